@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/MainThread.h"
+#include "platform/engine/Paths.h"
+#include "platform/engine/Settings.h"
 #include "platform/sdk/AdMediation.h"
+#include "platform/sdk/FullScreenVideo.h"
+#include "platform/sdk/GameServices.h"
 #include "platform/sdk/SdkEvent.h"
+#include "platform/sdk/SdkSettings.h"
+#include "platform/sdk/SocialNetwork.h"
 #include "tests/sdk/SdkFixture.h"
 
 using namespace engine::sdk;
@@ -34,6 +40,29 @@ TEST_F(StandIns_, PollsRunBeforeTheMainThreadQueueSoAnEndArrivesInThatFrameAfter
     Frame();  // the poll ends the zero-length card before the queue delivers "opened"
     EXPECT_FALSE(ads.CurrentCard().showing);
     EXPECT_EQ(seen, (std::vector<std::string>{"opened", "closed"}));
+}
+
+TEST_F(StandIns_, TheShippedSettingsGiveAPlayerWorkingDefaults) {
+    ASSERT_TRUE(engine::Settings::LoadFile(engine::Paths::ContentDir() + "/settings.json"));
+    auto& ads = AdMediation::Instance();
+    ads.Init(engine::Settings::GetString(SdkSettings::kAdAppKey),
+             {AdUnit::RewardedVideo, AdUnit::Interstitial});
+    auto& social = SocialNetwork::Instance();
+    social.Init(SocialInitOptions::FromSettings(), nullptr, nullptr);
+    auto& gs = GameServices::Instance();
+    gs.Activate();
+    bool signedIn = false;
+    gs.Authenticate([&](bool ok) { signedIn = ok; });
+    FullScreenVideo::Instance().Play("V2Intro.mp4", VideoControlMode::Hidden);
+    Frame(engine::Settings::GetInt(SdkSettings::kGameServicesSignInFrames));
+    EXPECT_TRUE(ads.IsRewardedVideoAvailable());
+    EXPECT_TRUE(social.IsInitialized());
+    EXPECT_TRUE(signedIn);
+    EXPECT_TRUE(FullScreenVideo::Instance().IsPlaying());
+    EXPECT_FALSE(engine::Settings::GetString(SdkSettings::kWebGameHost).empty());
+    EXPECT_FALSE(
+        engine::Settings::Has(SdkSettings::kSocialClientToken));  // a secret: never shipped in content
+    EXPECT_FALSE(logs().ContainsSubstring(engine::Settings::GetString(SdkSettings::kAdAppKey)));
 }
 
 TEST(SdkEvent, ListenersMayRemoveThemselvesDuringARaise) {
