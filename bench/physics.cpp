@@ -1,0 +1,124 @@
+// Physics query cost: 1,000 raycasts against 500 colliders, with and without the colliders moving
+// in between (which costs one broad-phase rebuild), plus overlap queries and one fixed step.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/engine/Ray.h"
+#include "platform/engine/physics/PhysicsWorld.h"
+
+using namespace engine;
+using namespace engine::physics;
+
+namespace {
+
+// A deterministic scatter of boxes, spheres and capsules over a 100 x 100 area, some on layer 11.
+std::vector<ColliderId> Populate(PhysicsWorld& world, int count) {
+    std::vector<ColliderId> ids;
+    for (int i = 0; i < count; ++i) {
+        ColliderDesc d;
+        float x = std::fmod(static_cast<float>(i) * 37.77f, 100.0f) - 50.0f;
+        float z = std::fmod(static_cast<float>(i) * 61.31f, 100.0f) - 50.0f;
+        d.pose.position = {x, 0, z};
+        switch (i % 3) {
+            case 0:
+                d.shape = ColliderShape::Box({0, 0.5f, 0}, {1, 1, 1});
+                break;
+            case 1:
+                d.shape = ColliderShape::Sphere({0, 1.7f, 0}, 0.15f);
+                break;
+            default:
+                d.shape = ColliderShape::Capsule({0, 0.9f, 0}, 0.3f, 1.8f);
+                break;
+        }
+        d.layer = i % 2 ? 11 : 0;
+        d.isTrigger = i % 50 == 0;
+        ids.push_back(world.AddCollider(d));
+    }
+    return ids;
+}
+
+std::vector<Ray> Rays(int count) {
+    std::vector<Ray> rays;
+    for (int i = 0; i < count; ++i) {
+        float a = static_cast<float>(i) * 0.0061f * 6.2831853f;
+        float pitch = -0.02f - 0.01f * static_cast<float>(i % 7);
+        rays.emplace_back(glm::vec3(0, 1.6f, 0), glm::vec3(std::cos(a), pitch, std::sin(a)));
+    }
+    return rays;
+}
+
+void BM_Raycast1000Against500(benchmark::State& state) {
+    PhysicsWorld world;
+    Populate(world, 500);
+    std::vector<Ray> rays = Rays(1000);
+    for (auto _ : state) {
+        int hits = 0;
+        for (const Ray& r : rays) {
+            RaycastHit hit;
+            hits += world.Raycast(r, hit, 1000.0f) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_Raycast1000Against500)->Unit(benchmark::kMicrosecond);
+
+void BM_MoveAllThenRaycast1000(benchmark::State& state) {
+    PhysicsWorld world;
+    std::vector<ColliderId> ids = Populate(world, 500);
+    std::vector<Ray> rays = Rays(1000);
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += 0.016f;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            Pose p = world.GetCollider(ids[i])->pose;
+            p.position.x += 0.01f * std::sin(t + static_cast<float>(i));
+            world.SetColliderPose(ids[i], p);
+        }
+        int hits = 0;
+        for (const Ray& r : rays) hits += world.Raycast(r, 1000.0f, 1 << 11) ? 1 : 0;
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_MoveAllThenRaycast1000)->Unit(benchmark::kMicrosecond);
+
+void BM_OverlapSphere1000(benchmark::State& state) {
+    PhysicsWorld world;
+    Populate(world, 500);
+    for (auto _ : state) {
+        size_t found = 0;
+        for (int i = 0; i < 1000; ++i) {
+            float x = std::fmod(static_cast<float>(i) * 13.1f, 100.0f) - 50.0f;
+            found += world.OverlapSphere({x, 0.5f, -x}, 2.0f).size();
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_OverlapSphere1000)->Unit(benchmark::kMicrosecond);
+
+void BM_SimulateWith300KinematicBodies(benchmark::State& state) {
+    PhysicsWorld world;
+    std::vector<ColliderId> ids = Populate(world, 500);
+    std::vector<BodyId> bodies;
+    for (int i = 0; i < 300; ++i) {
+        BodyDesc b;
+        b.isKinematic = true;
+        b.position = world.GetCollider(ids[i])->pose.position;
+        bodies.push_back(world.AddBody(b));
+        world.AttachCollider(ids[i], bodies.back());
+    }
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += 0.02f;
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            glm::vec3 p = world.GetBody(bodies[i])->position;
+            world.MovePosition(bodies[i], p + glm::vec3(0.02f * std::cos(t + static_cast<float>(i)), 0, 0));
+        }
+        world.Simulate(0.02f);
+    }
+}
+BENCHMARK(BM_SimulateWith300KinematicBodies)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "platform/engine/physics/Bvh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine::physics {
+
+namespace {
+constexpr uint32_t kLeafSize = 4;
+}
+
+void Bvh::Clear() {
+    mNodes.clear();
+    mItems.clear();
+}
+
+void Bvh::Build(std::vector<Item> items) {
+    mNodes.clear();
+    mItems = std::move(items);
+    if (mItems.empty()) return;
+    mNodes.reserve(mItems.size() * 2);
+    mNodes.emplace_back();
+    BuildNode(0, 0, static_cast<uint32_t>(mItems.size()));
+}
+
+void Bvh::BuildNode(uint32_t nodeIndex, uint32_t begin, uint32_t end) {
+    Aabb box = mItems[begin].box;
+    for (uint32_t i = begin + 1; i < end; ++i) box = box.Union(mItems[i].box);
+    mNodes[nodeIndex].box = box;
+    if (end - begin <= kLeafSize) {
+        mNodes[nodeIndex].left = begin;
+        mNodes[nodeIndex].count = end - begin;
+        return;
+    }
+    glm::vec3 extent = box.max - box.min;
+    int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+    // Splitting by count keeps the tree balanced even when many boxes share a centre.
+    uint32_t mid = begin + (end - begin) / 2;
+    std::nth_element(mItems.begin() + begin, mItems.begin() + mid, mItems.begin() + end,
+                     [axis](const Item& a, const Item& b) {
+                         return a.box.min[axis] + a.box.max[axis] < b.box.min[axis] + b.box.max[axis];
+                     });
+    uint32_t left = static_cast<uint32_t>(mNodes.size());
+    mNodes.emplace_back();
+    mNodes.emplace_back();
+    mNodes[nodeIndex].left = left;
+    mNodes[nodeIndex].count = 0;
+    BuildNode(left, begin, mid);
+    BuildNode(left + 1, mid, end);
+}
+
+void Bvh::QueryBox(const Aabb& box, const std::function<void(uint32_t)>& visit) const {
+    if (mNodes.empty()) return;
+    uint32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& n = mNodes[stack[--top]];
+        if (!n.box.Overlaps(box)) continue;
+        if (n.count > 0) {
+            for (uint32_t i = n.left; i < n.left + n.count; ++i)
+                if (mItems[i].box.Overlaps(box)) visit(mItems[i].id);
+        } else {
+            stack[top++] = n.left;
+            stack[top++] = n.left + 1;
+        }
+    }
+}
+
+void Bvh::QueryRay(const Ray& ray, float maxDistance,
+                   const std::function<float(uint32_t, float)>& visit) const {
+    if (mNodes.empty()) return;
+    glm::vec3 inv = 1.0f / ray.direction;
+    float limit = maxDistance;
+    uint32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& n = mNodes[stack[--top]];
+        float t;
+        if (!n.box.IntersectRay(ray.origin, inv, limit, t)) continue;
+        if (n.count > 0) {
+            for (uint32_t i = n.left; i < n.left + n.count; ++i)
+                if (mItems[i].box.IntersectRay(ray.origin, inv, limit, t)) limit = visit(mItems[i].id, limit);
+        } else {
+            stack[top++] = n.left;
+            stack[top++] = n.left + 1;
+        }
+    }
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,637 @@
+#include "platform/engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/physics/Bvh.h"
+
+namespace engine::physics {
+
+ColliderShape ColliderShape::Box(const glm::vec3& center, const glm::vec3& size) {
+    ColliderShape s;
+    s.type = ShapeType::Box;
+    s.center = center;
+    s.size = size;
+    return s;
+}
+ColliderShape ColliderShape::Sphere(const glm::vec3& center, float radius) {
+    ColliderShape s;
+    s.type = ShapeType::Sphere;
+    s.center = center;
+    s.radius = radius;
+    return s;
+}
+ColliderShape ColliderShape::Capsule(const glm::vec3& center, float radius, float height, int direction) {
+    ColliderShape s;
+    s.type = ShapeType::Capsule;
+    s.center = center;
+    s.radius = radius;
+    s.height = height;
+    s.direction = direction;
+    return s;
+}
+ColliderShape ColliderShape::MeshBounds(const glm::vec3& center, const glm::vec3& size) {
+    ColliderShape s = Box(center, size);
+    s.type = ShapeType::Mesh;
+    return s;
+}
+
+namespace {
+
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const glm::quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+glm::quat SafeRotation(const glm::quat& q) {
+    float len = glm::length(q);
+    if (!Finite(q) || len < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return q / len;
+}
+
+int CheckedLayer(int layer) {
+    if (LayerMask::IsValidLayer(layer)) return layer;
+    DT_LOG_ERROR("Physics: layer {} is outside 0..31, using 0", layer);
+    return 0;
+}
+
+// Bad numbers in a shape would poison the broad phase; they are replaced by the defaults.
+ColliderShape CheckedShape(const ColliderShape& in) {
+    ColliderShape s = in;
+    ColliderShape d;
+    if (!Finite(s.center)) {
+        DT_LOG_ERROR("Physics: collider center is not finite, using 0");
+        s.center = d.center;
+    }
+    if (!Finite(s.size)) {
+        DT_LOG_ERROR("Physics: collider size is not finite, using 1");
+        s.size = d.size;
+    }
+    if (!std::isfinite(s.radius) || s.radius < 0.0f) {
+        DT_LOG_ERROR("Physics: collider radius {} is invalid, using 0.5", s.radius);
+        s.radius = d.radius;
+    }
+    if (!std::isfinite(s.height) || s.height < 0.0f) {
+        DT_LOG_ERROR("Physics: capsule height {} is invalid, using 2", s.height);
+        s.height = d.height;
+    }
+    if (s.direction < 0 || s.direction > 2) {
+        DT_LOG_ERROR("Physics: capsule direction {} is invalid, using 1 (y)", s.direction);
+        s.direction = 1;
+    }
+    return s;
+}
+
+Pose CheckedPose(const Pose& in) {
+    Pose p = in;
+    if (!Finite(p.position)) {
+        DT_LOG_ERROR("Physics: pose position is not finite, using the origin");
+        p.position = glm::vec3(0.0f);
+    }
+    p.rotation = SafeRotation(p.rotation);
+    if (!Finite(p.lossyScale)) {
+        DT_LOG_ERROR("Physics: pose scale is not finite, using 1");
+        p.lossyScale = glm::vec3(1.0f);
+    }
+    return p;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct ColliderSlot {
+        ColliderDesc desc;
+        uint32_t generation = 0;
+        bool alive = false;
+        uint64_t order = 0;  // registration sequence: the stable order of results
+        glm::vec3 bodyLocalPosition{0.0f};
+        glm::quat bodyLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        WorldShape shape;
+    };
+    struct BodySlot {
+        BodyDesc desc;
+        uint32_t generation = 0;
+        bool alive = false;
+        glm::vec3 pendingForce{0.0f};  // as acceleration, mass already divided out
+        bool hasMovePosition = false;
+        glm::vec3 movePosition{0.0f};
+        bool hasMoveRotation = false;
+        glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    struct PairInfo {
+        ColliderId trigger, other;
+        uint64_t triggerUserData = 0, otherUserData = 0;
+    };
+
+    std::vector<ColliderSlot> colliders;
+    std::vector<uint32_t> freeColliders;
+    std::vector<BodySlot> bodies;
+    std::vector<uint32_t> freeBodies;
+    uint64_t nextOrder = 1;
+    size_t aliveColliders = 0;
+
+    mutable Bvh bvh;
+    mutable bool bvhDirty = true;
+
+    // Current trigger pairs keyed by the registration order of both sides.
+    std::map<std::pair<uint64_t, uint64_t>, PairInfo> pairs;
+
+    ColliderSlot* Find(ColliderId id) {
+        if (!id || id.index >= colliders.size()) return nullptr;
+        ColliderSlot& s = colliders[id.index];
+        return s.alive && s.generation == id.generation ? &s : nullptr;
+    }
+    const ColliderSlot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
+    BodySlot* Find(BodyId id) {
+        if (!id || id.index >= bodies.size()) return nullptr;
+        BodySlot& s = bodies[id.index];
+        return s.alive && s.generation == id.generation ? &s : nullptr;
+    }
+    const BodySlot* Find(BodyId id) const { return const_cast<Impl*>(this)->Find(id); }
+
+    ColliderId IdOf(uint32_t index) const { return {index, colliders[index].generation}; }
+
+    void RefreshShape(ColliderSlot& s) {
+        s.shape = WorldShape::From(s.desc.shape, s.desc.pose);
+        bvhDirty = true;
+    }
+
+    // Recomputes the offset that keeps a collider fixed relative to its body.
+    void CaptureBodyOffset(ColliderSlot& s) {
+        const BodySlot* b = Find(s.desc.attachedRigidbody);
+        if (!b) {
+            s.desc.attachedRigidbody = BodyId{};
+            return;
+        }
+        glm::quat inv = glm::inverse(b->desc.rotation);
+        s.bodyLocalPosition = inv * (s.desc.pose.position - b->desc.position);
+        s.bodyLocalRotation = inv * s.desc.pose.rotation;
+    }
+
+    void FollowBody(ColliderSlot& s, const BodySlot& b) {
+        s.desc.pose.position = b.desc.position + b.desc.rotation * s.bodyLocalPosition;
+        s.desc.pose.rotation = SafeRotation(b.desc.rotation * s.bodyLocalRotation);
+        RefreshShape(s);
+    }
+
+    void MoveAttached(BodyId body) {
+        const BodySlot* b = Find(body);
+        if (!b) return;
+        for (ColliderSlot& s : colliders)
+            if (s.alive && s.desc.attachedRigidbody == body) FollowBody(s, *b);
+    }
+
+    void EnsureBvh() const {
+        if (!bvhDirty) return;
+        std::vector<Bvh::Item> items;
+        items.reserve(aliveColliders);
+        for (uint32_t i = 0; i < colliders.size(); ++i) {
+            const ColliderSlot& s = colliders[i];
+            if (s.alive && s.desc.enabled) items.push_back({s.shape.Bounds(), i});
+        }
+        bvh.Build(std::move(items));
+        bvhDirty = false;
+    }
+
+    bool Accepts(const ColliderSlot& s, int layerMask, QueryTriggerInteraction q, bool hitTriggers) const {
+        if (!LayerMask::Contains(layerMask, s.desc.layer)) return false;
+        if (s.desc.isTrigger) {
+            if (q == QueryTriggerInteraction::Ignore) return false;
+            if (q == QueryTriggerInteraction::UseGlobal && !hitTriggers) return false;
+        }
+        return true;
+    }
+
+    RaycastHit MakeHit(uint32_t index, const Ray& ray, float distance, const glm::vec3& normal) const {
+        const ColliderSlot& s = colliders[index];
+        RaycastHit h;
+        h.collider = IdOf(index);
+        h.rigidbody = s.desc.attachedRigidbody;
+        h.distance = distance;
+        h.point = ray.GetPoint(distance);
+        h.normal = normal;
+        h.layer = s.desc.layer;
+        h.userData = s.desc.userData;
+        h.name = s.desc.name;
+        h.tag = s.desc.tag;
+        return h;
+    }
+
+    bool ValidQuery(const Ray& ray, float maxDistance) const {
+        if (!ray.IsValid()) {
+            DT_LOG_WARNING("Physics: raycast with an invalid ray ignored");
+            return false;
+        }
+        return !std::isnan(maxDistance) && maxDistance >= 0.0f;
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : mImpl(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+// ---------------------------------------------------------------- colliders
+
+ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
+    Impl& w = *mImpl;
+    uint32_t index;
+    if (!w.freeColliders.empty()) {
+        index = w.freeColliders.back();
+        w.freeColliders.pop_back();
+    } else {
+        index = static_cast<uint32_t>(w.colliders.size());
+        w.colliders.emplace_back();
+    }
+    Impl::ColliderSlot& s = w.colliders[index];
+    uint32_t generation = s.generation + 1;
+    if (generation == 0) generation = 1;
+    s = Impl::ColliderSlot{};
+    s.generation = generation;
+    s.alive = true;
+    s.order = w.nextOrder++;
+    s.desc = desc;
+    s.desc.shape = CheckedShape(desc.shape);
+    s.desc.pose = CheckedPose(desc.pose);
+    s.desc.layer = CheckedLayer(desc.layer);
+    w.CaptureBodyOffset(s);
+    w.RefreshShape(s);
+    ++w.aliveColliders;
+    return {index, generation};
+}
+
+void PhysicsWorld::RemoveCollider(ColliderId id) {
+    Impl::ColliderSlot* s = mImpl->Find(id);
+    if (!s) return;
+    s->alive = false;
+    s->desc = ColliderDesc{};
+    mImpl->freeColliders.push_back(id.index);
+    --mImpl->aliveColliders;
+    mImpl->bvhDirty = true;
+}
+
+bool PhysicsWorld::IsAlive(ColliderId id) const {
+    return mImpl->Find(id) != nullptr;
+}
+
+const ColliderDesc* PhysicsWorld::GetCollider(ColliderId id) const {
+    const Impl::ColliderSlot* s = mImpl->Find(id);
+    return s ? &s->desc : nullptr;
+}
+
+Aabb PhysicsWorld::GetColliderBounds(ColliderId id) const {
+    const Impl::ColliderSlot* s = mImpl->Find(id);
+    return s ? s->shape.Bounds() : Aabb{};
+}
+
+size_t PhysicsWorld::ColliderCount() const {
+    return mImpl->aliveColliders;
+}
+
+void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
+    Impl::ColliderSlot* s = mImpl->Find(id);
+    if (!s) return;
+    s->desc.pose = CheckedPose(pose);
+    mImpl->CaptureBodyOffset(*s);
+    mImpl->RefreshShape(*s);
+}
+
+void PhysicsWorld::SetColliderShape(ColliderId id, const ColliderShape& shape) {
+    Impl::ColliderSlot* s = mImpl->Find(id);
+    if (!s) return;
+    s->desc.shape = CheckedShape(shape);
+    mImpl->RefreshShape(*s);
+}
+
+void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
+    Impl::ColliderSlot* s = mImpl->Find(id);
+    if (!s || s->desc.enabled == enabled) return;
+    s->desc.enabled = enabled;
+    mImpl->bvhDirty = true;
+}
+
+void PhysicsWorld::SetColliderTrigger(ColliderId id, bool isTrigger) {
+    if (Impl::ColliderSlot* s = mImpl->Find(id)) s->desc.isTrigger = isTrigger;
+}
+
+void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
+    if (Impl::ColliderSlot* s = mImpl->Find(id)) s->desc.layer = CheckedLayer(layer);
+}
+
+void PhysicsWorld::SetColliderName(ColliderId id, std::string name) {
+    if (Impl::ColliderSlot* s = mImpl->Find(id)) s->desc.name = std::move(name);
+}
+
+void PhysicsWorld::SetColliderTag(ColliderId id, std::string tag) {
+    if (Impl::ColliderSlot* s = mImpl->Find(id)) s->desc.tag = std::move(tag);
+}
+
+void PhysicsWorld::SetColliderUserData(ColliderId id, uint64_t userData) {
+    if (Impl::ColliderSlot* s = mImpl->Find(id)) s->desc.userData = userData;
+}
+
+void PhysicsWorld::AttachCollider(ColliderId id, BodyId body) {
+    Impl::ColliderSlot* s = mImpl->Find(id);
+    if (!s) return;
+    if (body && !mImpl->Find(body)) {
+        DT_LOG_ERROR("Physics: attaching a collider to a removed body; it stays static");
+        body = BodyId{};
+    }
+    s->desc.attachedRigidbody = body;
+    mImpl->CaptureBodyOffset(*s);
+}
+
+// ---------------------------------------------------------------- bodies
+
+BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
+    Impl& w = *mImpl;
+    uint32_t index;
+    if (!w.freeBodies.empty()) {
+        index = w.freeBodies.back();
+        w.freeBodies.pop_back();
+    } else {
+        index = static_cast<uint32_t>(w.bodies.size());
+        w.bodies.emplace_back();
+    }
+    Impl::BodySlot& b = w.bodies[index];
+    uint32_t generation = b.generation + 1;
+    if (generation == 0) generation = 1;
+    b = Impl::BodySlot{};
+    b.generation = generation;
+    b.alive = true;
+    b.desc = desc;
+    if (!Finite(b.desc.position)) {
+        DT_LOG_ERROR("Physics: body position is not finite, using the origin");
+        b.desc.position = glm::vec3(0.0f);
+    }
+    b.desc.rotation = SafeRotation(desc.rotation);
+    if (!Finite(b.desc.velocity)) b.desc.velocity = glm::vec3(0.0f);
+    if (!std::isfinite(b.desc.mass) || b.desc.mass <= 0.0f) {
+        DT_LOG_ERROR("Physics: body mass {} is invalid, using 1", b.desc.mass);
+        b.desc.mass = 1.0f;
+    }
+    return {index, generation};
+}
+
+void PhysicsWorld::RemoveBody(BodyId id) {
+    Impl::BodySlot* b = mImpl->Find(id);
+    if (!b) return;
+    for (Impl::ColliderSlot& s : mImpl->colliders)
+        if (s.alive && s.desc.attachedRigidbody == id) s.desc.attachedRigidbody = BodyId{};
+    b->alive = false;
+    mImpl->freeBodies.push_back(id.index);
+}
+
+bool PhysicsWorld::IsAlive(BodyId id) const {
+    return mImpl->Find(id) != nullptr;
+}
+
+const BodyDesc* PhysicsWorld::GetBody(BodyId id) const {
+    const Impl::BodySlot* b = mImpl->Find(id);
+    return b ? &b->desc : nullptr;
+}
+
+void PhysicsWorld::SetBodyPose(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
+    Impl::BodySlot* b = mImpl->Find(id);
+    if (!b) return;
+    if (!Finite(position)) {
+        DT_LOG_ERROR("Physics: body pose is not finite, ignored");
+        return;
+    }
+    b->desc.position = position;
+    b->desc.rotation = SafeRotation(rotation);
+    mImpl->MoveAttached(id);
+}
+
+void PhysicsWorld::SetBodyKinematic(BodyId id, bool isKinematic) {
+    if (Impl::BodySlot* b = mImpl->Find(id)) b->desc.isKinematic = isKinematic;
+}
+
+void PhysicsWorld::SetBodyUseGravity(BodyId id, bool useGravity) {
+    if (Impl::BodySlot* b = mImpl->Find(id)) b->desc.useGravity = useGravity;
+}
+
+void PhysicsWorld::SetBodyVelocity(BodyId id, const glm::vec3& velocity) {
+    Impl::BodySlot* b = mImpl->Find(id);
+    if (!b) return;
+    if (!Finite(velocity)) {
+        DT_LOG_ERROR("Physics: body velocity is not finite, ignored");
+        return;
+    }
+    b->desc.velocity = velocity;
+}
+
+void PhysicsWorld::SetBodyMass(BodyId id, float mass) {
+    Impl::BodySlot* b = mImpl->Find(id);
+    if (!b) return;
+    if (!std::isfinite(mass) || mass <= 0.0f) {
+        DT_LOG_ERROR("Physics: body mass {} is invalid, ignored", mass);
+        return;
+    }
+    b->desc.mass = mass;
+}
+
+void PhysicsWorld::AddForce(BodyId id, const glm::vec3& force, ForceMode mode) {
+    Impl::BodySlot* b = mImpl->Find(id);
+    if (!b || b->desc.isKinematic) return;
+    if (!Finite(force)) {
+        DT_LOG_ERROR("Physics: force is not finite, ignored");
+        return;
+    }
+    switch (mode) {
+        case ForceMode::Force:
+            b->pendingForce += force / b->desc.mass;
+            break;
+        case ForceMode::Acceleration:
+            b->pendingForce += force;
+            break;
+        case ForceMode::Impulse:
+            b->desc.velocity += force / b->desc.mass;
+            break;
+        case ForceMode::VelocityChange:
+            b->desc.velocity += force;
+            break;
+    }
+}
+
+void PhysicsWorld::MovePosition(BodyId id, const glm::vec3& position) {
+    Impl::BodySlot* b = mImpl->Find(id);
+    if (!b) return;
+    if (!Finite(position)) {
+        DT_LOG_ERROR("Physics: move target is not finite, ignored");
+        return;
+    }
+    b->hasMovePosition = true;
+    b->movePosition = position;
+}
+
+void PhysicsWorld::MoveRotation(BodyId id, const glm::quat& rotation) {
+    Impl::BodySlot* b = mImpl->Find(id);
+    if (!b) return;
+    b->hasMoveRotation = true;
+    b->moveRotation = SafeRotation(rotation);
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers) const {
+    const Impl& w = *mImpl;
+    if (!w.ValidQuery(ray, maxDistance)) return false;
+    w.EnsureBvh();
+    int bestIndex = -1;
+    float bestDistance = maxDistance;
+    uint64_t bestOrder = 0;
+    glm::vec3 bestNormal(0.0f);
+    w.bvh.QueryRay(ray, maxDistance, [&](uint32_t index, float limit) {
+        const Impl::ColliderSlot& s = w.colliders[index];
+        if (!w.Accepts(s, layerMask, triggers, queriesHitTriggers)) return limit;
+        float d;
+        glm::vec3 n;
+        if (!s.shape.Raycast(ray, limit, d, n)) return limit;
+        // Equal distances go to the earlier registration, so results do not depend on tree layout.
+        if (bestIndex < 0 || d < bestDistance || (d == bestDistance && s.order < bestOrder)) {
+            bestIndex = static_cast<int>(index);
+            bestDistance = d;
+            bestOrder = s.order;
+            bestNormal = n;
+        }
+        return bestDistance;
+    });
+    if (bestIndex < 0) return false;
+    hit = w.MakeHit(static_cast<uint32_t>(bestIndex), ray, bestDistance, bestNormal);
+    return true;
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers) const {
+    RaycastHit hit;
+    return Raycast(ray, hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                                 QueryTriggerInteraction triggers) const {
+    const Impl& w = *mImpl;
+    std::vector<RaycastHit> hits;
+    if (!w.ValidQuery(ray, maxDistance)) return hits;
+    w.EnsureBvh();
+    std::vector<std::tuple<float, uint64_t, uint32_t, glm::vec3>> found;
+    w.bvh.QueryRay(ray, maxDistance, [&](uint32_t index, float limit) {
+        const Impl::ColliderSlot& s = w.colliders[index];
+        float d;
+        glm::vec3 n;
+        if (w.Accepts(s, layerMask, triggers, queriesHitTriggers) && s.shape.Raycast(ray, maxDistance, d, n))
+            found.emplace_back(d, s.order, index, n);
+        return limit;
+    });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    hits.reserve(found.size());
+    for (const auto& [d, order, index, n] : found) hits.push_back(w.MakeHit(index, ray, d, n));
+    return hits;
+}
+
+std::vector<ColliderId> PhysicsWorld::OverlapSphere(const glm::vec3& position, float radius, int layerMask,
+                                                    QueryTriggerInteraction triggers) const {
+    const Impl& w = *mImpl;
+    std::vector<ColliderId> result;
+    if (!Finite(position) || !std::isfinite(radius) || radius < 0.0f) {
+        DT_LOG_WARNING("Physics: overlap sphere with invalid centre or radius {} ignored", radius);
+        return result;
+    }
+    w.EnsureBvh();
+    std::vector<std::pair<uint64_t, uint32_t>> found;
+    Aabb box{position - glm::vec3(radius), position + glm::vec3(radius)};
+    w.bvh.QueryBox(box, [&](uint32_t index) {
+        const Impl::ColliderSlot& s = w.colliders[index];
+        if (w.Accepts(s, layerMask, triggers, queriesHitTriggers) && s.shape.OverlapsSphere(position, radius))
+            found.emplace_back(s.order, index);
+    });
+    std::sort(found.begin(), found.end());
+    result.reserve(found.size());
+    for (const auto& [order, index] : found) result.push_back(w.IdOf(index));
+    return result;
+}
+
+// ---------------------------------------------------------------- fixed step
+
+void PhysicsWorld::Simulate(float step) {
+    Impl& w = *mImpl;
+    if (!std::isfinite(step) || step <= 0.0f) {
+        DT_LOG_ERROR("Physics: step {} is not a positive time, ignored", step);
+        return;
+    }
+    // 1. Bodies. No contacts between bodies: they move through each other and through static colliders.
+    std::vector<bool> movedBodies(w.bodies.size(), false);
+    for (uint32_t i = 0; i < w.bodies.size(); ++i) {
+        Impl::BodySlot& b = w.bodies[i];
+        if (!b.alive) continue;
+        bool moved = false;
+        if (!b.desc.isKinematic) {
+            glm::vec3 accel = b.pendingForce + (b.desc.useGravity ? gravity : glm::vec3(0.0f));
+            b.desc.velocity += accel * step;
+            if (!Finite(b.desc.velocity)) b.desc.velocity = glm::vec3(0.0f);
+            if (glm::dot(b.desc.velocity, b.desc.velocity) > 0.0f) {
+                b.desc.position += b.desc.velocity * step;
+                moved = true;
+            }
+        }
+        if (b.hasMovePosition) {
+            b.desc.position = b.movePosition;
+            moved = true;
+        }
+        if (b.hasMoveRotation) {
+            b.desc.rotation = b.moveRotation;
+            moved = true;
+        }
+        b.pendingForce = glm::vec3(0.0f);
+        b.hasMovePosition = b.hasMoveRotation = false;
+        movedBodies[i] = moved;
+    }
+    for (Impl::ColliderSlot& s : w.colliders) {
+        if (!s.alive || !s.desc.attachedRigidbody || !movedBodies[s.desc.attachedRigidbody.index]) continue;
+        if (const Impl::BodySlot* b = w.Find(s.desc.attachedRigidbody)) w.FollowBody(s, *b);
+    }
+
+    // 2. Trigger pairs, found from the trigger side through the broad phase.
+    w.EnsureBvh();
+    std::map<std::pair<uint64_t, uint64_t>, Impl::PairInfo> current;
+    for (uint32_t i = 0; i < w.colliders.size(); ++i) {
+        const Impl::ColliderSlot& t = w.colliders[i];
+        if (!t.alive || !t.desc.enabled || !t.desc.isTrigger) continue;
+        w.bvh.QueryBox(t.shape.Bounds(), [&](uint32_t j) {
+            if (j == i) return;
+            const Impl::ColliderSlot& o = w.colliders[j];
+            if (o.desc.isTrigger && o.order < t.order)
+                return;  // a trigger pair is found once, from its first
+            bool tBody = static_cast<bool>(t.desc.attachedRigidbody);
+            bool oBody = static_cast<bool>(o.desc.attachedRigidbody);
+            if (!tBody && !oBody) return;
+            if (tBody && t.desc.attachedRigidbody == o.desc.attachedRigidbody) return;
+            if (!t.shape.Overlaps(o.shape)) return;
+            current[{t.order, o.order}] = {w.IdOf(i), w.IdOf(j), t.desc.userData, o.desc.userData};
+        });
+    }
+
+    std::vector<std::pair<TriggerPhase, TriggerContact>> events;
+    auto contactOf = [](const Impl::PairInfo& p) {
+        return TriggerContact{p.trigger, p.other, p.triggerUserData, p.otherUserData};
+    };
+    for (const auto& [key, p] : current)
+        if (!w.pairs.count(key)) events.push_back({TriggerPhase::Enter, contactOf(p)});
+    for (const auto& [key, p] : current)
+        if (w.pairs.count(key)) events.push_back({TriggerPhase::Stay, contactOf(p)});
+    for (const auto& [key, p] : w.pairs)
+        if (!current.count(key)) events.push_back({TriggerPhase::Exit, contactOf(p)});
+    w.pairs = std::move(current);
+
+    // 3. Deliver after the bookkeeping, so listeners may change the world freely.
+    if (mListener)
+        for (const auto& [phase, contact] : events) mListener->OnTrigger(phase, contact);
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,288 @@
+#include "platform/engine/physics/WorldShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine::physics {
+
+namespace {
+
+constexpr float kEps = 1e-6f;
+
+float MaxAbs(const glm::vec3& v) {
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
+
+bool Finite(float f) {
+    return std::isfinite(f);
+}
+
+// Closest points between segments p1-q1 and p2-q2 (Ericson, Real-Time Collision Detection 5.1.9).
+float SegmentSegmentDistSq(const glm::vec3& p1, const glm::vec3& q1, const glm::vec3& p2,
+                           const glm::vec3& q2) {
+    glm::vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    float s = 0.0f, t = 0.0f;
+    if (a <= kEps && e <= kEps) return glm::dot(r, r);
+    if (a <= kEps) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        float c = glm::dot(d1, r);
+        if (e <= kEps) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            float b = glm::dot(d1, d2);
+            float denom = a * e - b * b;
+            s = denom > kEps ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0.0f) {
+                t = 0.0f;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1.0f) {
+                t = 1.0f;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    glm::vec3 c1 = p1 + d1 * s, c2 = p2 + d2 * t;
+    return glm::dot(c1 - c2, c1 - c2);
+}
+
+float PointSegmentDistSq(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    glm::vec3 ab = b - a;
+    float len2 = glm::dot(ab, ab);
+    float t = len2 > kEps ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    glm::vec3 c = a + ab * t;
+    return glm::dot(p - c, p - c);
+}
+
+// Ray against a sphere; only hits entering from outside.
+bool RaySphere(const Ray& ray, const glm::vec3& c, float r, float& t) {
+    glm::vec3 m = ray.origin - c;
+    float b = glm::dot(m, ray.direction);
+    float cc = glm::dot(m, m) - r * r;
+    if (cc <= 0.0f) return false;  // starts inside
+    if (b > 0.0f) return false;
+    float disc = b * b - cc;
+    if (disc < 0.0f) return false;
+    t = -b - std::sqrt(disc);
+    return t >= 0.0f;
+}
+
+}  // namespace
+
+bool Aabb::Overlaps(const Aabb& o) const {
+    return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
+           max.z >= o.min.z;
+}
+
+Aabb Aabb::Union(const Aabb& o) const {
+    return {glm::min(min, o.min), glm::max(max, o.max)};
+}
+
+bool Aabb::IntersectRay(const glm::vec3& origin, const glm::vec3& invDir, float maxDistance,
+                        float& tEnter) const {
+    float t0 = 0.0f, t1 = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        float ta = (min[i] - origin[i]) * invDir[i];
+        float tb = (max[i] - origin[i]) * invDir[i];
+        // 0 * inf gives NaN for a ray lying in a slab plane; treat it as inside that slab.
+        if (std::isnan(ta) || std::isnan(tb)) continue;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    tEnter = t0;
+    return true;
+}
+
+WorldShape WorldShape::From(const ColliderShape& shape, const Pose& pose) {
+    WorldShape w;
+    glm::vec3 scale = glm::abs(pose.lossyScale);
+    w.rotation = pose.rotation;
+    w.center = pose.position + pose.rotation * (pose.lossyScale * shape.center);
+    switch (shape.type) {
+        case ShapeType::Box:
+        case ShapeType::Mesh:
+            w.kind = Kind::Box;
+            w.halfExtents = glm::abs(shape.size) * scale * 0.5f;
+            break;
+        case ShapeType::Sphere:
+            w.kind = Kind::Capsule;
+            w.radius = std::abs(shape.radius) * MaxAbs(scale);
+            w.halfSegment = 0.0f;
+            break;
+        case ShapeType::Capsule: {
+            w.kind = Kind::Capsule;
+            int d = std::clamp(shape.direction, 0, 2);
+            glm::vec3 localAxis(0.0f);
+            localAxis[d] = 1.0f;
+            float radialScale = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
+            w.radius = std::abs(shape.radius) * radialScale;
+            float height = std::abs(shape.height) * scale[d];
+            w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
+            w.axis = pose.rotation * localAxis;
+            break;
+        }
+    }
+    return w;
+}
+
+Aabb WorldShape::Bounds() const {
+    if (kind == Kind::Capsule) {
+        glm::vec3 e = glm::abs(axis) * halfSegment + glm::vec3(radius);
+        return {center - e, center + e};
+    }
+    glm::mat3 r = glm::mat3_cast(rotation);
+    glm::vec3 e{0.0f};
+    for (int i = 0; i < 3; ++i) e += glm::abs(r[i]) * halfExtents[i];
+    return {center - e, center + e};
+}
+
+bool WorldShape::Raycast(const Ray& ray, float maxDistance, float& distance, glm::vec3& normal) const {
+    if (kind == Kind::Box) {
+        glm::quat inv = glm::inverse(rotation);
+        glm::vec3 o = inv * (ray.origin - center);
+        glm::vec3 d = inv * ray.direction;
+        float tNear = -std::numeric_limits<float>::infinity(), tFar = std::numeric_limits<float>::infinity();
+        int axisHit = -1;
+        float sign = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < 1e-12f) {
+                if (o[i] < -halfExtents[i] || o[i] > halfExtents[i]) return false;
+                continue;
+            }
+            float ta = (-halfExtents[i] - o[i]) / d[i];
+            float tb = (halfExtents[i] - o[i]) / d[i];
+            float s = -1.0f;
+            if (ta > tb) {
+                std::swap(ta, tb);
+                s = 1.0f;
+            }
+            if (ta > tNear) {
+                tNear = ta;
+                axisHit = i;
+                sign = s;
+            }
+            tFar = std::min(tFar, tb);
+            if (tNear > tFar) return false;
+        }
+        if (axisHit < 0 || tNear < 0.0f || tNear > maxDistance) return false;  // tNear < 0: inside
+        glm::vec3 n(0.0f);
+        n[axisHit] = sign;
+        distance = tNear;
+        normal = rotation * n;
+        return true;
+    }
+    // Capsule: inside test first, then the cylinder body and the two end spheres.
+    glm::vec3 a = center - axis * halfSegment, b = center + axis * halfSegment;
+    if (PointSegmentDistSq(ray.origin, a, b) <= radius * radius) return false;
+    float best = std::numeric_limits<float>::infinity();
+    glm::vec3 bestN(0.0f);
+    if (halfSegment > 0.0f) {
+        glm::vec3 m = ray.origin - a;
+        glm::vec3 dPerp = ray.direction - axis * glm::dot(ray.direction, axis);
+        glm::vec3 mPerp = m - axis * glm::dot(m, axis);
+        float qa = glm::dot(dPerp, dPerp);
+        if (qa > 1e-12f) {
+            float qb = glm::dot(mPerp, dPerp);
+            float qc = glm::dot(mPerp, mPerp) - radius * radius;
+            float disc = qb * qb - qa * qc;
+            if (disc >= 0.0f) {
+                float t = (-qb - std::sqrt(disc)) / qa;
+                float along = glm::dot(m + ray.direction * t, axis);
+                if (t >= 0.0f && along >= 0.0f && along <= 2.0f * halfSegment) {
+                    best = t;
+                    glm::vec3 p = ray.GetPoint(t);
+                    bestN = glm::normalize(p - (a + axis * along));
+                }
+            }
+        }
+    }
+    for (const glm::vec3& c : {a, b}) {
+        float t;
+        if (RaySphere(ray, c, radius, t) && t < best) {
+            best = t;
+            bestN = glm::normalize(ray.GetPoint(t) - c);
+        }
+        if (halfSegment <= 0.0f) break;
+    }
+    if (!(best <= maxDistance)) return false;
+    distance = best;
+    normal = bestN;
+    return true;
+}
+
+float WorldShape::SegmentDistanceToBox(const glm::vec3& a, const glm::vec3& b) const {
+    glm::quat inv = glm::inverse(rotation);
+    glm::vec3 la = inv * (a - center), lb = inv * (b - center);
+    auto dist = [&](float t) {
+        glm::vec3 p = la + (lb - la) * t;
+        glm::vec3 q = glm::clamp(p, -halfExtents, halfExtents);
+        return glm::length(p - q);
+    };
+    // The distance from a point moving along a segment to a convex set is convex, so a ternary
+    // search finds its minimum.
+    float lo = 0.0f, hi = 1.0f;
+    if (glm::dot(lb - la, lb - la) > kEps) {
+        for (int i = 0; i < 48; ++i) {
+            float m1 = lo + (hi - lo) / 3.0f, m2 = hi - (hi - lo) / 3.0f;
+            if (dist(m1) <= dist(m2))
+                hi = m2;
+            else
+                lo = m1;
+        }
+    }
+    return dist((lo + hi) * 0.5f);
+}
+
+bool WorldShape::BoxOverlapsBox(const WorldShape& o) const {
+    // Separating axis test over the 15 candidate axes.
+    glm::mat3 ra = glm::mat3_cast(rotation), rb = glm::mat3_cast(o.rotation);
+    glm::vec3 t = o.center - center;
+    glm::vec3 axes[15];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) axes[n++] = ra[i];
+    for (int i = 0; i < 3; ++i) axes[n++] = rb[i];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) axes[n++] = glm::cross(ra[i], rb[j]);
+    for (const glm::vec3& ax : axes) {
+        if (glm::dot(ax, ax) < 1e-10f) continue;  // parallel edges: covered by the face axes
+        float pa = 0.0f, pb = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            pa += halfExtents[i] * std::abs(glm::dot(ra[i], ax));
+            pb += o.halfExtents[i] * std::abs(glm::dot(rb[i], ax));
+        }
+        if (std::abs(glm::dot(t, ax)) > pa + pb + 1e-6f) return false;
+    }
+    return true;
+}
+
+bool WorldShape::OverlapsSphere(const glm::vec3& c, float r) const {
+    if (!Finite(r) || r < 0.0f) return false;
+    if (kind == Kind::Box) {
+        glm::vec3 local = glm::inverse(rotation) * (c - center);
+        glm::vec3 q = glm::clamp(local, -halfExtents, halfExtents);
+        return glm::dot(local - q, local - q) <= r * r;
+    }
+    float rr = radius + r;
+    return PointSegmentDistSq(c, center - axis * halfSegment, center + axis * halfSegment) <= rr * rr;
+}
+
+bool WorldShape::Overlaps(const WorldShape& o) const {
+    if (kind == Kind::Box && o.kind == Kind::Box) return BoxOverlapsBox(o);
+    if (kind == Kind::Capsule && o.kind == Kind::Capsule) {
+        float rr = radius + o.radius;
+        return SegmentSegmentDistSq(center - axis * halfSegment, center + axis * halfSegment,
+                                    o.center - o.axis * o.halfSegment,
+                                    o.center + o.axis * o.halfSegment) <= rr * rr;
+    }
+    const WorldShape& box = kind == Kind::Box ? *this : o;
+    const WorldShape& cap = kind == Kind::Box ? o : *this;
+    return box.SegmentDistanceToBox(cap.center - cap.axis * cap.halfSegment,
+                                    cap.center + cap.axis * cap.halfSegment) <= cap.radius + 1e-6f;
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,584 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/physics/PhysicsWorld.h"
+#include "tests/support/TestEnv.h"
+
+using namespace engine;
+using namespace engine::physics;
+
+namespace {
+
+constexpr int kCrowdLayer = 11;
+constexpr int kCrowdMask = 1 << kCrowdLayer;  // 2048
+
+ColliderDesc Box(const glm::vec3& at, const glm::vec3& size, std::string name, int layer = 0) {
+    ColliderDesc d;
+    d.shape = ColliderShape::Box({0, 0, 0}, size);
+    d.pose.position = at;
+    d.name = std::move(name);
+    d.layer = layer;
+    return d;
+}
+
+ColliderDesc Sphere(const glm::vec3& at, float radius, std::string name, int layer = 0) {
+    ColliderDesc d;
+    d.shape = ColliderShape::Sphere({0, 0, 0}, radius);
+    d.pose.position = at;
+    d.name = std::move(name);
+    d.layer = layer;
+    return d;
+}
+
+// An NPC standing at x = 0, z = 10: a capsule body and a head sphere, both on the crowd layer.
+struct Npc {
+    ColliderId body, head;
+};
+Npc AddNpc(PhysicsWorld& world, float z = 10.0f) {
+    ColliderDesc body;
+    body.shape = ColliderShape::Capsule({0, 0.8f, 0}, 0.3f, 1.6f);
+    body.pose.position = {0, 0, z};
+    body.layer = kCrowdLayer;
+    body.name = "Body";
+    body.tag = "Crowd";
+    body.userData = 101;
+    ColliderDesc head = Sphere({0, 1.75f, z}, 0.15f, "Head_J", kCrowdLayer);
+    head.tag = "Crowd";
+    head.userData = 102;
+    return {world.AddCollider(body), world.AddCollider(head)};
+}
+
+}  // namespace
+
+class PhysicsWorld_ : public dttest::DtTest {
+protected:
+    PhysicsWorld world;
+};
+
+TEST_F(PhysicsWorld_, NearestHitOnAllowedLayerReportsHeadColliderName) {
+    Npc npc = AddNpc(world);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(Ray({0, 1.75f, 0}, {0, 0, 1}), hit, 1000.0f, kCrowdMask));
+    EXPECT_EQ(hit.collider, npc.head);
+    EXPECT_EQ(hit.name, "Head_J");
+    EXPECT_EQ(hit.tag, "Crowd");
+    EXPECT_EQ(hit.layer, kCrowdLayer);
+    EXPECT_EQ(hit.userData, 102u);
+    EXPECT_NEAR(hit.distance, 9.85f, 1e-4f);
+    EXPECT_NEAR(hit.point.z, 9.85f, 1e-4f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+
+    // Lower down the same ray direction meets the body capsule instead.
+    ASSERT_TRUE(world.Raycast(Ray({0, 1.0f, 0}, {0, 0, 1}), hit, 1000.0f, kCrowdMask));
+    EXPECT_EQ(hit.name, "Body");
+    EXPECT_NEAR(hit.distance, 9.7f, 1e-4f);
+}
+
+TEST_F(PhysicsWorld_, OccluderInFrontBlocksUnlessMaskedOut) {
+    AddNpc(world);
+    world.AddCollider(Box({0, 1, 5}, {4, 4, 0.2f}, "Wall"));
+    Ray ray({0, 1.75f, 0}, {0, 0, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(ray, hit, 1000.0f));
+    EXPECT_EQ(hit.name, "Wall");
+    EXPECT_NE(hit.layer, kCrowdLayer);  // the person is hidden behind something
+    EXPECT_NEAR(hit.distance, 4.9f, 1e-4f);
+
+    ASSERT_TRUE(world.Raycast(ray, hit, 1000.0f, kCrowdMask));
+    EXPECT_EQ(hit.name, "Head_J");
+
+    // Beyond the allowed distance nothing is hit.
+    EXPECT_FALSE(world.Raycast(ray, 4.8f));
+    EXPECT_TRUE(world.Raycast(ray, 4.95f));
+}
+
+TEST_F(PhysicsWorld_, DefaultMaskLeavesOutIgnoreRaycastLayer) {
+    world.AddCollider(Box({0, 0, 3}, {1, 1, 1}, "Ignored", LayerMask::kIgnoreRaycastLayer));
+    world.AddCollider(Box({0, 0, 6}, {1, 1, 1}, "Behind"));
+    Ray ray({0, 0, 0}, {0, 0, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(ray, hit));
+    EXPECT_EQ(hit.name, "Behind");
+    ASSERT_TRUE(world.Raycast(ray, hit, PhysicsWorld::kInfinity, LayerMask::kAllLayers));
+    EXPECT_EQ(hit.name, "Ignored");
+    // A mask that leaves out layer 0 too sees nothing.
+    EXPECT_FALSE(world.Raycast(ray, PhysicsWorld::kInfinity, kCrowdMask));
+    // Overlap queries default to every layer.
+    EXPECT_EQ(world.OverlapSphere({0, 0, 3}, 0.1f).size(), 1u);
+}
+
+TEST_F(PhysicsWorld_, TriggerPolicyFollowsQueryAndGlobalSetting) {
+    ColliderDesc zone = Box({0, 0, 3}, {1, 1, 1}, "Zone");
+    zone.isTrigger = true;
+    world.AddCollider(zone);
+    world.AddCollider(Box({0, 0, 6}, {1, 1, 1}, "Solid"));
+    Ray ray({0, 0, 0}, {0, 0, 1});
+    struct Case {
+        bool global;
+        QueryTriggerInteraction q;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, QueryTriggerInteraction::UseGlobal, "Zone"},
+        {true, QueryTriggerInteraction::Ignore, "Solid"},
+        {true, QueryTriggerInteraction::Collide, "Zone"},
+        {false, QueryTriggerInteraction::UseGlobal, "Solid"},
+        {false, QueryTriggerInteraction::Collide, "Zone"},
+        {false, QueryTriggerInteraction::Ignore, "Solid"},
+    };
+    for (const Case& c : cases) {
+        world.queriesHitTriggers = c.global;
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast(ray, hit, 100.0f, LayerMask::kDefaultRaycastLayers, c.q));
+        EXPECT_EQ(hit.name, c.expected) << "global " << c.global << " query " << static_cast<int>(c.q);
+    }
+}
+
+TEST_F(PhysicsWorld_, RayStartingInsideAColliderPassesThroughIt) {
+    world.AddCollider(Box({0, 0, 0}, {2, 2, 2}, "Around"));
+    world.AddCollider(Sphere({0, 0, 0}, 3.0f, "AroundToo"));
+    world.AddCollider(Box({0, 0, 8}, {1, 1, 1}, "Ahead"));
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit));
+    EXPECT_EQ(hit.name, "Ahead");
+}
+
+TEST_F(PhysicsWorld_, ShapesHitAtTheirSurface) {
+    struct Case {
+        const char* what;
+        ColliderShape shape;
+        Pose pose;
+        Ray ray;
+        float distance;
+        glm::vec3 normal;
+    };
+    glm::quat yaw45 = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+    const Case cases[] = {
+        {"box",
+         ColliderShape::Box({0, 0, 0}, {2, 2, 2}),
+         {{0, 0, 5}},
+         Ray({0, 0, 0}, {0, 0, 1}),
+         4.0f,
+         {0, 0, -1}},
+        {"box offset centre",
+         ColliderShape::Box({0, 0, 1}, {2, 2, 2}),
+         {{0, 0, 5}},
+         Ray({0, 0, 0}, {0, 0, 1}),
+         5.0f,
+         {0, 0, -1}},
+        {"box from above",
+         ColliderShape::Box({0, 0, 0}, {2, 2, 2}),
+         {{0, 0, 0}},
+         Ray({0, 10, 0}, {0, -1, 0}),
+         9.0f,
+         {0, 1, 0}},
+        {"box turned 45",
+         ColliderShape::Box({0, 0, 0}, {2, 2, 2}),
+         {{0, 0, 5}, yaw45},
+         Ray({0, 0, 0}, {0, 0, 1}),
+         5.0f - std::sqrt(2.0f),
+         glm::normalize(glm::vec3(1, 0, -1))},
+        {"box scaled",
+         ColliderShape::Box({0, 0, 0}, {1, 1, 1}),
+         {{0, 0, 5}, {1, 0, 0, 0}, {1, 1, 4}},
+         Ray({0, 0, 0}, {0, 0, 1}),
+         3.0f,
+         {0, 0, -1}},
+        {"mesh bounds",
+         ColliderShape::MeshBounds({0, 1, 0}, {1, 2, 1}),
+         {{3, 0, 0}},
+         Ray({0, 1, 0}, {1, 0, 0}),
+         2.5f,
+         {-1, 0, 0}},
+        {"sphere scaled by largest axis",
+         ColliderShape::Sphere({0, 0, 0}, 0.5f),
+         {{0, 0, 5}, {1, 0, 0, 0}, {1, 2, 1}},
+         Ray({0, 0, 0}, {0, 0, 1}),
+         4.0f,
+         {0, 0, -1}},
+        {"capsule side",
+         ColliderShape::Capsule({0, 1, 0}, 0.5f, 2.0f),
+         {{0, 0, 5}},
+         Ray({0, 1, 0}, {0, 0, 1}),
+         4.5f,
+         {0, 0, -1}},
+        {"capsule cap from above",
+         ColliderShape::Capsule({0, 1, 0}, 0.5f, 3.0f),
+         {{0, 0, 0}},
+         Ray({0, 10, 0}, {0, -1, 0}),
+         7.5f,
+         {0, 1, 0}},
+        {"capsule along x",
+         ColliderShape::Capsule({0, 0, 0}, 0.5f, 4.0f, 0),
+         {{0, 0, 0}},
+         Ray({-10, 0, 0}, {1, 0, 0}),
+         8.0f,
+         {-1, 0, 0}},
+        {"capsule along z, turned to x",
+         ColliderShape::Capsule({0, 0, 0}, 0.5f, 4.0f, 2),
+         {{0, 0, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0))},
+         Ray({-10, 0, 0}, {1, 0, 0}),
+         8.0f,
+         {-1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld w;
+        ColliderDesc d;
+        d.shape = c.shape;
+        d.pose = c.pose;
+        w.AddCollider(d);
+        RaycastHit hit;
+        ASSERT_TRUE(w.Raycast(c.ray, hit)) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::distance(hit.point, c.ray.GetPoint(c.distance)), 0.0f, 1e-4f) << c.what;
+    }
+}
+
+TEST_F(PhysicsWorld_, RaycastAllReturnsEveryHitNearestFirst) {
+    world.AddCollider(Box({0, 0, 9}, {1, 1, 1}, "Far"));
+    world.AddCollider(Box({0, 0, 3}, {1, 1, 1}, "Near"));
+    world.AddCollider(Sphere({0, 0, 6}, 0.5f, "Middle"));
+    world.AddCollider(Box({5, 0, 6}, {1, 1, 1}, "Aside"));
+    std::vector<RaycastHit> hits = world.RaycastAll(Ray({0, 0, 0}, {0, 0, 1}), 100.0f);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].name, "Near");
+    EXPECT_EQ(hits[1].name, "Middle");
+    EXPECT_EQ(hits[2].name, "Far");
+    EXPECT_EQ(world.RaycastAll(Ray({0, 0, 0}, {0, 0, 1}), 7.0f).size(), 2u);
+}
+
+TEST_F(PhysicsWorld_, OverlapSphereIsInRegistrationOrderWhateverThePositions) {
+    // Many colliders scattered so the tree shuffles them; the answer must follow registration.
+    std::vector<ColliderId> expected;
+    for (int i = 0; i < 200; ++i) {
+        float x = static_cast<float>((i * 37) % 23) * 0.1f - 1.1f;
+        float z = static_cast<float>((i * 53) % 17) * 0.1f - 0.8f;
+        ColliderId id = world.AddCollider(Sphere({x, 0, z}, 0.2f, "n" + std::to_string(i), kCrowdLayer));
+        expected.push_back(id);
+    }
+    std::vector<ColliderId> got = world.OverlapSphere({0, 0, 0}, 5.0f, kCrowdMask);
+    EXPECT_EQ(got, expected);
+
+    // A removed collider leaves the answer; one added later comes last even though it reuses a slot.
+    world.RemoveCollider(expected[10]);
+    ColliderId late = world.AddCollider(Sphere({0, 0, 0}, 0.2f, "late", kCrowdLayer));
+    EXPECT_EQ(late.index, expected[10].index);
+    EXPECT_NE(late, expected[10]);
+    expected.erase(expected.begin() + 10);
+    expected.push_back(late);
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 5.0f, kCrowdMask), expected);
+}
+
+TEST_F(PhysicsWorld_, OverlapSphereUsesTheShapeNotItsBounds) {
+    glm::quat yaw45 = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+    ColliderDesc turned = Box({0, 0, 0}, {2, 2, 2}, "Turned");
+    turned.pose.rotation = yaw45;
+    ColliderId box = world.AddCollider(turned);
+    ColliderDesc lying;
+    lying.shape = ColliderShape::Capsule({0, 0, 0}, 0.25f, 4.0f, 0);
+    lying.pose.position = {0, 0, 10};
+    ColliderId capsule = world.AddCollider(lying);
+
+    // Inside the turned box's bounds near their corner, but outside the box itself.
+    EXPECT_TRUE(world.OverlapSphere({1.3f, 0, 1.3f}, 0.1f).empty());
+    EXPECT_EQ(world.OverlapSphere({1.3f, 0, 0}, 0.1f), std::vector<ColliderId>{box});
+    // Touching the end of the capsule; then just clear of it.
+    EXPECT_EQ(world.OverlapSphere({2.2f, 0, 10}, 0.21f), std::vector<ColliderId>{capsule});
+    EXPECT_TRUE(world.OverlapSphere({2.2f, 0, 10}, 0.19f).empty());
+    EXPECT_TRUE(world.OverlapSphere({0, 0.5f, 10}, 0.2f).empty());
+}
+
+TEST_F(PhysicsWorld_, DisabledAndRemovedCollidersAreNotHit) {
+    ColliderId a = world.AddCollider(Box({0, 0, 3}, {1, 1, 1}, "A"));
+    world.AddCollider(Box({0, 0, 6}, {1, 1, 1}, "B"));
+    Ray ray({0, 0, 0}, {0, 0, 1});
+    RaycastHit hit;
+    world.SetColliderEnabled(a, false);
+    ASSERT_TRUE(world.Raycast(ray, hit));
+    EXPECT_EQ(hit.name, "B");
+    world.SetColliderEnabled(a, true);
+    ASSERT_TRUE(world.Raycast(ray, hit));
+    EXPECT_EQ(hit.name, "A");
+    world.RemoveCollider(a);
+    EXPECT_FALSE(world.IsAlive(a));
+    EXPECT_EQ(world.GetCollider(a), nullptr);
+    world.SetColliderPose(a, Pose{});  // a stale handle is a no-op
+    ASSERT_TRUE(world.Raycast(ray, hit));
+    EXPECT_EQ(hit.name, "B");
+}
+
+TEST_F(PhysicsWorld_, MovedCollidersAreFoundAtTheirNewPose) {
+    ColliderId a = world.AddCollider(Box({0, 0, 3}, {1, 1, 1}, "A"));
+    EXPECT_TRUE(world.Raycast(Ray({0, 0, 0}, {0, 0, 1})));
+    world.SetColliderPose(a, Pose{{10, 0, 3}});
+    EXPECT_FALSE(world.Raycast(Ray({0, 0, 0}, {0, 0, 1})));
+    EXPECT_TRUE(world.Raycast(Ray({10, 0, 0}, {0, 0, 1})));
+}
+
+TEST_F(PhysicsWorld_, BadInputIsLoggedAndReplaced) {
+    ColliderDesc d = Box({0, 0, 3}, {1, 1, 1}, "Odd");
+    d.layer = 40;
+    d.shape.size.x = std::nanf("");
+    ColliderId id = world.AddCollider(d);
+    EXPECT_EQ(world.GetCollider(id)->layer, 0);
+    EXPECT_TRUE(logs().ContainsSubstring("layer 40"));
+    EXPECT_TRUE(logs().ContainsSubstring("size is not finite"));
+    EXPECT_TRUE(world.Raycast(Ray({0, 0, 0}, {0, 0, 1})));
+
+    EXPECT_FALSE(world.Raycast(Ray({0, 0, 0}, {0, 0, 0})));
+    EXPECT_TRUE(logs().ContainsSubstring("invalid ray"));
+    EXPECT_FALSE(world.Raycast(Ray({0, 0, 0}, {0, 0, 1}), -1.0f));
+    EXPECT_TRUE(world.OverlapSphere({0, 0, 3}, -1.0f).empty());
+    world.Simulate(0.0f);
+    EXPECT_TRUE(logs().ContainsSubstring("step 0"));
+}
+
+// ---------------------------------------------------------------- triggers
+
+namespace {
+
+struct RecordedEvent {
+    TriggerPhase phase;
+    uint64_t trigger, other;
+    bool operator==(const RecordedEvent&) const = default;
+};
+
+class Recorder : public TriggerListener {
+public:
+    std::vector<RecordedEvent> events;
+    std::function<void(TriggerPhase, const TriggerContact&)> also;
+    void OnTrigger(TriggerPhase phase, const TriggerContact& c) override {
+        events.push_back({phase, c.triggerUserData, c.otherUserData});
+        if (also) also(phase, c);
+    }
+    std::vector<RecordedEvent> Take() { return std::exchange(events, {}); }
+};
+
+constexpr auto Enter = TriggerPhase::Enter;
+constexpr auto Stay = TriggerPhase::Stay;
+constexpr auto Exit = TriggerPhase::Exit;
+
+}  // namespace
+
+class PhysicsTriggers : public dttest::DtTest {
+protected:
+    PhysicsWorld world;
+    Recorder rec;
+    void SetUp() override { world.SetTriggerListener(&rec); }
+
+    // A static trigger box 2 units deep around z = 0, user data 1.
+    ColliderId AddZone() {
+        ColliderDesc zone = Box({0, 0, 0}, {4, 4, 2}, "Zone");
+        zone.isTrigger = true;
+        zone.userData = 1;
+        return world.AddCollider(zone);
+    }
+    // A kinematic walker with a sphere collider (user data 2) starting at z = -3.
+    std::pair<BodyId, ColliderId> AddWalker(bool kinematic = true) {
+        BodyDesc b;
+        b.position = {0, 0, -3};
+        b.isKinematic = kinematic;
+        b.useGravity = false;
+        BodyId body = world.AddBody(b);
+        ColliderDesc c = Sphere({0, 0, -3}, 0.5f, "Walker");
+        c.userData = 2;
+        c.attachedRigidbody = body;
+        return {body, world.AddCollider(c)};
+    }
+};
+
+TEST_F(PhysicsTriggers, EnterStayExitAlongAScriptedPath) {
+    AddZone();
+    auto [body, collider] = AddWalker();
+    // The walker moves 1 unit per step from z = -3 to z = 3: it touches the zone (|z| <= 1.5) on
+    // z = -1, 0, 1 and is clear again at z = 2.
+    std::vector<std::vector<RecordedEvent>> perStep;
+    for (int z = -2; z <= 3; ++z) {
+        world.MovePosition(body, {0, 0, static_cast<float>(z)});
+        world.Simulate(0.02f);
+        perStep.push_back(rec.Take());
+    }
+    const std::vector<std::vector<RecordedEvent>> expected = {
+        {}, {{Enter, 1, 2}}, {{Stay, 1, 2}}, {{Stay, 1, 2}}, {{Exit, 1, 2}}, {},
+    };
+    EXPECT_EQ(perStep, expected);
+    EXPECT_NEAR(world.GetCollider(collider)->pose.position.z, 3.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTriggers, APairNeedsABodyOnOneSideAndKinematicCounts) {
+    struct Case {
+        const char* what;
+        bool zoneOnBody, walkerOnBody, kinematic;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"both static", false, false, true, false},
+        {"kinematic walker", false, true, true, true},
+        {"dynamic walker", false, true, false, true},
+        {"kinematic trigger, static walker", true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld w;
+        Recorder r;
+        w.SetTriggerListener(&r);
+        BodyDesc bd;
+        bd.isKinematic = c.kinematic;
+        bd.useGravity = false;
+        ColliderDesc zone = Box({0, 0, 0}, {4, 4, 2}, "Zone");
+        zone.isTrigger = true;
+        zone.userData = 1;
+        if (c.zoneOnBody) zone.attachedRigidbody = w.AddBody(bd);
+        ColliderDesc walker = Sphere({0, 0, 0}, 0.5f, "Walker");
+        walker.userData = 2;
+        if (c.walkerOnBody) walker.attachedRigidbody = w.AddBody(bd);
+        w.AddCollider(zone);
+        w.AddCollider(walker);
+        w.Simulate(0.02f);
+        EXPECT_EQ(r.events.size(), c.fires ? 1u : 0u) << c.what;
+    }
+}
+
+TEST_F(PhysicsTriggers, CollidersOfOneBodyDoNotTriggerEachOther) {
+    BodyDesc bd;
+    bd.isKinematic = true;
+    BodyId body = world.AddBody(bd);
+    ColliderDesc zone = Box({0, 0, 0}, {4, 4, 2}, "Zone");
+    zone.isTrigger = true;
+    zone.attachedRigidbody = body;
+    ColliderDesc part = Sphere({0, 0, 0}, 0.5f, "Part");
+    part.attachedRigidbody = body;
+    world.AddCollider(zone);
+    world.AddCollider(part);
+    world.Simulate(0.02f);
+    EXPECT_TRUE(rec.events.empty());
+}
+
+TEST_F(PhysicsTriggers, TwoTriggersReportOncePerStep) {
+    ColliderId zone = AddZone();
+    auto [body, collider] = AddWalker();
+    world.SetColliderTrigger(collider, true);
+    world.MovePosition(body, {0, 0, 0});
+    world.Simulate(0.02f);
+    ASSERT_EQ(rec.events.size(), 1u);
+    EXPECT_EQ(rec.events[0], (RecordedEvent{Enter, 1, 2}));
+    (void)zone;
+}
+
+TEST_F(PhysicsTriggers, DisablingOrRemovingInsideEndsThePairWithAnExit) {
+    AddZone();
+    auto [body, collider] = AddWalker();
+    world.MovePosition(body, {0, 0, 0});
+    world.Simulate(0.02f);
+    rec.Take();
+    world.SetColliderEnabled(collider, false);
+    world.Simulate(0.02f);
+    EXPECT_EQ(rec.Take(), (std::vector<RecordedEvent>{{Exit, 1, 2}}));
+    world.SetColliderEnabled(collider, true);
+    world.Simulate(0.02f);
+    EXPECT_EQ(rec.Take(), (std::vector<RecordedEvent>{{Enter, 1, 2}}));
+    world.RemoveCollider(collider);
+    world.Simulate(0.02f);
+    // The removed side's user data still comes with the exit, so its component can be found.
+    EXPECT_EQ(rec.Take(), (std::vector<RecordedEvent>{{Exit, 1, 2}}));
+}
+
+TEST_F(PhysicsTriggers, ListenerMayRemoveCollidersWhileEventsAreDelivered) {
+    AddZone();
+    auto [body, collider] = AddWalker();
+    BodyDesc b2;
+    b2.isKinematic = true;
+    ColliderDesc second = Sphere({0, 0, 0.5f}, 0.5f, "Second");
+    second.userData = 3;
+    second.attachedRigidbody = world.AddBody(b2);
+    ColliderId secondId = world.AddCollider(second);
+    rec.also = [&](TriggerPhase, const TriggerContact&) {
+        world.RemoveCollider(collider);
+        world.RemoveCollider(secondId);
+    };
+    world.MovePosition(body, {0, 0, 0});
+    world.Simulate(0.02f);
+    EXPECT_EQ(rec.Take(), (std::vector<RecordedEvent>{{Enter, 1, 2}, {Enter, 1, 3}}));
+    rec.also = nullptr;
+    world.Simulate(0.02f);
+    EXPECT_EQ(rec.Take(), (std::vector<RecordedEvent>{{Exit, 1, 2}, {Exit, 1, 3}}));
+}
+
+TEST_F(PhysicsTriggers, EventsOfAStepComeAsEntersThenStaysThenExits) {
+    AddZone();
+    auto [first, firstCollider] = AddWalker();
+    auto [second, secondCollider] = AddWalker();
+    world.SetColliderUserData(secondCollider, 3);
+    world.MovePosition(first, {0, 0, 0});
+    world.Simulate(0.02f);
+    rec.Take();
+    // One leaves while the other arrives in the same step.
+    world.MovePosition(first, {0, 0, 5});
+    world.MovePosition(second, {0, 0, 0});
+    world.Simulate(0.02f);
+    EXPECT_EQ(rec.Take(), (std::vector<RecordedEvent>{{Enter, 1, 3}, {Exit, 1, 2}}));
+    (void)firstCollider;
+}
+
+// ---------------------------------------------------------------- bodies
+
+TEST_F(PhysicsWorld_, DynamicBodyFallsUnderGravityAndTakesVelocityChanges) {
+    BodyId body = world.AddBody(BodyDesc{});
+    ColliderDesc ball = Sphere({0, 0, 0}, 0.1f, "Ball");
+    ball.attachedRigidbody = body;
+    ColliderId ballId = world.AddCollider(ball);
+    const float dt = 0.02f;
+    for (int i = 0; i < 50; ++i) world.Simulate(dt);
+    EXPECT_NEAR(world.GetBody(body)->velocity.y, -9.81f, 1e-3f);
+    // Semi-implicit Euler: y = -g * dt^2 * n(n+1)/2.
+    EXPECT_NEAR(world.GetBody(body)->position.y, -9.81f * dt * dt * 50 * 51 / 2, 1e-3f);
+    EXPECT_NEAR(world.GetCollider(ballId)->pose.position.y, world.GetBody(body)->position.y, 1e-5f);
+
+    world.SetBodyVelocity(body, {0, 0, 0});
+    world.AddForce(body, {0, 30, 0}, ForceMode::VelocityChange);
+    EXPECT_NEAR(world.GetBody(body)->velocity.y, 30.0f, 1e-5f);  // at once, mass ignored
+    world.SetBodyMass(body, 2.0f);
+    world.AddForce(body, {4, 0, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(world.GetBody(body)->velocity.x, 2.0f, 1e-5f);
+    world.AddForce(body, {0, 0, 100}, ForceMode::Force);  // 50 units/s^2 for one step
+    world.Simulate(dt);
+    EXPECT_NEAR(world.GetBody(body)->velocity.z, 1.0f, 1e-4f);
+    world.Simulate(dt);
+    EXPECT_NEAR(world.GetBody(body)->velocity.z, 1.0f, 1e-4f);
+}
+
+TEST_F(PhysicsWorld_, KinematicBodyMovesOnlyWhereItIsMoved) {
+    BodyDesc d;
+    d.isKinematic = true;
+    BodyId body = world.AddBody(d);
+    ColliderDesc c = Box({1, 0, 0}, {1, 1, 1}, "Car");  // one unit to the side of the body
+    c.attachedRigidbody = body;
+    ColliderId car = world.AddCollider(c);
+    world.AddForce(body, {0, 100, 0}, ForceMode::VelocityChange);
+    world.Simulate(0.02f);
+    EXPECT_EQ(world.GetBody(body)->position, glm::vec3(0.0f));
+
+    glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    world.MovePosition(body, {0, 0, 5});
+    world.MoveRotation(body, turn);
+    EXPECT_EQ(world.GetBody(body)->position, glm::vec3(0.0f));  // not before the step
+    world.Simulate(0.02f);
+    EXPECT_EQ(world.GetBody(body)->position, glm::vec3(0, 0, 5));
+    // The collider keeps its offset in the body's frame: +x turned 90 degrees about y is -z.
+    glm::vec3 p = world.GetCollider(car)->pose.position;
+    EXPECT_NEAR(glm::distance(p, glm::vec3(0, 0, 4)), 0.0f, 1e-5f);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(Ray({0, 10, 4}, {0, -1, 0}), hit));
+    EXPECT_EQ(hit.collider, car);
+    EXPECT_EQ(hit.rigidbody, body);
+
+    // Once the body goes, its colliders stay where they are, static.
+    world.RemoveBody(body);
+    EXPECT_FALSE(world.GetCollider(car)->attachedRigidbody);
+    EXPECT_TRUE(world.Raycast(Ray({0, 10, 4}, {0, -1, 0})));
+}
