@@ -230,3 +230,34 @@ TEST_F(NavWorld_, StaleHandleReadsAsNone) {
     EXPECT_NE(world.Agent(again), nullptr);
     EXPECT_EQ(world.Agent(AgentHandle{}), nullptr);
 }
+
+TEST_F(NavWorld_, FollowsTheObjectWhenTheGameMovesIt) {
+    NavAgent* a = world.Agent(world.CreateAgent({-5, 0, 5}));
+    ASSERT_TRUE(a->SetDestination({5, 0, 5}));
+    const glm::quat facing = glm::angleAxis(1.0f, glm::vec3(0, 1, 0));
+    a->SyncFromObject(a->nextPosition() + glm::vec3(0, 0, 0.2f), facing);  // a small shift
+    EXPECT_NEAR(a->nextPosition().z, 5.2f, 1e-3f);
+    EXPECT_EQ(a->rotation(), facing);
+    EXPECT_TRUE(a->hasPath());
+    a->SyncFromObject({-5, 0, -5}, facing);  // a teleport across the wall keeps the goal
+    EXPECT_NEAR(a->nextPosition().z, -5.0f, 1e-3f);
+    EXPECT_TRUE(a->hasPath());
+    EXPECT_NEAR(a->destination().x, 5.0f, 1e-3f);
+    EXPECT_GT(a->remainingDistance(), 10.0f);
+}
+
+TEST_F(NavWorld_, ChaserFollowsAMovingTargetAndStopsWithinItsStoppingDistance) {
+    NavAgent* a = world.Agent(world.CreateAgent({-8, 0, 8}));
+    a->stoppingDistance = 0.3f;
+    glm::vec3 target(-2, 0, 8);
+    int frames = 0;
+    for (; frames < 900; ++frames) {
+        if (frames < 60) target.x += 0.02f;  // walks away slowly, then stands
+        a->SetDestination(target);
+        if (frames > 60 && Arrived(*a, target)) break;
+        world.Update(1.0f / 30.0f);
+    }
+    ASSERT_LT(frames, 900);
+    EXPECT_EQ(a->velocity(), glm::vec3(0.0f));
+    EXPECT_LE(glm::distance(a->nextPosition(), target), 0.31f);
+}
