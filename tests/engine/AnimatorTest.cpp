@@ -21,11 +21,15 @@ std::vector<std::string>& Journal() {
 class RecordingBehaviour : public StateMachineBehaviour {
 public:
     void LoadFields(const json& f) override { tag = f.value("tag", std::string("?")); }
-    void OnStateEnter(AnimatorCore&, const AnimatorStateInfo&, int) override { Journal().push_back("enter " + tag); }
+    void OnStateEnter(AnimatorCore&, const AnimatorStateInfo&, int) override {
+        Journal().push_back("enter " + tag);
+    }
     void OnStateUpdate(AnimatorCore&, const AnimatorStateInfo&, int) override {
         if (recordUpdates) Journal().push_back("update " + tag);
     }
-    void OnStateExit(AnimatorCore&, const AnimatorStateInfo&, int) override { Journal().push_back("exit " + tag); }
+    void OnStateExit(AnimatorCore&, const AnimatorStateInfo&, int) override {
+        Journal().push_back("exit " + tag);
+    }
     std::string tag;
     static inline bool recordUpdates = false;
 };
@@ -36,7 +40,9 @@ json State(const std::string& name, json extra = json::object()) {
     return s;
 }
 
-json Rec(const std::string& tag) { return json::array({{{"type", "Recording"}, {"fields", {{"tag", tag}}}}}); }
+json Rec(const std::string& tag) {
+    return json::array({{{"type", "Recording"}, {"fields", {{"tag", tag}}}}});
+}
 
 json OnTrigger(const std::string& to, const std::string& trigger, float duration = 0) {
     return {{"to", to}, {"duration", duration}, {"conditions", {{{"parameter", trigger}, {"mode", "if"}}}}};
@@ -92,13 +98,15 @@ TEST_F(Animator, LatchedTriggerIsConsumedByOneTransitionNotTwo) {
 }
 
 TEST_F(Animator, TriggerStaysLatchedAtSpeedZeroAndUntilResetOrConsumed) {
-    auto c = Make({{"parameters", {{{"name", "Go"}, {"type", "trigger"}}, {{"name", "Open"}, {"type", "bool"}}}},
-                   {"states",
-                    {State("A", {{"transitions",
-                                  {{{"to", "B"},
-                                    {"conditions",
-                                     {{{"parameter", "Go"}, {"mode", "if"}}, {{"parameter", "Open"}, {"mode", "if"}}}}}}}}),
-                     State("B")}}});
+    auto c = Make(
+        {{"parameters", {{{"name", "Go"}, {"type", "trigger"}}, {{"name", "Open"}, {"type", "bool"}}}},
+         {"states",
+          {State("A",
+                 {{"transitions",
+                   {{{"to", "B"},
+                     {"conditions",
+                      {{{"parameter", "Go"}, {"mode", "if"}}, {{"parameter", "Open"}, {"mode", "if"}}}}}}}}),
+           State("B")}}});
     AnimatorCore a(c);
     a.speed = 0;
     a.SetTrigger("Go");
@@ -130,12 +138,14 @@ TEST_F(Animator, TwoTriggersInOneFrameBothTakeEffect) {
         t["canTransitionToSelf"] = false;
         any.push_back(t);
     }
-    auto c = Make({{"parameters", {{{"name", "Menu"}, {"type", "trigger"}}, {{"name", "Settings"}, {"type", "trigger"}}}},
-                   {"defaultState", "Start"},
-                   {"states",
-                    {State("Start", {{"behaviours", Rec("Start")}}), State("Menu", {{"behaviours", Rec("Menu")}}),
-                     State("Settings", {{"behaviours", Rec("Settings")}})}},
-                   {"anyStateTransitions", any}});
+    auto c =
+        Make({{"parameters",
+               {{{"name", "Menu"}, {"type", "trigger"}}, {{"name", "Settings"}, {"type", "trigger"}}}},
+              {"defaultState", "Start"},
+              {"states",
+               {State("Start", {{"behaviours", Rec("Start")}}), State("Menu", {{"behaviours", Rec("Menu")}}),
+                State("Settings", {{"behaviours", Rec("Settings")}})}},
+              {"anyStateTransitions", any}});
     AnimatorCore a(c);
     a.Update(0.1f);
     a.SetTrigger("Settings");
@@ -146,8 +156,8 @@ TEST_F(Animator, TwoTriggersInOneFrameBothTakeEffect) {
     EXPECT_FALSE(a.IsTriggerSet(H("Menu")));
     EXPECT_FALSE(a.IsTriggerSet(H("Settings")));
     // Any-state transitions are tried in their listed order, so "Menu" goes first.
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"enter Start", "enter Menu", "exit Start", "enter Settings",
-                                                   "exit Menu"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"enter Start", "enter Menu", "exit Start",
+                                                   "enter Settings", "exit Menu"}));
 }
 
 TEST_F(Animator, BehavioursEnterWhenTransitionStartsAndExitWhenItEnds) {
@@ -173,14 +183,17 @@ TEST_F(Animator, BehavioursEnterWhenTransitionStartsAndExitWhenItEnds) {
     a.Update(0.25f);
     EXPECT_NEAR(a.GetAnimatorTransitionInfo(0).normalizedTime, 0.5f, 1e-5);
     a.Update(0.25f);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"update A", "update B", "update A", "update B", "exit A"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"update A", "update B", "update A", "update B", "exit A"}));
     EXPECT_FALSE(a.IsInTransition(0));
     EXPECT_EQ(a.GetCurrentAnimatorStateInfo(0).shortNameHash, H("B"));
     EXPECT_EQ(a.GetNextAnimatorStateInfo(0).shortNameHash, 0);
 }
 
 TEST_F(Animator, UnscaledAnimatorFiresEventsAtTimeScaleZeroScaledDoesNot) {
-    auto c = Make({{"states", {State("Clip", {{"length", 0.5}, {"events", {{{"time", 0.5}, {"function", "cbEnd"}}}}})}}});
+    auto c =
+        Make({{"states",
+               {State("Clip", {{"length", 0.5}, {"events", {{{"time", 0.5}, {"function", "cbEnd"}}}}})}}});
     AnimatorCore unscaled(c), scaled(c);
     unscaled.updateMode = AnimatorUpdateMode::UnscaledTime;
     std::vector<std::string> fromUnscaled, fromScaled;
@@ -212,9 +225,10 @@ TEST_F(Animator, SpeedZeroFreezesEventsAndTime) {
 }
 
 TEST_F(Animator, NormalisedTimeCountsLoopsAndEventsFireEachLoop) {
-    auto c = Make({{"states",
-                    {State("Run", {{"length", 2.0}, {"events", {{{"time", 0.0}, {"function", "cbStep"}, {"int", 7}}}}}),
-                     State("Once", {{"loop", false}})}}});
+    auto c = Make(
+        {{"states",
+          {State("Run", {{"length", 2.0}, {"events", {{{"time", 0.0}, {"function", "cbStep"}, {"int", 7}}}}}),
+           State("Once", {{"loop", false}})}}});
     AnimatorCore a(c);
     std::vector<int> args;
     a.SetEventSink([&](const AnimationEvent& e) { args.push_back(e.intParameter); });
@@ -225,7 +239,8 @@ TEST_F(Animator, NormalisedTimeCountsLoopsAndEventsFireEachLoop) {
 
     a.Play("Once");
     for (int i = 0; i < 3; ++i) a.Update(1.0f);
-    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 3.0f, 1e-5);  // a clip that does not loop keeps counting
+    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 3.0f,
+                1e-5);  // a clip that does not loop keeps counting
 }
 
 TEST_F(Animator, EventArgumentsReachTheSink) {
@@ -249,12 +264,13 @@ TEST_F(Animator, EventArgumentsReachTheSink) {
 }
 
 TEST_F(Animator, ExitTimeLeavesAfterTheClip) {
-    auto c = Make({{"states",
-                    {State("Exit", {{"loop", false},
-                                    {"length", 0.5},
-                                    {"behaviours", Rec("Exit")},
-                                    {"transitions", {{{"to", "Done"}, {"hasExitTime", true}, {"exitTime", 1.0}}}}}),
-                     State("Done")}}});
+    auto c = Make(
+        {{"states",
+          {State("Exit", {{"loop", false},
+                          {"length", 0.5},
+                          {"behaviours", Rec("Exit")},
+                          {"transitions", {{{"to", "Done"}, {"hasExitTime", true}, {"exitTime", 1.0}}}}}),
+           State("Done")}}});
     AnimatorCore a(c);
     a.Update(0.2f);
     a.Update(0.2f);
@@ -285,13 +301,14 @@ TEST_F(Animator, ParameterConditions) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.param) + " " + k.mode);
-        auto c = Make({{"parameters", {{{"name", k.param}, {"type", k.type}}}},
-                       {"states",
-                        {State("A", {{"transitions",
-                                      {{{"to", "B"},
-                                        {"conditions",
-                                         {{{"parameter", k.param}, {"mode", k.mode}, {"threshold", k.threshold}}}}}}}}),
-                         State("B")}}});
+        auto c = Make(
+            {{"parameters", {{{"name", k.param}, {"type", k.type}}}},
+             {"states",
+              {State("A", {{"transitions",
+                            {{{"to", "B"},
+                              {"conditions",
+                               {{{"parameter", k.param}, {"mode", k.mode}, {"threshold", k.threshold}}}}}}}}),
+               State("B")}}});
         AnimatorCore a(c);
         k.set(a);
         a.Update(0.1f);
@@ -317,7 +334,8 @@ TEST_F(Animator, CycleOffsetComesFromTheStateOrItsParameter) {
     auto c = Make({{"parameters", {{{"name", "CycleOffset"}, {"type", "float"}, {"default", 0.25}}}},
                    {"defaultState", "Walk"},
                    {"states",
-                    {State("Walk", {{"cycleOffsetParameter", "CycleOffset"}}), State("Fixed", {{"cycleOffset", 0.5}})}}});
+                    {State("Walk", {{"cycleOffsetParameter", "CycleOffset"}}),
+                     State("Fixed", {{"cycleOffset", 0.5}})}}});
     AnimatorCore a(c);
     EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f, 1e-5);
     a.Play("Fixed");
@@ -361,7 +379,8 @@ TEST_F(Animator, BehaviourMayDriveAnotherAnimatorOrReplaceItsOwnController) {
     EXPECT_EQ(other.GetCurrentAnimatorStateInfo(0).shortNameHash, H("B"));
 
     gSwapTo = target;
-    json behaviours = json::array({{{"type", "SwapController"}}, {{"type", "Recording"}, {"fields", {{"tag", "S"}}}}});
+    json behaviours =
+        json::array({{{"type", "SwapController"}}, {{"type", "Recording"}, {"fields", {{"tag", "S"}}}}});
     AnimatorCore self(Make({{"states", {State("S", {{"behaviours", behaviours}})}}}));
     self.Update(0.1f);
     EXPECT_EQ(self.controller(), target);
