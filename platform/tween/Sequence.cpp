@@ -95,9 +95,11 @@ void Sequence::RenderLoop(int loopIndex, float localTime) {
         mLocal = forward ? 0.0f : mDuration;
         mFresh = true;
     }
-    RenderRange(mLocal, localTime, mFresh);
+    // Loop time runs forward; a backward (yoyo) pass walks the timeline from its end.
+    float target = forwardOf(loopIndex) ? localTime : mDuration - localTime;
+    RenderRange(mLocal, target, mFresh);
     mFresh = false;
-    mLocal = localTime;
+    mLocal = target;
 }
 
 void Sequence::RenderRange(float from, float to, bool inclusiveStart) {
