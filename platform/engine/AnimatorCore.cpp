@@ -91,7 +91,7 @@ AnimatorStateInfo AnimatorCore::InfoOf(const Playhead& p) const {
     info.shortNameHash = d->nameHash;
     info.fullPathHash = d->fullPathHash;
     info.length = d->length;
-    info.normalizedTime = p.time / d->length;
+    info.normalizedTime = static_cast<float>(p.time / d->length);
     info.speed = d->speed;
     info.loop = d->loop;
     return info;
@@ -237,9 +237,9 @@ bool AnimatorCore::Advance(Playhead& p, float dt, uint64_t generation) {
     auto controller = mController;  // events are referenced from it while the sink runs
     const auto* d = Def(p.state);
     if (!d) return true;
-    float prev = p.time / d->length;
-    p.time += dt * std::max(0.0f, d->speed);
-    float cur = p.time / d->length;
+    double prev = p.time / d->length;
+    p.time += static_cast<double>(dt) * std::max(0.0f, d->speed);
+    double cur = p.time / d->length;
     bool fresh = p.fresh;
     p.fresh = false;
     int state = p.state;
@@ -249,7 +249,7 @@ bool AnimatorCore::Advance(Playhead& p, float dt, uint64_t generation) {
         first = std::max(first, last - kMaxLoopsPerStep);
         for (long k = first; k <= last; ++k) {
             for (const auto& ev : d->events) {
-                float t = static_cast<float>(k) + ev.time;
+                double t = static_cast<double>(k) + ev.time;
                 bool after = fresh ? t >= prev : t > prev;
                 if (!after || t > cur) continue;
                 mEventSink(ev);
@@ -260,13 +260,13 @@ bool AnimatorCore::Advance(Playhead& p, float dt, uint64_t generation) {
     return CallBehaviours(state, kUpdate, p, generation);
 }
 
-bool AnimatorCore::ConditionsHold(const AnimatorTransitionDef& t, float prevNorm, float curNorm, bool) const {
+bool AnimatorCore::ConditionsHold(const AnimatorTransitionDef& t, double prevNorm, double curNorm) const {
     if (!t.hasExitTime && t.conditions.empty()) return false;  // would fire every frame
     if (t.hasExitTime) {
         bool crossed;
         if (t.exitTime < 1) {
             // Checked once per loop: the latest k + exitTime at or before now must be new this step.
-            float candidate = std::floor(curNorm - t.exitTime) + t.exitTime;
+            double candidate = std::floor(curNorm - t.exitTime) + t.exitTime;
             crossed = candidate >= 0 && candidate > prevNorm && candidate <= curNorm;
         } else {
             crossed = prevNorm < t.exitTime && t.exitTime <= curNorm;
@@ -364,15 +364,15 @@ void AnimatorCore::Update(float dt) {
     }
 
     const auto* d = Def(mCurrent.state);
-    float prev = mCurrent.time / d->length;
+    double prev = mCurrent.time / d->length;
     if (!Advance(mCurrent, step, gen)) return;
-    float cur = mCurrent.time / d->length;
+    double cur = mCurrent.time / d->length;
 
     auto tryList = [&](const std::vector<AnimatorTransitionDef>& list, bool anyState) -> int {
         for (size_t i = 0; i < list.size(); ++i) {
             const auto& t = list[i];
             if (anyState && !t.canTransitionToSelf && t.target == mCurrent.state) continue;
-            if (ConditionsHold(t, prev, cur, true)) return static_cast<int>(i);
+            if (ConditionsHold(t, prev, cur)) return static_cast<int>(i);
         }
         return -1;
     };

@@ -126,7 +126,7 @@ private:
     float StartTime(int state, float normalizedOffset) const;
     bool Advance(Playhead& p, float dt, uint64_t generation);
     bool CallBehaviours(int state, int hook, const Playhead& p, uint64_t generation);
-    bool ConditionsHold(const AnimatorTransitionDef& t, float prevNorm, float curNorm, bool inState) const;
+    bool ConditionsHold(const AnimatorTransitionDef& t, double prevNorm, double curNorm) const;
     void ConsumeTriggers(const AnimatorTransitionDef& t);
     bool StartTransition(int target, float seconds, float offset, uint64_t generation);
     bool FinishTransition(uint64_t generation);

@@ -422,3 +422,33 @@ TEST_F(Animator, BadContentIsLoggedAndSkipped) {
     empty.SetTrigger("x");
     EXPECT_EQ(empty.GetCurrentAnimatorStateInfo(0).shortNameHash, 0);
 }
+
+TEST_F(Animator, ExitTimeBelowOneIsCheckedOncePerLoop) {
+    auto c = Make({{"parameters", {{{"name", "Ready"}, {"type", "bool"}}}},
+                   {"states",
+                    {State("Loop", {{"transitions",
+                                     {{{"to", "Next"},
+                                       {"hasExitTime", true},
+                                       {"exitTime", 0.5},
+                                       {"conditions", {{{"parameter", "Ready"}, {"mode", "if"}}}}}}}}),
+                     State("Next")}}});
+    AnimatorCore a(c);
+    a.Update(0.6f);  // passed 0.5 with the condition false
+    a.SetBool("Ready", true);
+    a.Update(0.3f);
+    EXPECT_EQ(a.GetCurrentAnimatorStateInfo(0).shortNameHash, H("Loop"));
+    a.Update(0.7f);  // passes 1.5
+    EXPECT_EQ(a.GetCurrentAnimatorStateInfo(0).shortNameHash, H("Next"));
+}
+
+TEST_F(Animator, HugeStepOverAShortLoopFiresABoundedNumberOfEvents) {
+    auto c = Make(
+        {{"states", {State("Spin", {{"length", 0.01}, {"events", {{{"time", 0.5}, {"function", "cb"}}}}})}}});
+    AnimatorCore a(c);
+    int fired = 0;
+    a.SetEventSink([&](const AnimationEvent&) { ++fired; });
+    a.Update(1000.0f);
+    EXPECT_GT(fired, 0);
+    EXPECT_LE(fired, 9);
+    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 100000.0f, 1.0f);
+}
