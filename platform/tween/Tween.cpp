@@ -46,6 +46,26 @@ TweenPtr detail::MakeTweener(float duration, std::function<void()> captureStart,
     return t;
 }
 
+TweenPtr ToAngles(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
+                  glm::vec3 endAngles, float duration) {
+    struct Span {
+        glm::vec3 from{0, 0, 0}, delta{0, 0, 0};
+    };
+    auto span = std::make_shared<Span>();
+    return detail::MakeTweener(
+        duration,
+        [getter, span, endAngles] {
+            span->from = getter();
+            for (int i = 0; i < 3; ++i) {
+                float d = std::fmod(endAngles[i] - span->from[i], 360.0f);
+                if (d > 180) d -= 360;
+                if (d < -180) d += 360;
+                span->delta[i] = d;
+            }
+        },
+        [setter, span](float k) { setter(span->from + span->delta * k); });
+}
+
 TweenPtr DelayedCall(float delay, TweenCallback callback) {
     return detail::MakeTweener(0, nullptr, nullptr)->SetDelay(delay)->OnComplete(std::move(callback));
 }

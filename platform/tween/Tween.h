@@ -131,6 +131,10 @@ TweenPtr To(std::function<T()> getter, std::function<void(T)> setter, T endValue
         [setter, start, endValue](float k) { setter(detail::Lerp(*start, endValue, k)); });
 }
 
+// Euler angles in degrees, each axis turning the shortest way (at most 180 degrees) to endAngles.
+TweenPtr ToAngles(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
+                  glm::vec3 endAngles, float duration);
+
 // A callback after a delay (a tween with nothing to animate).
 TweenPtr DelayedCall(float delay, TweenCallback callback);
 

@@ -205,3 +205,16 @@ TEST_F(Tween_, TweensMadeInCallbacksStartNextFrameAndBadSequenceUseIsRefused) {
     Frame(0.2f);
     EXPECT_EQ(fired, 1);
 }
+
+TEST_F(Tween_, AnglesTurnTheShortestWay) {
+    glm::vec3 e(350, 10, 0);
+    ToAngles([&] { return e; }, [&](glm::vec3 v) { e = v; }, glm::vec3(10, 350, 180), 1)
+        ->SetEase(Ease::Linear);
+    Frame(0.5f);
+    EXPECT_NEAR(e.x, 360.0f, 1e-3);  // +20 overall, not -340
+    EXPECT_NEAR(e.y, 0.0f, 1e-3);    // -20 overall
+    EXPECT_NEAR(e.z, 90.0f, 1e-3);
+    Frame(0.5f);
+    EXPECT_NEAR(e.x, 370.0f, 1e-3);
+    EXPECT_NEAR(e.y, -10.0f, 1e-3);
+}
