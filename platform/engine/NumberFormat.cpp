@@ -262,7 +262,7 @@ std::string NumberFormat::Composite(std::string_view format, std::initializer_li
                 else
                     return Format(v, spec);
             },
-            argv[index]);
+            argv[index].value);
         size_t w = static_cast<size_t>(std::abs(width));
         if (text.size() < w) {
             if (width > 0)

@@ -3,6 +3,7 @@
 // formats, composite "{0:00}:{1:00}" texts, integer parse without exceptions, banker's rounding.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -31,7 +32,18 @@ public:
 
     // Composite text: "{index}" or "{index:format}" items replaced by the arguments, "{{" and "}}" for
     // braces. A bad item or an index without an argument logs and stays as written.
-    using Arg = std::variant<int64_t, int, float, double, std::string_view>;
+    // Any integer, float, double, bool ("True"/"False") or text.
+    struct Arg {
+        template <std::integral T>
+        Arg(T v) : value(static_cast<int64_t>(v)) {}
+        Arg(bool v) : value(std::string_view(v ? "True" : "False")) {}
+        Arg(float v) : value(v) {}
+        Arg(double v) : value(v) {}
+        Arg(std::string_view v) : value(v) {}
+        Arg(const char* v) : value(std::string_view(v)) {}
+        Arg(const std::string& v) : value(std::string_view(v)) {}
+        std::variant<int64_t, float, double, std::string_view> value;
+    };
     static std::string Composite(std::string_view format, std::initializer_list<Arg> args);
 
     // Integer text: optional blanks, an optional '+' or '-', decimal digits, optional blanks. Anything

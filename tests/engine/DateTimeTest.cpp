@@ -344,8 +344,8 @@ TEST_F(NumberFormat_, CustomFormatsPadAndRoundHalfAwayFromZero) {
             {NumberFormat::Composite("{0:00}:{1:00}:{2:00}", {3725 / 3600, 3725 % 3600 / 60, 3725 % 60}),
              "01:02:05"},
             {NumberFormat::Composite("DOWNLOADING {0:0}%", {42.0f}), "DOWNLOADING 42%"},
-            {NumberFormat::Composite("{0}|{1,4}|{2,-3}|{{x}}", {0.8f, 7, std::string_view("ab")}),
-             "0.8|   7|ab |{x}"},
+            {NumberFormat::Composite("{0}|{1,4}|{2,-3}|{{x}}", {0.8f, 7, "ab"}), "0.8|   7|ab |{x}"},
+            {NumberFormat::Composite("{0:00} {1} {2:0}", {size_t{3}, true, -7LL}), "03 True -7"},
         };
         for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
     }
