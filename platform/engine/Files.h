@@ -23,7 +23,8 @@ public:
     // with a path separator, "." or "..", so outside input never leaves the data folder.
     static std::optional<std::string> DataFilePath(std::string_view name);
 
-    // Whole-file read. Nothing (and a log line) when missing, unreadable or larger than maxBytes.
+    // Whole-file read. Nothing when missing (no log: callers say what was missing), and nothing with
+    // a log line when unreadable, not a regular file or larger than maxBytes.
     static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path,
                                                             size_t maxBytes = kDefaultMaxReadBytes);
     static std::optional<std::string> ReadAllText(const std::string& path,

@@ -1,10 +1,20 @@
 #include "platform/engine/JsonMapper.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/engine/Log.h"
 
 namespace engine {
+
+double JsonFields::FloatAsDouble(float v) {
+    if (!std::isfinite(v)) return static_cast<double>(v);
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, v);
+    *res.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
 
 void JsonFields::WrongType(const std::string& path, const char* expected, const nlohmann::json& got) {
     DT_LOG_WARNING("JsonMapper: field {} expects {} but holds {}; default kept", path, expected,

@@ -84,6 +84,8 @@ public:
         } else if constexpr (IsJsonVector<T>::value) {
             j = nlohmann::json::array();
             for (const auto& e : v) WriteValue(j.emplace_back(), e);
+        } else if constexpr (std::is_same_v<T, float>) {
+            j = FloatAsDouble(v);
         } else {
             j = v;
         }
@@ -98,6 +100,8 @@ private:
     static void ReadPrimitive(const nlohmann::json& j, std::string& out, const std::string& path);
     static bool ReadInteger(const nlohmann::json& j, int64_t& out, int64_t lo, int64_t hi,
                             const std::string& path);
+    // The double whose shortest text equals the float's, so 0.1f is written as 0.1.
+    static double FloatAsDouble(float v);
     static void WrongType(const std::string& path, const char* expected, const nlohmann::json& got);
 
     nlohmann::json* mNode;

@@ -52,8 +52,8 @@ bool OpenDb(const std::string& path) {
         return false;
     }
     sqlite3_busy_timeout(gStore.db, 2000);
-    // FULL makes each commit reach the disk before Save returns.
-    if (!Exec(gStore.db, "PRAGMA synchronous=FULL") ||
+    // WAL with FULL sync: each commit reaches the disk before Save returns, with one sync per commit.
+    if (!Exec(gStore.db, "PRAGMA journal_mode=WAL") || !Exec(gStore.db, "PRAGMA synchronous=FULL") ||
         !Exec(gStore.db,
               "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
               "value)")) {
@@ -117,6 +117,7 @@ void Ensure() {
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         std::filesystem::rename(path, path + ".damaged", ec);
+        for (const char* side : {"-wal", "-shm"}) std::filesystem::remove(path + side, ec);
         DT_LOG_ERROR("PlayerPrefs: {} is unreadable; moved aside, starting with empty preferences", path);
         OpenDb(path);
     }

@@ -204,4 +204,6 @@ TEST_F(JsonMapper_, OverwriteKeepsFieldsTheTextDoesNotName) {
     EXPECT_EQ(back->s, "def");
     EXPECT_EQ(back->f, 1.5f);
     EXPECT_EQ(JsonMapper::ToJson(Provider{"x", "on"}), R"({"adProviderId":"x","flag":"on"})");
+    m.f = 0.1f;
+    EXPECT_NE(JsonMapper::ToJson(m).find(R"("f":0.1,)"), std::string::npos) << JsonMapper::ToJson(m);
 }
