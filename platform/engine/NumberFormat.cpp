@@ -235,9 +235,9 @@ std::string NumberFormat::Composite(std::string_view format, std::initializer_li
             break;
         }
         std::string_view item = format.substr(i + 1, close - i - 1);
-        std::string_view spec;
+        std::string_view itemFormat;
         if (size_t colon = item.find(':'); colon != std::string_view::npos) {
-            spec = item.substr(colon + 1);
+            itemFormat = item.substr(colon + 1);
             item = item.substr(0, colon);
         }
         int width = 0;
@@ -258,9 +258,9 @@ std::string NumberFormat::Composite(std::string_view format, std::initializer_li
                 if constexpr (std::is_same_v<T, std::string_view>)
                     return std::string(v);
                 else if constexpr (std::is_same_v<T, int>)
-                    return Format(int64_t{v}, spec);
+                    return Format(int64_t{v}, itemFormat);
                 else
-                    return Format(v, spec);
+                    return Format(v, itemFormat);
             },
             argv[index].value);
         size_t w = static_cast<size_t>(std::abs(width));
