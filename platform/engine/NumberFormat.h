@@ -20,6 +20,7 @@ public:
     static std::string ToString(float value);
     static std::string ToString(double value);
     static std::string ToString(int64_t value);
+    static std::string ToString(int value) { return ToString(int64_t{value}); }
 
     // Custom formats made of '0' (digit, shown even when zero), '#' (digit when significant), one
     // '.', and other characters copied as they are. Rounds half away from zero after taking 7 (float) or

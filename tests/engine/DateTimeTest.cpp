@@ -310,6 +310,7 @@ TEST_F(NumberFormat_, FloatGeneralTextHasSevenSignificantDigits) {
         EXPECT_EQ(NumberFormat::ToString(1e15), "1E+15");
         EXPECT_EQ(NumberFormat::ToString(123456789012345678.0), "1.23456789012346E+17");
         EXPECT_EQ(NumberFormat::ToString(int64_t{-42}), "-42");
+        EXPECT_EQ(NumberFormat::ToString(7), "7");
     }
 }
 
