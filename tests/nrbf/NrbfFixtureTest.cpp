@@ -11,7 +11,6 @@ namespace {
 
 using engine::nrbf::Archive;
 
-class Nrbf : public dttest::DtTest {};
 
 const std::string kListOfSlot =
     "System.Collections.Generic.List`1[[Slot, Assembly-CSharp, Version=0.0.0.0, Culture=neutral, "

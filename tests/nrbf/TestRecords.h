@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "platform/nrbf/Archive.h"
+#include "tests/support/TestEnv.h"
 
 namespace nrbftest {
 
 namespace nrbf = engine::nrbf;
+
+// The fixture of every codec test: fresh data folder, fixed clock, capturing log.
+class Nrbf : public dttest::DtTest {};
 
 // Little builder for hand-written fixtures; every byte is spelled out in the tests.
 struct Bytes {
