@@ -8,9 +8,33 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+const void* NodeOf(const Value& v) {
+    if (auto* o = std::get_if<ObjectPtr>(&v)) return o->get();
+    if (auto* a = std::get_if<ArrayPtr>(&v)) return a->get();
+    return nullptr;
+}
+
 class Dumper {
 public:
+    // First pass: how often each class or array is referenced, so only shared ones get an id.
+    void Count(const Value& v) {
+        const void* p = NodeOf(v);
+        if (!p || ++mUses[p] > 1) return;
+        if (auto* o = std::get_if<ObjectPtr>(&v)) {
+            for (const Member& m : (*o)->members) Count(m.value);
+        } else {
+            for (const Value& item : std::get<ArrayPtr>(v)->items) Count(item);
+        }
+    }
+
     Json Dump(const Value& v) {
+        const void* p = NodeOf(v);
+        int id = 0;
+        if (p && mUses[p] > 1) {
+            auto [it, inserted] = mIds.try_emplace(p, int(mIds.size()) + 1);
+            if (!inserted) return Json{{"$ref", it->second}};
+            id = it->second;
+        }
         return std::visit(
             [&](const auto& x) -> Json {
                 using T = std::decay_t<decltype(x)>;
@@ -25,26 +49,27 @@ public:
                 } else if constexpr (std::is_same_v<T, DateTime>) {
                     return Json{{"$datetime", x.raw & 0x3FFFFFFFFFFFFFFFull}, {"kind", x.raw >> 62}};
                 } else if constexpr (std::is_same_v<T, ObjectPtr>) {
-                    return x ? Node(x.get(), [&](Json& j) {
-                        j["$class"] = x->className;
-                        if (!x->library.empty()) j["$library"] = x->library;
-                        for (const Member& m : x->members) j[m.name] = Dump(m.value);
-                    })
-                             : Json(nullptr);
+                    if (!x) return nullptr;
+                    Json j = Json::object();
+                    if (id) j["$id"] = id;
+                    j["$class"] = x->className;
+                    if (!x->library.empty()) j["$library"] = x->library;
+                    for (const Member& m : x->members) j[m.name] = Dump(m.value);
+                    return j;
                 } else if constexpr (std::is_same_v<T, ArrayPtr>) {
-                    return x ? Node(x.get(), [&](Json& j) {
-                        Json items = Json::array();
-                        for (const Value& item : x->items) items.push_back(Dump(item));
-                        if (x->shape == ArrayShape::Single) {
-                            j = std::move(items);
-                        } else {
-                            j["$shape"] = int(x->shape);
-                            j["lengths"] = x->lengths;
-                            if (!x->lowerBounds.empty()) j["lowerBounds"] = x->lowerBounds;
-                            j["items"] = std::move(items);
-                        }
-                    })
-                             : Json(nullptr);
+                    if (!x) return nullptr;
+                    Json items = Json::array();
+                    for (const Value& item : x->items) items.push_back(Dump(item));
+                    if (x->shape == ArrayShape::Single && !id) return items;
+                    Json j = Json::object();
+                    if (id) j["$id"] = id;
+                    if (x->shape != ArrayShape::Single) {
+                        j["$shape"] = int(x->shape);
+                        j["lengths"] = x->lengths;
+                        if (!x->lowerBounds.empty()) j["lowerBounds"] = x->lowerBounds;
+                    }
+                    j["items"] = std::move(items);
+                    return j;
                 } else {
                     return Json(x);
                 }
@@ -53,22 +78,7 @@ public:
     }
 
 private:
-    template <class Fill>
-    Json Node(const void* p, Fill fill) {
-        auto [it, inserted] = mIds.try_emplace(p, int(mIds.size()) + 1);
-        if (!inserted) return Json{{"$ref", it->second}};
-        Json j = Json::object();
-        fill(j);
-        // Only objects that are shared need an id, but a reader cannot tell in advance; keep the
-        // output small by tagging class objects only.
-        if (j.is_object() && j.contains("$class")) {
-            Json tagged = Json{{"$id", it->second}};
-            for (auto& [k, val] : j.items()) tagged[k] = std::move(val);
-            return tagged;
-        }
-        return j;
-    }
-
+    std::map<const void*, int> mUses;
     std::map<const void*, int> mIds;
 };
 
@@ -76,6 +86,7 @@ private:
 
 nlohmann::ordered_json JsonDump::ToJson(const Value& root) {
     Dumper d;
+    d.Count(root);
     return d.Dump(root);
 }
 

@@ -83,6 +83,7 @@ private:
     size_t mItemBudget = 0;
     size_t mItemsUsed = 0;
     std::unordered_map<int32_t, Value> mObjects;  // referenceable records by id
+    std::vector<Value> mUnreferenceable;  // records with negative ids
     std::unordered_map<int32_t, ClassMeta> mMetas;
     std::unordered_map<int32_t, std::string> mLibraries;
     struct Pending {
@@ -253,7 +254,11 @@ bool Parser::Library() {
 }
 
 bool Parser::Register(int32_t id, const Value& v) {
-    if (id <= 0) return true;  // not referenceable
+    if (id <= 0) {
+        // Not referenceable, but references inside it wait to be resolved: keep it alive.
+        mUnreferenceable.push_back(v);
+        return true;
+    }
     if (mObjects.size() >= mOptions.limits.maxRecords) return Fail("too many records");
     if (!mObjects.emplace(id, v).second) return Fail(fmt::format("object id {} defined twice", id));
     return true;
@@ -299,7 +304,8 @@ bool Parser::ClassRecord(uint8_t code, int depth, Value& out) {
             if (!I32(lib)) return false;
             auto it = mLibraries.find(lib);
             if (it == mLibraries.end()) return Fail("class names an undefined library");
-            m.library = it->second;
+            // A class that names the system library is a system class, however it was recorded.
+            if (!IsSystemLibrary(it->second)) m.library = it->second;
         }
         if (mMetas.size() >= mOptions.limits.maxRecords) return Fail("too many classes");
         auto [it, inserted] = mMetas.insert_or_assign(id, std::move(m));
@@ -537,6 +543,7 @@ void Parser::BreakLinks() {
         if (auto* o = std::get_if<ObjectPtr>(&v)) (*o)->members.clear();
         if (auto* a = std::get_if<ArrayPtr>(&v)) (*a)->items.clear();
     }
+    mUnreferenceable.clear();
 }
 
 ReadResult Parser::Run() {
@@ -598,6 +605,7 @@ ReadResult Parser::Run() {
     }
     ReadResult result{it->second, {}};
     mObjects.clear();  // success: nothing left to break
+    mUnreferenceable.clear();
     return result;
 }
 

@@ -3,8 +3,7 @@
 // reader must turn them back into the same records.
 #include <gtest/gtest.h>
 
-#include "tests/nrbf/TestRecords.h"
-#include "tests/support/TestEnv.h"
+#include "tests/nrbf/NrbfTest.h"
 
 namespace nrbftest {
 namespace {

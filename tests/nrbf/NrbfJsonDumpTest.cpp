@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/nrbf/JsonDump.h"
-#include "tests/nrbf/TestRecords.h"
+#include "tests/nrbf/NrbfTest.h"
 
 namespace nrbftest {
 namespace {
@@ -30,7 +30,7 @@ TEST_F(Nrbf, JsonDumpShowsClassesMembersAndSharedObjects) {
     // Members keep file order.
     std::vector<std::string> keys;
     for (auto& [k, v] : map.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"$id", "$class", "Version", "Comparer", "HashSize", "KeyValuePairs"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"$class", "Version", "Comparer", "HashSize", "KeyValuePairs"}));
 }
 
 TEST_F(Nrbf, JsonDumpRefersToAnObjectSeenBefore) {

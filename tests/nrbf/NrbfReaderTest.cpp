@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-#include "tests/nrbf/TestRecords.h"
-#include "tests/support/TestEnv.h"
+#include "tests/nrbf/NrbfTest.h"
 
 namespace nrbftest {
 namespace {
@@ -252,6 +251,24 @@ TEST_F(Nrbf, WriterRejectsMalformedGraphs) {
     EXPECT_FALSE(Writer::Write(Value(Null{})).ok());
     obj->members[0] = {"x", TypeRef::Class("Y", ""), Null{}};
     EXPECT_FALSE(Writer::Write(obj).ok());
+}
+
+}  // namespace
+}  // namespace nrbftest
+
+namespace nrbftest {
+namespace {
+
+// A record with a negative id cannot be referenced, but the references inside it still resolve
+// (found by the fuzzer: it once left them pointing into freed memory).
+TEST_F(Nrbf, ReferencesInsideAnUnreferenceableRecordResolve) {
+    Bytes b;
+    b.header(2).u8(0x0C).i32(3).str(kGameLib);
+    b.u8(0x05).i32(-1).str("Node").i32(1).str("next").u8(0x02).i32(3).u8(0x09).i32(2);
+    b.u8(0x06).i32(2).str("hi").u8(0x0B);
+    auto r = engine::nrbf::Reader::Read(b.v, {{}, true, {}});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(std::get<std::string>(r.root), "hi");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Records and byte-building helpers shared by the codec tests.
+// Records and byte-building helpers shared by the codec tests and the reader fuzzer.
 #pragma once
 
 #include <cstdint>
@@ -7,14 +7,10 @@
 #include <vector>
 
 #include "platform/nrbf/Archive.h"
-#include "tests/support/TestEnv.h"
 
 namespace nrbftest {
 
 namespace nrbf = engine::nrbf;
-
-// The fixture of every codec test: fresh data folder, fixed clock, capturing log.
-class Nrbf : public dttest::DtTest {};
 
 // Little builder for hand-written fixtures; every byte is spelled out in the tests.
 struct Bytes {
