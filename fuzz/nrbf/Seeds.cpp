@@ -28,9 +28,10 @@ int main(int argc, char** argv) {
     p.chapters = std::vector<std::optional<Chapter>>{Chapter{{Slot{0, 1}, std::nullopt}}, std::nullopt};
     Holder h;
     h.map.entries = {{3, Mode::A}};
-    WriteResult files[] = {Archive::Save(e), Archive::Save(Everything{}), Archive::Save(p),
-                           Archive::Save(h), Archive::Save(SaveLastTime{1, 2}),
-                           Archive::Save(TimerSaveLastTime{3, 4}), Archive::SaveBoxedInt32(42)};
+    WriteResult files[] = {
+        Archive::Save(e),           Archive::Save(Everything{}),       Archive::Save(p),
+        Archive::Save(h),           Archive::Save(SaveLastTime{1, 2}), Archive::Save(TimerSaveLastTime{3, 4}),
+        Archive::SaveBoxedInt32(42)};
     int n = 0;
     for (const WriteResult& f : files) {
         if (!f.ok()) return 1;

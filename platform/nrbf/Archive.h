@@ -112,8 +112,9 @@ public:
     struct Context {
         std::string error;
         std::set<std::string, std::less<>>* collect = nullptr;
-        std::map<std::string, Value, std::less<>> shared;  // objects the platform shares (comparers, empty arrays)
-        int64_t budget = 1 << 20;                           // graph nodes a load may visit
+        std::map<std::string, Value, std::less<>>
+            shared;                // objects the platform shares (comparers, empty arrays)
+        int64_t budget = 1 << 20;  // graph nodes a load may visit
         int depth = 0;
     };
     Archive(Context& ctx, Mode mode, Object* object) : mCtx(&ctx), mMode(mode), mObject(object) {}
@@ -169,17 +170,28 @@ inline constexpr char kSingle[] = "System.Single";
 inline constexpr char kDouble[] = "System.Double";
 }  // namespace names
 
-template <> struct TypeTraits<bool> : PrimitiveTraits<bool, PrimitiveType::Boolean, names::kBoolean> {};
-template <> struct TypeTraits<uint8_t> : PrimitiveTraits<uint8_t, PrimitiveType::Byte, names::kByte> {};
-template <> struct TypeTraits<int8_t> : PrimitiveTraits<int8_t, PrimitiveType::SByte, names::kSByte> {};
-template <> struct TypeTraits<int16_t> : PrimitiveTraits<int16_t, PrimitiveType::Int16, names::kInt16> {};
-template <> struct TypeTraits<uint16_t> : PrimitiveTraits<uint16_t, PrimitiveType::UInt16, names::kUInt16> {};
-template <> struct TypeTraits<int32_t> : PrimitiveTraits<int32_t, PrimitiveType::Int32, names::kInt32> {};
-template <> struct TypeTraits<uint32_t> : PrimitiveTraits<uint32_t, PrimitiveType::UInt32, names::kUInt32> {};
-template <> struct TypeTraits<int64_t> : PrimitiveTraits<int64_t, PrimitiveType::Int64, names::kInt64> {};
-template <> struct TypeTraits<uint64_t> : PrimitiveTraits<uint64_t, PrimitiveType::UInt64, names::kUInt64> {};
-template <> struct TypeTraits<float> : PrimitiveTraits<float, PrimitiveType::Single, names::kSingle> {};
-template <> struct TypeTraits<double> : PrimitiveTraits<double, PrimitiveType::Double, names::kDouble> {};
+template <>
+struct TypeTraits<bool> : PrimitiveTraits<bool, PrimitiveType::Boolean, names::kBoolean> {};
+template <>
+struct TypeTraits<uint8_t> : PrimitiveTraits<uint8_t, PrimitiveType::Byte, names::kByte> {};
+template <>
+struct TypeTraits<int8_t> : PrimitiveTraits<int8_t, PrimitiveType::SByte, names::kSByte> {};
+template <>
+struct TypeTraits<int16_t> : PrimitiveTraits<int16_t, PrimitiveType::Int16, names::kInt16> {};
+template <>
+struct TypeTraits<uint16_t> : PrimitiveTraits<uint16_t, PrimitiveType::UInt16, names::kUInt16> {};
+template <>
+struct TypeTraits<int32_t> : PrimitiveTraits<int32_t, PrimitiveType::Int32, names::kInt32> {};
+template <>
+struct TypeTraits<uint32_t> : PrimitiveTraits<uint32_t, PrimitiveType::UInt32, names::kUInt32> {};
+template <>
+struct TypeTraits<int64_t> : PrimitiveTraits<int64_t, PrimitiveType::Int64, names::kInt64> {};
+template <>
+struct TypeTraits<uint64_t> : PrimitiveTraits<uint64_t, PrimitiveType::UInt64, names::kUInt64> {};
+template <>
+struct TypeTraits<float> : PrimitiveTraits<float, PrimitiveType::Single, names::kSingle> {};
+template <>
+struct TypeTraits<double> : PrimitiveTraits<double, PrimitiveType::Double, names::kDouble> {};
 
 template <>
 struct TypeTraits<std::string> {
@@ -215,7 +227,9 @@ inline bool Enter(Archive& ar) {
     ++c.depth;
     return true;
 }
-inline void Leave(Archive& ar) { --ar.ctx().depth; }
+inline void Leave(Archive& ar) {
+    --ar.ctx().depth;
+}
 
 template <class T>
 std::string_view LibraryOf() {
@@ -333,10 +347,14 @@ struct TypeTraits<std::vector<T>> {
     static TypeRef Type() {
         TypeRef item = Item::Type();
         switch (item.kind) {
-            case BinaryType::Primitive: return TypeRef::PrimitiveArrayOf(item.primitive);
-            case BinaryType::String: return TypeRef::StringArray();
-            case BinaryType::Class: return TypeRef::Class(FullName(), std::string(Item::Library()));
-            default: return TypeRef::SystemClass(FullName());
+            case BinaryType::Primitive:
+                return TypeRef::PrimitiveArrayOf(item.primitive);
+            case BinaryType::String:
+                return TypeRef::StringArray();
+            case BinaryType::Class:
+                return TypeRef::Class(FullName(), std::string(Item::Library()));
+            default:
+                return TypeRef::SystemClass(FullName());
         }
     }
     static std::string FullName() { return Item::FullName() + "[]"; }
@@ -442,8 +460,9 @@ struct TypeTraits<Dictionary<K, V>> {
     static std::string FullName() { return "System.Collections.Generic.Dictionary`2" + Args(); }
     static std::string PairName() { return "System.Collections.Generic.KeyValuePair`2" + Args(); }
     static std::string ComparerName() {
-        return detail::ComparerClass(TypeTraits<K>::kKeyKind,
-                                     detail::AssemblyQualified(TypeTraits<K>::FullName(), TypeTraits<K>::Library()));
+        return detail::ComparerClass(
+            TypeTraits<K>::kKeyKind,
+            detail::AssemblyQualified(TypeTraits<K>::FullName(), TypeTraits<K>::Library()));
     }
     static TypeRef Type() { return TypeRef::SystemClass(FullName()); }
     static std::string_view Library() { return {}; }
@@ -466,7 +485,8 @@ struct TypeTraits<Dictionary<K, V>> {
                                     c->className = name;
                                     return c;
                                 })});
-        obj->members.push_back({"HashSize", TypeRef::Of(PrimitiveType::Int32), detail::DictionaryHashSize(d.entries.size())});
+        obj->members.push_back(
+            {"HashSize", TypeRef::Of(PrimitiveType::Int32), detail::DictionaryHashSize(d.entries.size())});
         if (count == 0) return obj;  // never filled: the platform writes no pairs
         auto pairs = std::make_shared<Array>();
         pairs->itemType = TypeRef::SystemClass(PairName());
@@ -523,9 +543,12 @@ template <class T>
 Archive& Archive::operator()(std::string_view name, T& field) {
     if (!ok()) return *this;
     switch (mMode) {
-        case Mode::Collect: TypeTraits<T>::Collect(*mCtx->collect); break;
+        case Mode::Collect:
+            TypeTraits<T>::Collect(*mCtx->collect);
+            break;
         case Mode::Write:
-            mObject->members.push_back({std::string(name), TypeTraits<T>::Type(), TypeTraits<T>::ToValue(field, *this)});
+            mObject->members.push_back(
+                {std::string(name), TypeTraits<T>::Type(), TypeTraits<T>::ToValue(field, *this)});
             break;
         case Mode::Read: {
             const Member* m = mObject->Find(name);

@@ -83,7 +83,7 @@ private:
     size_t mItemBudget = 0;
     size_t mItemsUsed = 0;
     std::unordered_map<int32_t, Value> mObjects;  // referenceable records by id
-    std::vector<Value> mUnreferenceable;  // records with negative ids
+    std::vector<Value> mUnreferenceable;          // records with negative ids
     std::unordered_map<int32_t, ClassMeta> mMetas;
     std::unordered_map<int32_t, std::string> mLibraries;
     struct Pending {
@@ -166,12 +166,12 @@ bool Parser::Primitive(PrimitiveType p, Value& out) {
             out = b;
             return true;
         }
-#define DT_NRBF_LE(Enum, Type)         \
-    case PrimitiveType::Enum: {        \
-        Type v;                        \
-        if (!Le(v)) return false;      \
-        out = v;                       \
-        return true;                   \
+#define DT_NRBF_LE(Enum, Type)    \
+    case PrimitiveType::Enum: {   \
+        Type v;                   \
+        if (!Le(v)) return false; \
+        out = v;                  \
+        return true;              \
     }
             DT_NRBF_LE(SByte, int8_t)
             DT_NRBF_LE(Int16, int16_t)
@@ -210,7 +210,8 @@ bool Parser::Primitive(PrimitiveType p, Value& out) {
             out = Decimal{std::move(text)};
             return true;
         }
-        default: return Fail("invalid primitive type");
+        default:
+            return Fail("invalid primitive type");
     }
 }
 
@@ -226,7 +227,8 @@ bool Parser::TypeInfo(BinaryType kind, TypeRef& t) {
             t.primitive = static_cast<PrimitiveType>(code);
             return true;
         }
-        case BinaryType::SystemClass: return String(t.className);
+        case BinaryType::SystemClass:
+            return String(t.className);
         case BinaryType::Class: {
             int32_t lib;
             if (!String(t.className) || !I32(lib)) return false;
@@ -238,7 +240,8 @@ bool Parser::TypeInfo(BinaryType kind, TypeRef& t) {
         case BinaryType::String:
         case BinaryType::Object:
         case BinaryType::ObjectArray:
-        case BinaryType::StringArray: return true;
+        case BinaryType::StringArray:
+            return true;
     }
     return Fail("invalid binary type");
 }
@@ -295,8 +298,8 @@ bool Parser::ClassRecord(uint8_t code, int depth, Value& out) {
         }
         for (size_t i = 0; i < kinds.size(); ++i) {
             if (!TypeInfo(static_cast<BinaryType>(kinds[i]), m.types[i])) return false;
-            if (m.types[i].kind == BinaryType::Primitive &&
-                (m.types[i].primitive == PrimitiveType::Null || m.types[i].primitive == PrimitiveType::String))
+            if (m.types[i].kind == BinaryType::Primitive && (m.types[i].primitive == PrimitiveType::Null ||
+                                                             m.types[i].primitive == PrimitiveType::String))
                 return Fail("invalid primitive member type");
         }
         if (code == kClassWithMembersAndTypes) {
@@ -407,7 +410,8 @@ bool Parser::ArrayRecord(uint8_t code, int depth, Value& out) {
     // Bound the allocation by what the remaining input can hold.
     if (arr->itemType.kind == BinaryType::Primitive) {
         int size = FixedSize(arr->itemType.primitive);
-        if (uint64_t(count) * uint64_t(size > 0 ? size : 1) > Left()) return Fail("array runs past the end of data");
+        if (uint64_t(count) * uint64_t(size > 0 ? size : 1) > Left())
+            return Fail("array runs past the end of data");
     }
     if (size_t(count) > mItemBudget - mItemsUsed) return Fail("too many array items");
     mItemsUsed += size_t(count);
@@ -426,7 +430,9 @@ bool Parser::ValueRecord(Value& slot, int depth, int64_t* nullRun) {
             case kBinaryLibrary:
                 if (!Library()) return false;
                 continue;
-            case kObjectNull: slot = Null{}; return true;
+            case kObjectNull:
+                slot = Null{};
+                return true;
             case kObjectNullMultiple256:
             case kObjectNullMultiple: {
                 if (!nullRun) return Fail("null run outside an array");
@@ -468,12 +474,16 @@ bool Parser::ValueRecord(Value& slot, int depth, int64_t* nullRun) {
             case kClassWithMembers:
             case kSystemClassWithMembers:
             case kSystemClassWithMembersAndTypes:
-            case kClassWithMembersAndTypes: return ClassRecord(code, depth, slot);
+            case kClassWithMembersAndTypes:
+                return ClassRecord(code, depth, slot);
             case kBinaryArray:
             case kArraySinglePrimitive:
             case kArraySingleObject:
-            case kArraySingleString: return ArrayRecord(code, depth, slot);
-            default: mPos = start; return Fail(fmt::format("unexpected record type {}", code));
+            case kArraySingleString:
+                return ArrayRecord(code, depth, slot);
+            default:
+                mPos = start;
+                return Fail(fmt::format("unexpected record type {}", code));
         }
     }
 }
@@ -566,17 +576,25 @@ ReadResult Parser::Run() {
         if (!U8(code)) break;
         Value v;
         switch (code) {
-            case kBinaryLibrary: Library(); break;
-            case kMessageEnd: ended = true; break;
+            case kBinaryLibrary:
+                Library();
+                break;
+            case kMessageEnd:
+                ended = true;
+                break;
             case kClassWithId:
             case kClassWithMembers:
             case kSystemClassWithMembers:
             case kSystemClassWithMembersAndTypes:
-            case kClassWithMembersAndTypes: ClassRecord(code, 0, v); break;
+            case kClassWithMembersAndTypes:
+                ClassRecord(code, 0, v);
+                break;
             case kBinaryArray:
             case kArraySinglePrimitive:
             case kArraySingleObject:
-            case kArraySingleString: ArrayRecord(code, 0, v); break;
+            case kArraySingleString:
+                ArrayRecord(code, 0, v);
+                break;
             case kBinaryObjectString: {
                 int32_t id;
                 std::string s;
@@ -590,8 +608,14 @@ ReadResult Parser::Run() {
                 break;
             }
             case kMethodCall:
-            case kMethodReturn: mPos = start; Fail("remote method calls are not object graphs"); break;
-            default: mPos = start; Fail(fmt::format("unexpected record type {}", code)); break;
+            case kMethodReturn:
+                mPos = start;
+                Fail("remote method calls are not object graphs");
+                break;
+            default:
+                mPos = start;
+                Fail(fmt::format("unexpected record type {}", code));
+                break;
         }
     }
     if (mError.empty() && Left() != 0) Fail("data after the end of the stream");

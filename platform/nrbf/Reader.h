@@ -16,16 +16,16 @@
 namespace engine::nrbf {
 
 struct ReadLimits {
-    int maxDepth = 64;                    // nesting of classes and arrays in the resulting graph
-    size_t maxMembers = 4096;             // per class
-    size_t maxRecords = 1u << 20;         // referenceable records in one stream
-    size_t maxItems = 1u << 22;           // array items in one stream (also capped by input size)
-    size_t maxStringBytes = 64u << 20;    // string bytes after resolving references
+    int maxDepth = 64;                  // nesting of classes and arrays in the resulting graph
+    size_t maxMembers = 4096;           // per class
+    size_t maxRecords = 1u << 20;       // referenceable records in one stream
+    size_t maxItems = 1u << 22;         // array items in one stream (also capped by input size)
+    size_t maxStringBytes = 64u << 20;  // string bytes after resolving references
 };
 
 struct ReadOptions {
     std::set<std::string, std::less<>> allowedClasses;  // exact class names, system ones included
-    bool allowAnyClass = false;                          // for inspection tools only
+    bool allowAnyClass = false;                         // for inspection tools only
     ReadLimits limits;
 };
 

@@ -15,11 +15,11 @@ const Member* Object::Find(std::string_view name) const {
 PrimitiveType PrimitiveOf(const Value& v) {
     // Index order of the Value variant.
     static constexpr PrimitiveType kByIndex[] = {
-        PrimitiveType::Null,    PrimitiveType::Boolean, PrimitiveType::Byte,     PrimitiveType::SByte,
-        PrimitiveType::Int16,   PrimitiveType::UInt16,  PrimitiveType::Int32,    PrimitiveType::UInt32,
-        PrimitiveType::Int64,   PrimitiveType::UInt64,  PrimitiveType::Single,   PrimitiveType::Double,
-        PrimitiveType::Char,    PrimitiveType::Decimal, PrimitiveType::TimeSpan, PrimitiveType::DateTime,
-        PrimitiveType::Null,    PrimitiveType::Null,    PrimitiveType::Null,
+        PrimitiveType::Null,  PrimitiveType::Boolean, PrimitiveType::Byte,     PrimitiveType::SByte,
+        PrimitiveType::Int16, PrimitiveType::UInt16,  PrimitiveType::Int32,    PrimitiveType::UInt32,
+        PrimitiveType::Int64, PrimitiveType::UInt64,  PrimitiveType::Single,   PrimitiveType::Double,
+        PrimitiveType::Char,  PrimitiveType::Decimal, PrimitiveType::TimeSpan, PrimitiveType::DateTime,
+        PrimitiveType::Null,  PrimitiveType::Null,    PrimitiveType::Null,
     };
     static_assert(std::size(kByIndex) == std::variant_size_v<Value>);
     return kByIndex[v.index()];
@@ -75,6 +75,8 @@ bool DeepEqualAt(const Value& a, const Value& b, int depth) {
 
 }  // namespace
 
-bool DeepEqual(const Value& a, const Value& b) { return DeepEqualAt(a, b, 0); }
+bool DeepEqual(const Value& a, const Value& b) {
+    return DeepEqualAt(a, b, 0);
+}
 
 }  // namespace engine::nrbf

@@ -21,18 +21,43 @@ inline constexpr std::string_view kGameLibrary =
     "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 enum class PrimitiveType : uint8_t {
-    Boolean = 1, Byte = 2, Char = 3, Decimal = 5, Double = 6, Int16 = 7, Int32 = 8, Int64 = 9,
-    SByte = 10, Single = 11, TimeSpan = 12, DateTime = 13, UInt16 = 14, UInt32 = 15, UInt64 = 16,
-    Null = 17, String = 18,
+    Boolean = 1,
+    Byte = 2,
+    Char = 3,
+    Decimal = 5,
+    Double = 6,
+    Int16 = 7,
+    Int32 = 8,
+    Int64 = 9,
+    SByte = 10,
+    Single = 11,
+    TimeSpan = 12,
+    DateTime = 13,
+    UInt16 = 14,
+    UInt32 = 15,
+    UInt64 = 16,
+    Null = 17,
+    String = 18,
 };
 
 enum class BinaryType : uint8_t {
-    Primitive = 0, String = 1, Object = 2, SystemClass = 3, Class = 4, ObjectArray = 5,
-    StringArray = 6, PrimitiveArray = 7,
+    Primitive = 0,
+    String = 1,
+    Object = 2,
+    SystemClass = 3,
+    Class = 4,
+    ObjectArray = 5,
+    StringArray = 6,
+    PrimitiveArray = 7,
 };
 
 enum class ArrayShape : uint8_t {
-    Single = 0, Jagged = 1, Rectangular = 2, SingleOffset = 3, JaggedOffset = 4, RectangularOffset = 5,
+    Single = 0,
+    Jagged = 1,
+    Rectangular = 2,
+    SingleOffset = 3,
+    JaggedOffset = 4,
+    RectangularOffset = 5,
 };
 
 // The remoting type of a class member or of an array's items.
@@ -82,9 +107,9 @@ struct Array;
 using ObjectPtr = std::shared_ptr<Object>;
 using ArrayPtr = std::shared_ptr<Array>;
 
-using Value = std::variant<Null, bool, uint8_t, int8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t,
-                           uint64_t, float, double, Char, Decimal, TimeSpan, DateTime, std::string,
-                           ObjectPtr, ArrayPtr>;
+using Value =
+    std::variant<Null, bool, uint8_t, int8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t, float,
+                 double, Char, Decimal, TimeSpan, DateTime, std::string, ObjectPtr, ArrayPtr>;
 
 struct Member {
     std::string name;

@@ -8,24 +8,33 @@ int FixedSize(PrimitiveType p) {
     switch (p) {
         case PrimitiveType::Boolean:
         case PrimitiveType::Byte:
-        case PrimitiveType::SByte: return 1;
+        case PrimitiveType::SByte:
+            return 1;
         case PrimitiveType::Int16:
-        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::UInt16:
+            return 2;
         case PrimitiveType::Int32:
         case PrimitiveType::UInt32:
-        case PrimitiveType::Single: return 4;
+        case PrimitiveType::Single:
+            return 4;
         case PrimitiveType::Int64:
         case PrimitiveType::UInt64:
         case PrimitiveType::Double:
         case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: return 8;
-        default: return 0;
+        case PrimitiveType::DateTime:
+            return 8;
+        default:
+            return 0;
     }
 }
 
-bool IsValidPrimitive(uint8_t code) { return code >= 1 && code <= 16 && code != 4; }
+bool IsValidPrimitive(uint8_t code) {
+    return code >= 1 && code <= 16 && code != 4;
+}
 
-bool IsSystemLibrary(std::string_view library) { return library.empty() || library == kSystemLibrary; }
+bool IsSystemLibrary(std::string_view library) {
+    return library.empty() || library == kSystemLibrary;
+}
 
 bool IsDecimalText(std::string_view t) {
     size_t i = 0;
@@ -41,7 +50,9 @@ bool IsDecimalText(std::string_view t) {
     return fraction > 0 && i == t.size();
 }
 
-void PutU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
+void PutU8(std::vector<uint8_t>& out, uint8_t v) {
+    out.push_back(v);
+}
 
 void PutI32(std::vector<uint8_t>& out, int32_t v) {
     auto u = static_cast<uint32_t>(v);
@@ -97,27 +108,55 @@ void PutLe(std::vector<uint8_t>& out, T v) {
 bool PutPrimitive(std::vector<uint8_t>& out, PrimitiveType p, const Value& v) {
     if (PrimitiveOf(v) != p) return false;
     switch (p) {
-        case PrimitiveType::Boolean: out.push_back(std::get<bool>(v) ? 1 : 0); return true;
-        case PrimitiveType::Byte: out.push_back(std::get<uint8_t>(v)); return true;
-        case PrimitiveType::SByte: PutLe(out, std::get<int8_t>(v)); return true;
-        case PrimitiveType::Int16: PutLe(out, std::get<int16_t>(v)); return true;
-        case PrimitiveType::UInt16: PutLe(out, std::get<uint16_t>(v)); return true;
-        case PrimitiveType::Int32: PutLe(out, std::get<int32_t>(v)); return true;
-        case PrimitiveType::UInt32: PutLe(out, std::get<uint32_t>(v)); return true;
-        case PrimitiveType::Int64: PutLe(out, std::get<int64_t>(v)); return true;
-        case PrimitiveType::UInt64: PutLe(out, std::get<uint64_t>(v)); return true;
-        case PrimitiveType::Single: PutLe(out, std::get<float>(v)); return true;
-        case PrimitiveType::Double: PutLe(out, std::get<double>(v)); return true;
-        case PrimitiveType::TimeSpan: PutLe(out, std::get<TimeSpan>(v).ticks); return true;
-        case PrimitiveType::DateTime: PutLe(out, std::get<DateTime>(v).raw); return true;
-        case PrimitiveType::Char: return PutUtf8(out, std::get<Char>(v).code);
+        case PrimitiveType::Boolean:
+            out.push_back(std::get<bool>(v) ? 1 : 0);
+            return true;
+        case PrimitiveType::Byte:
+            out.push_back(std::get<uint8_t>(v));
+            return true;
+        case PrimitiveType::SByte:
+            PutLe(out, std::get<int8_t>(v));
+            return true;
+        case PrimitiveType::Int16:
+            PutLe(out, std::get<int16_t>(v));
+            return true;
+        case PrimitiveType::UInt16:
+            PutLe(out, std::get<uint16_t>(v));
+            return true;
+        case PrimitiveType::Int32:
+            PutLe(out, std::get<int32_t>(v));
+            return true;
+        case PrimitiveType::UInt32:
+            PutLe(out, std::get<uint32_t>(v));
+            return true;
+        case PrimitiveType::Int64:
+            PutLe(out, std::get<int64_t>(v));
+            return true;
+        case PrimitiveType::UInt64:
+            PutLe(out, std::get<uint64_t>(v));
+            return true;
+        case PrimitiveType::Single:
+            PutLe(out, std::get<float>(v));
+            return true;
+        case PrimitiveType::Double:
+            PutLe(out, std::get<double>(v));
+            return true;
+        case PrimitiveType::TimeSpan:
+            PutLe(out, std::get<TimeSpan>(v).ticks);
+            return true;
+        case PrimitiveType::DateTime:
+            PutLe(out, std::get<DateTime>(v).raw);
+            return true;
+        case PrimitiveType::Char:
+            return PutUtf8(out, std::get<Char>(v).code);
         case PrimitiveType::Decimal: {
             const std::string& text = std::get<Decimal>(v).text;
             if (!IsDecimalText(text)) return false;
             PutString(out, text);
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

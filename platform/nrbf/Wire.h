@@ -11,12 +11,26 @@
 namespace engine::nrbf::wire {
 
 enum Record : uint8_t {
-    kHeader = 0, kClassWithId = 1, kSystemClassWithMembers = 2, kClassWithMembers = 3,
-    kSystemClassWithMembersAndTypes = 4, kClassWithMembersAndTypes = 5, kBinaryObjectString = 6,
-    kBinaryArray = 7, kMemberPrimitiveTyped = 8, kMemberReference = 9, kObjectNull = 10,
-    kMessageEnd = 11, kBinaryLibrary = 12, kObjectNullMultiple256 = 13, kObjectNullMultiple = 14,
-    kArraySinglePrimitive = 15, kArraySingleObject = 16, kArraySingleString = 17,
-    kMethodCall = 21, kMethodReturn = 22,
+    kHeader = 0,
+    kClassWithId = 1,
+    kSystemClassWithMembers = 2,
+    kClassWithMembers = 3,
+    kSystemClassWithMembersAndTypes = 4,
+    kClassWithMembersAndTypes = 5,
+    kBinaryObjectString = 6,
+    kBinaryArray = 7,
+    kMemberPrimitiveTyped = 8,
+    kMemberReference = 9,
+    kObjectNull = 10,
+    kMessageEnd = 11,
+    kBinaryLibrary = 12,
+    kObjectNullMultiple256 = 13,
+    kObjectNullMultiple = 14,
+    kArraySinglePrimitive = 15,
+    kArraySingleObject = 16,
+    kArraySingleString = 17,
+    kMethodCall = 21,
+    kMethodReturn = 22,
 };
 
 // Fixed size of a primitive's raw form; 0 for the variable ones (Char, Decimal) and invalid codes.

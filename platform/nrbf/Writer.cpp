@@ -161,7 +161,8 @@ bool Emitter::WriteTypeInfo(const TypeRef& t) {
             PutI32(mOut, lib);
             return true;
         }
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -210,7 +211,8 @@ bool Emitter::WriteObject(const Object& obj, int32_t id, int depth) {
     for (const Member& m : obj.members) {
         if (m.type.kind == BinaryType::Primitive) {
             if (!PutPrimitive(mOut, m.type.primitive, m.value))
-                return Fail(fmt::format("member {}.{} does not hold its primitive type", obj.className, m.name));
+                return Fail(
+                    fmt::format("member {}.{} does not hold its primitive type", obj.className, m.name));
             continue;
         }
         if (m.type.kind == BinaryType::String && !IsNull(m.value) &&

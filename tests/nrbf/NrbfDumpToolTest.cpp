@@ -34,7 +34,8 @@ protected:
     }
     std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::string path = env.DataDir() + "/" + name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
         return path;
     }
 };

@@ -1,3 +1,4 @@
+// Fixtures are laid out one record per line (clang-format is kept off for them).
 // Hand-built byte fixtures, worked out record by record from the format document and the
 // platform's id and layout rules (see Writer.h); the writer must match them byte for byte and the
 // reader must turn them back into the same records.
@@ -9,7 +10,6 @@ namespace nrbftest {
 namespace {
 
 using engine::nrbf::Archive;
-
 
 const std::string kListOfSlot =
     "System.Collections.Generic.List`1[[Slot, Assembly-CSharp, Version=0.0.0.0, Culture=neutral, "
@@ -34,6 +34,7 @@ void ExpectWritesAndReads(const T& record, const std::vector<uint8_t>& fixture) 
 }
 
 TEST_F(Nrbf, SaveLastTimeMatchesFixture) {
+    // clang-format off
     auto fixture = Bytes()
                        .header()
                        .u8(0x0C).i32(2).str(kGameLib)  // BinaryLibrary
@@ -45,10 +46,12 @@ TEST_F(Nrbf, SaveLastTimeMatchesFixture) {
                        .i32(1700000000).i32(90)
                        .u8(0x0B)
                        .v;
+    // clang-format on
     ExpectWritesAndReads(SaveLastTime{1700000000, 90}, fixture);
 }
 
 TEST_F(Nrbf, NestedClassNameMatchesFixture) {
+    // clang-format off
     auto fixture = Bytes()
                        .header()
                        .u8(0x0C).i32(2).str(kGameLib)
@@ -58,10 +61,12 @@ TEST_F(Nrbf, NestedClassNameMatchesFixture) {
                        .i32(-1).i32(0)
                        .u8(0x0B)
                        .v;
+    // clang-format on
     ExpectWritesAndReads(TimerSaveLastTime{-1, 0}, fixture);
 }
 
 TEST_F(Nrbf, ListOfInt32MatchesFixture) {
+    // clang-format off
     auto fixture = Bytes()
                        .header()
                        .u8(0x04).i32(1).str(kListOfInt).i32(3)  // SystemClassWithMembersAndTypes
@@ -74,10 +79,12 @@ TEST_F(Nrbf, ListOfInt32MatchesFixture) {
                        .i32(10).i32(-20).i32(30).i32(0)
                        .u8(0x0B)
                        .v;
+    // clang-format on
     ExpectWritesAndReads(engine::nrbf::List<int32_t>{{10, -20, 30}}, fixture);
 }
 
 TEST_F(Nrbf, BoxedInt32MatchesFixture) {
+    // clang-format off
     auto fixture = Bytes()
                        .header()
                        .u8(0x04).i32(1).str("System.Int32").i32(1).str("m_value")
@@ -85,6 +92,7 @@ TEST_F(Nrbf, BoxedInt32MatchesFixture) {
                        .i32(42)
                        .u8(0x0B)
                        .v;
+    // clang-format on
     auto written = Archive::SaveBoxedInt32(42);
     ASSERT_TRUE(written.ok());
     EXPECT_EQ(written.bytes, fixture);
@@ -98,8 +106,9 @@ TEST_F(Nrbf, BoxedInt32MatchesFixture) {
 TEST_F(Nrbf, NestedRecordArraysWithNullsMatchFixture) {
     Progress p;
     p.coins = 7;
-    p.chapters = std::vector<std::optional<Chapter>>{Chapter{{Slot{0, 3}, std::nullopt, std::nullopt, Slot{0, 1}}},
-                                                     std::nullopt};
+    p.chapters = std::vector<std::optional<Chapter>>{
+        Chapter{{Slot{0, 3}, std::nullopt, std::nullopt, Slot{0, 1}}}, std::nullopt};
+    // clang-format off
     auto fixture = Bytes()
                        .header()
                        .u8(0x0C).i32(2).str(kGameLib)
@@ -131,12 +140,14 @@ TEST_F(Nrbf, NestedRecordArraysWithNullsMatchFixture) {
                        .i32(0).i32(1)
                        .u8(0x0B)
                        .v;
+    // clang-format on
     ExpectWritesAndReads(p, fixture);
 }
 
 // Equal strings are written once; the second use right after the first takes no new id.
 TEST_F(Nrbf, StringsBoolFloatAndPrimitiveArrayMatchFixture) {
     Career c{"Roles", "Roles", true, 1.5f, {1, 2}};
+    // clang-format off
     auto fixture = Bytes()
                        .header()
                        .u8(0x0C).i32(2).str(kGameLib)
@@ -153,6 +164,7 @@ TEST_F(Nrbf, StringsBoolFloatAndPrimitiveArrayMatchFixture) {
                        .u8(0x0F).i32(4).i32(2).u8(0x08).i32(1).i32(2)
                        .u8(0x0B)
                        .v;
+    // clang-format on
     ExpectWritesAndReads(c, fixture);
 }
 
@@ -161,6 +173,7 @@ TEST_F(Nrbf, StringsBoolFloatAndPrimitiveArrayMatchFixture) {
 TEST_F(Nrbf, DictionaryOfIntToEnumMatchesFixture) {
     Holder h;
     h.map.entries = {{1, Mode::B}, {5, Mode::A}};
+    // clang-format off
     auto fixture = Bytes()
                        .header()
                        .u8(0x0C).i32(2).str(kGameLib)
@@ -189,6 +202,7 @@ TEST_F(Nrbf, DictionaryOfIntToEnumMatchesFixture) {
                        .i32(0)
                        .u8(0x0B)
                        .v;
+    // clang-format on
     ExpectWritesAndReads(h, fixture);
 }
 
@@ -198,7 +212,8 @@ TEST_F(Nrbf, EmptyDictionaryHasNoPairsMember) {
     ASSERT_TRUE(written.ok());
     auto r = engine::nrbf::Reader::Read(written.bytes, {Archive::AllowedClasses<Holder>(), false, {}});
     ASSERT_TRUE(r.ok()) << r.error;
-    const auto& map = std::get<engine::nrbf::ObjectPtr>(std::get<engine::nrbf::ObjectPtr>(r.root)->members[0].value);
+    const auto& map =
+        std::get<engine::nrbf::ObjectPtr>(std::get<engine::nrbf::ObjectPtr>(r.root)->members[0].value);
     ASSERT_EQ(map->members.size(), 3u);
     EXPECT_EQ(map->members[2].name, "HashSize");
     EXPECT_EQ(std::get<int32_t>(map->members[2].value), 0);

@@ -11,9 +11,8 @@ namespace {
 
 using engine::nrbf::Archive;
 using engine::nrbf::ObjectPtr;
-using engine::nrbf::ReadOptions;
 using engine::nrbf::Reader;
-
+using engine::nrbf::ReadOptions;
 
 Everything FullRecord() {
     Everything e;
@@ -127,19 +126,16 @@ TEST_F(Nrbf, ClassNameOutsideTheAllowListIsRejected) {
 
 TEST_F(Nrbf, ForeignFilesAreErrors) {
     // The format document's remote method call sample: valid records, but not an object graph.
-    auto methodCall = Bytes()
-                          .header()
-                          .u8(0x15).i32(0x14).u8(0x12).str("SendAddress").u8(0x12).str("X, Y")
-                          .u8(0x0B)
-                          .v;
+    auto methodCall =
+        Bytes().header().u8(0x15).i32(0x14).u8(0x12).str("SendAddress").u8(0x12).str("X, Y").u8(0x0B).v;
     std::string text = "{\"coins\": 5}";
     std::vector<std::vector<uint8_t>> files = {
         {},
         std::vector<uint8_t>(text.begin(), text.end()),
         {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D},
         {'P', 'K', 0x03, 0x04, 0x14, 0, 0, 0},
-        Bytes().header().v,                              // no records, no end
-        Bytes().header().u8(0x0B).v,                     // no root object
+        Bytes().header().v,                                        // no records, no end
+        Bytes().header().u8(0x0B).v,                               // no root object
         Bytes().u8(0x00).i32(1).i32(-1).i32(2).i32(0).u8(0x0B).v,  // version 2.0
         methodCall,
     };
@@ -160,27 +156,31 @@ TEST_F(Nrbf, HostileStreamsAreErrors) {
         std::vector<uint8_t> bytes;
     };
     std::vector<Case> cases;
-    cases.push_back({"huge primitive array", Bytes().header().u8(0x0F).i32(1).i32(0x7FFFFFFF).u8(0x08).u8(0x0B).v});
+    cases.push_back(
+        {"huge primitive array", Bytes().header().u8(0x0F).i32(1).i32(0x7FFFFFFF).u8(0x08).u8(0x0B).v});
     cases.push_back({"huge object array of nulls",
                      Bytes().header().u8(0x10).i32(1).i32(0x7FFFFFFF).u8(0x0E).i32(0x7FFFFFFF).u8(0x0B).v});
-    cases.push_back({"null run past the array",
-                     Bytes().header().u8(0x10).i32(1).i32(2).u8(0x0D).u8(3).u8(0x0B).v});
+    cases.push_back(
+        {"null run past the array", Bytes().header().u8(0x10).i32(1).i32(2).u8(0x0D).u8(3).u8(0x0B).v});
     cases.push_back({"null run in a class member", [&] {
                          Bytes b;
                          b.header().u8(0x0C).i32(2).str(kGameLib);
-                         b.u8(0x05).i32(1).str("Holder").i32(1).str("map").u8(0x02).i32(2).u8(0x0D).u8(2).u8(0x0B);
+                         b.u8(0x05).i32(1).str("Holder").i32(1).str("map").u8(0x02).i32(2).u8(0x0D).u8(2).u8(
+                             0x0B);
                          return b.v;
                      }()});
     cases.push_back({"self reference", [&] {
                          Bytes b;
                          b.header().u8(0x0C).i32(2).str(kGameLib);
-                         b.u8(0x05).i32(1).str("Node").i32(1).str("next").u8(0x02).i32(2).u8(0x09).i32(1).u8(0x0B);
+                         b.u8(0x05).i32(1).str("Node").i32(1).str("next").u8(0x02).i32(2).u8(0x09).i32(1).u8(
+                             0x0B);
                          return b.v;
                      }()});
     cases.push_back({"undefined reference", [&] {
                          Bytes b;
                          b.header().u8(0x0C).i32(2).str(kGameLib);
-                         b.u8(0x05).i32(1).str("Node").i32(1).str("next").u8(0x02).i32(2).u8(0x09).i32(9).u8(0x0B);
+                         b.u8(0x05).i32(1).str("Node").i32(1).str("next").u8(0x02).i32(2).u8(0x09).i32(9).u8(
+                             0x0B);
                          return b.v;
                      }()});
     cases.push_back({"duplicate id", [&] {
@@ -215,12 +215,16 @@ TEST_F(Nrbf, HostileStreamsAreErrors) {
                      }()});
     cases.push_back({"member count beyond the data",
                      Bytes().header().u8(0x04).i32(1).str("X").i32(0x7FFFFFFF).u8(0x0B).v});
-    cases.push_back({"string longer than the data", Bytes().header().u8(0x06).i32(1).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x07}).v});
-    cases.push_back({"five-byte length over 2^31", Bytes().header().u8(0x06).i32(1).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x7F}).v});
+    cases.push_back({"string longer than the data",
+                     Bytes().header().u8(0x06).i32(1).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x07}).v});
+    cases.push_back({"five-byte length over 2^31",
+                     Bytes().header().u8(0x06).i32(1).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x7F}).v});
     cases.push_back({"invalid UTF-8", Bytes().header().u8(0x06).i32(1).str("\xC0\xAF").u8(0x0B).v});
-    cases.push_back({"undefined library", Bytes().header().u8(0x05).i32(1).str("Slot").i32(0).i32(7).u8(0x0B).v});
+    cases.push_back(
+        {"undefined library", Bytes().header().u8(0x05).i32(1).str("Slot").i32(0).i32(7).u8(0x0B).v});
     cases.push_back({"undefined metadata", Bytes().header().u8(0x01).i32(1).i32(5).u8(0x0B).v});
-    cases.push_back({"invalid primitive code", Bytes().header().u8(0x0F).i32(1).i32(1).u8(0x04).u8(0).u8(0x0B).v});
+    cases.push_back(
+        {"invalid primitive code", Bytes().header().u8(0x0F).i32(1).i32(1).u8(0x04).u8(0).u8(0x0B).v});
     cases.push_back({"rank zero", Bytes().header().u8(0x07).i32(1).u8(0x02).i32(0).u8(0x02).u8(0x0B).v});
     for (const Case& c : cases) {
         auto r = Reader::Read(c.bytes, any);

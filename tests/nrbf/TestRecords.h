@@ -43,7 +43,8 @@ struct Bytes {
     Bytes& header(int32_t root = 1) { return u8(0x00).i32(root).i32(-1).i32(1).i32(0); }
 };
 
-inline constexpr std::string_view kGameLib = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr std::string_view kGameLib =
+    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 inline constexpr std::string_view kInt32Aqn =
     "System.Int32, mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
 
@@ -164,4 +165,3 @@ struct Everything {
 };
 
 }  // namespace nrbftest
-

@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nrbf-dump: %s: %s\n", argv[1], result.error.c_str());
         return 1;
     }
-    std::cout << engine::nrbf::JsonDump::ToJson(result.root).dump(2, ' ', false,
-                                                                  nlohmann::json::error_handler_t::replace)
+    std::cout << engine::nrbf::JsonDump::ToJson(result.root)
+                     .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
               << "\n";
     return 0;
 }
