@@ -169,14 +169,15 @@ bool Emitter::WriteTypeInfo(const TypeRef& t) {
 bool Emitter::WriteObject(const Object& obj, int32_t id, int depth) {
     if (depth > kMaxInlineDepth) return Fail("structs nested too deep");
     if (obj.className.empty()) return Fail("class without a name");
-    // Libraries of member types go out before the class record, as the platform does.
+    // The class's own library, then those of its member types, go out before the class record,
+    // as the platform does.
+    int32_t lib;
+    if (!LibraryId(obj.library, lib)) return false;
     for (const Member& m : obj.members) {
         if (m.type.kind == BinaryType::Primitive || m.type.kind == BinaryType::String) continue;
         int32_t ignored;
         if (!LibraryId(LibraryOf(m.value, m.type), ignored)) return false;
     }
-    int32_t lib;
-    if (!LibraryId(obj.library, lib)) return false;
 
     auto it = mMetas.find(obj.className);
     bool reuse = it != mMetas.end() && it->second.names.size() == obj.members.size();

@@ -206,6 +206,27 @@ TEST_F(Nrbf, DictionaryOfIntToEnumMatchesFixture) {
     ExpectWritesAndReads(h, fixture);
 }
 
+// The root's library comes first, then the libraries of its members.
+TEST_F(Nrbf, TwoLibrariesMatchFixture) {
+    // clang-format off
+    auto fixture = Bytes()
+                       .header()
+                       .u8(0x0C).i32(2).str(Foreign::kLibrary)
+                       .u8(0x0C).i32(3).str(kGameLib)
+                       .u8(0x05).i32(1).str("Foreign").i32(1).str("slot")
+                       .u8(0x04).str("Slot").i32(3)
+                       .i32(2)
+                       .u8(0x09).i32(4)
+                       .u8(0x05).i32(4).str("Slot").i32(2)
+                       .str("lastMissionPlayed").str("maxMissionsPlayed")
+                       .raw({0x00, 0x00, 0x08, 0x08}).i32(3)
+                       .i32(1).i32(2)
+                       .u8(0x0B)
+                       .v;
+    // clang-format on
+    ExpectWritesAndReads(Foreign{Slot{1, 2}}, fixture);
+}
+
 TEST_F(Nrbf, EmptyDictionaryHasNoPairsMember) {
     Holder h;
     auto written = Archive::Save(h);

@@ -81,6 +81,16 @@ struct Slot {
     bool operator==(const Slot&) const = default;
 };
 
+// A record from another library holding one of the game's.
+struct Foreign {
+    static constexpr std::string_view kClassName = "Foreign";
+    static constexpr std::string_view kLibrary =
+        "Other, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+    Slot slot;
+    void Serialize(nrbf::Archive& ar) { ar("slot", slot); }
+    bool operator==(const Foreign&) const = default;
+};
+
 struct Chapter {
     static constexpr std::string_view kClassName = "Chapter";
     std::vector<std::optional<Slot>> slots;
