@@ -15,11 +15,11 @@
 //   std::string error = nrbf::Archive::Load(bytes, record);
 //
 // Member types: bool, uint8_t, int8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
-// float, double, std::string; records; enums with an EnumName specialisation; std::vector<T>
-// (T[]); List<T> (List`1); Dictionary<K, V> (Dictionary`2); std::optional<T> for a reference that
-// may be null (a record, array, list, dictionary or string; an array item too).
-// Members are written in declaration order with the platform's class and member names; on load
-// each is found by name, and a missing member or a value of another type fails the whole load.
+// float, double, std::string; records (classes, or structs with kValueType); enums with an EnumName
+// specialisation; std::vector<T> (T[]); List<T> (List`1); Dictionary<K, V> (Dictionary`2); std::optional<T>
+// for a reference that may be null (a record, array, list, dictionary or string; an array item too). Members
+// are written in declaration order with the platform's class and member names; on load each is found by name,
+// and a missing member or a value of another type fails the whole load.
 #pragma once
 
 #include <fmt/format.h>
@@ -244,7 +244,15 @@ std::string_view LibraryOf() {
 // ---- records ----
 template <Record R>
 struct TypeTraits<R> {
-    static constexpr bool kReference = true;
+    // A record that is a struct on the platform declares `static constexpr bool kValueType = true;`.
+    static constexpr bool kValueType = [] {
+        if constexpr (requires { R::kValueType; }) {
+            return bool(R::kValueType);
+        } else {
+            return false;
+        }
+    }();
+    static constexpr bool kReference = !kValueType;
     static constexpr int kKeyKind = 2;
     static TypeRef Type() { return TypeRef::Class(std::string(R::kClassName), std::string(Library())); }
     static std::string FullName() { return std::string(R::kClassName); }
@@ -261,6 +269,7 @@ struct TypeTraits<R> {
         auto obj = std::make_shared<Object>();
         obj->className = R::kClassName;
         obj->library = Library();
+        obj->valueType = kValueType;
         Archive ar(parent.ctx(), Archive::Mode::Write, obj.get());
         // Writing only reads the fields; one Serialize serves both directions.
         const_cast<R&>(r).Serialize(ar);

@@ -64,6 +64,37 @@ TEST_F(Nrbf, DefaultRecordRoundTrips) {
     EXPECT_EQ(back, e);
 }
 
+struct Point {
+    static constexpr std::string_view kClassName = "Point";
+    static constexpr bool kValueType = true;
+    int32_t x = 0;
+    void Serialize(engine::nrbf::Archive& ar) { ar("x", x); }
+    bool operator==(const Point&) const = default;
+};
+
+struct Shape {
+    static constexpr std::string_view kClassName = "Shape";
+    Point origin;
+    std::vector<Point> corners;
+    void Serialize(engine::nrbf::Archive& ar) { ar("origin", origin)("corners", corners); }
+    bool operator==(const Shape&) const = default;
+};
+
+// Struct records are written inline with negative ids, in members and in arrays.
+TEST_F(Nrbf, StructRecordsAreInline) {
+    Shape s{Point{1}, {Point{2}, Point{3}}};
+    auto bytes = Archive::Save(s).bytes;
+    auto r = Reader::Read(bytes, {Archive::AllowedClasses<Shape>(), false, {}});
+    ASSERT_TRUE(r.ok()) << r.error;
+    auto root = std::get<ObjectPtr>(r.root);
+    EXPECT_TRUE(std::get<ObjectPtr>(root->members[0].value)->valueType);
+    auto corners = std::get<engine::nrbf::ArrayPtr>(root->members[1].value);
+    EXPECT_TRUE(std::get<ObjectPtr>(corners->items[1])->valueType);
+    Shape back;
+    ASSERT_EQ(Archive::Load(bytes, back), "");
+    EXPECT_EQ(back, s);
+}
+
 struct TwoLists {
     static constexpr std::string_view kClassName = "TwoLists";
     engine::nrbf::List<int32_t> a, b;
