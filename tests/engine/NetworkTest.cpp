@@ -396,3 +396,42 @@ TEST_F(Reachability_, ChecksAgainAfterTheInterval) {
     ASSERT_TRUE(Frames([] { return Reachability::IsVerified(); }));
     EXPECT_EQ(server->RequestCount("/reachability"), 2);
 }
+
+class ContentServer_ : public dttest::DtTest {};
+
+TEST_F(ContentServer_, ServesOnlyFilesUnderItsRootAtItsPrefix) {
+    WriteAll(env.DataDir() + "/root/Android/infodb", {'b'});
+    WriteAll(env.DataDir() + "/secret", {'s'});
+    tools::ContentServerOptions o;
+    o.root = env.DataDir() + "/root";
+    o.prefix = "/dt3d-live/v_1_0_5/AssetBundles";
+    o.keepAliveSeconds = 0;
+    tools::ContentServer server(o);
+    ASSERT_TRUE(server.Start());
+    httplib::Client client("127.0.0.1", server.port());
+    struct Case {
+        const char* path;
+        int status;
+    };
+    const Case cases[] = {
+        {"/dt3d-live/v_1_0_5/AssetBundles/Android/infodb", 200},
+        {"/Android/infodb", 404},
+        {"/dt3d-live/v_1_0_5/AssetBundlesX/Android/infodb", 404},
+        {"/dt3d-live/v_1_0_5/AssetBundles/../../secret", 404},
+        {"/dt3d-live/v_1_0_5/AssetBundles/%2e%2e/secret", 404},
+        {"/dt3d-live/v_1_0_5/AssetBundles/Android", 404},
+        {"/reachability", 200},
+    };
+    for (auto& c : cases) {
+        auto res = client.Get(c.path);
+        ASSERT_TRUE(res) << c.path;
+        EXPECT_EQ(res->status, c.status) << c.path;
+        if (c.status == 200 && std::string(c.path) != "/reachability") {
+            EXPECT_EQ(res->body, "b");
+        }
+    }
+    auto head = client.Head("/dt3d-live/v_1_0_5/AssetBundles/Android/infodb");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->get_header_value("Content-Length"), "1");
+    EXPECT_EQ(server.RequestCount(), int(std::size(cases)) + 1);
+}

@@ -144,7 +144,13 @@ void ContentServer::Handle(const void* request, void* response) {
         res.set_content("ok\n", "text/plain");
         return;
     }
-    auto file = Resolve(fs::path(o.root), req.path);
+    std::string path = req.path;
+    if (!o.prefix.empty()) {
+        bool under = path.size() > o.prefix.size() && path.compare(0, o.prefix.size(), o.prefix) == 0 &&
+                     path[o.prefix.size()] == '/';
+        path = under ? path.substr(o.prefix.size()) : std::string();
+    }
+    auto file = Resolve(fs::path(o.root), path);
     if (!file) {
         res.status = 404;
         res.set_content("not found\n", "text/plain");

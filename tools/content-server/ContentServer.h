@@ -25,9 +25,10 @@ struct ContentServerOptions {
     int port = 0;  // 0: any free port
     int latencyMs = 0;
     ContentFailure failure = ContentFailure::None;
-    std::string failPath;      // failures apply to paths containing this (empty: every path)
-    size_t chunkBytes = 0;     // > 0: send the body in chunks of this size ...
-    int chunkDelayMs = 0;      // ... with this pause after each
+    std::string failPath;   // failures apply to paths containing this (empty: every path)
+    size_t chunkBytes = 0;  // > 0: send the body in chunks of this size ...
+    int chunkDelayMs = 0;   // ... with this pause after each
+    std::string prefix;  // URL path the folder is mounted at ("/dt3d-live/v_1_0_5/AssetBundles"); empty: "/"
     int keepAliveSeconds = 5;  // 0: close every connection after its reply (tests stop faster)
 };
 

@@ -1,4 +1,5 @@
-// content-server --root DIR [--port N] [--latency-ms N] [--fail refuse|wrong-bytes|stall]
+// content-server --root DIR [--port N] [--prefix /url/path] [--latency-ms N] [--fail
+// refuse|wrong-bytes|stall]
 //                [--fail-path TEXT] [--chunk-bytes N --chunk-delay-ms N]
 // Serves DIR on 127.0.0.1 until interrupted. /reachability answers "ok".
 #include <unistd.h>
@@ -16,7 +17,7 @@ void OnSignal(int) {
 
 int Usage(int code) {
     std::fprintf(stderr,
-                 "usage: content-server --root DIR [--port N] [--latency-ms N]\n"
+                 "usage: content-server --root DIR [--port N] [--prefix /url/path] [--latency-ms N]\n"
                  "       [--fail refuse|wrong-bytes|stall] [--fail-path TEXT]\n"
                  "       [--chunk-bytes N --chunk-delay-ms N]\n");
     return code;
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
                 o.port = std::stoi(v);
             else if (a == "--latency-ms")
                 o.latencyMs = std::stoi(v);
+            else if (a == "--prefix")
+                o.prefix = v;
             else if (a == "--fail-path")
                 o.failPath = v;
             else if (a == "--chunk-bytes")
