@@ -13,6 +13,10 @@
 namespace engine {
 
 std::optional<AssetBundleManifest> AssetBundleManifest::FromJson(std::string_view text) {
+    if (text.size() > kMaxTextBytes) {
+        DT_LOG_ERROR("AssetBundleManifest: {} bytes, more than {}", text.size(), kMaxTextBytes);
+        return std::nullopt;
+    }
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("bundles") || !j["bundles"].is_array()) {
         DT_LOG_ERROR("AssetBundleManifest: not a manifest (expected an object with a \"bundles\" array)");

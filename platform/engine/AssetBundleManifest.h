@@ -22,6 +22,7 @@ public:
     static constexpr const char* kAssetName = "AssetBundleManifest";
     static constexpr size_t kMaxBundles = 4096;
     static constexpr size_t kMaxDependencies = 256;
+    static constexpr size_t kMaxTextBytes = 4u << 20;
 
     struct BundleInfo {
         std::string name;

@@ -224,4 +224,5 @@ TEST_F(AssetBundleManifest_, UntrustedEntriesAreSkippedAndCyclesReported) {
 
     EXPECT_FALSE(AssetBundleManifest::FromJson("not json"));
     EXPECT_FALSE(AssetBundleManifest::FromJson("{\"bundles\": 3}"));
+    EXPECT_FALSE(AssetBundleManifest::FromJson(std::string(AssetBundleManifest::kMaxTextBytes + 1, ' ')));
 }
