@@ -16,6 +16,9 @@
 namespace engine {
 
 class Scene;
+namespace detail {
+class ContentBuild;
+}
 
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
 
@@ -83,6 +86,7 @@ private:
     friend class World;
     friend class Transform;
     friend class Scene;
+    friend class detail::ContentBuild;
     explicit GameObject(std::string name);
     void CollectComponents(bool includeInactive, bool self, std::vector<Component*>& out) const;
     int SendMessageHere(std::string_view method, const MessageArg& arg);
@@ -95,6 +99,7 @@ private:
     int mLayer = 0;
     bool mActiveSelf = true;
     bool mActiveInHierarchy = false;
+    bool mDoomed = false;  // swept at the end of the destroy pass
 };
 
 namespace detail {
