@@ -28,6 +28,7 @@ public:
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     ~GameObject() override;
 
+    std::string name;
     Transform* transform() const { return mTransform; }
     Scene* scene() const { return mScene; }
 
@@ -202,6 +203,15 @@ T* Component::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 T* Component::GetComponentInParent(bool includeInactive) const {
     return mGameObject->GetComponentInParent<T>(includeInactive);
+}
+
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+    return mGameObject->GetComponents<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return mGameObject->GetComponentsInChildren<T>(includeInactive);
 }
 
 template <class T>

@@ -213,3 +213,24 @@ TEST_F(Loader, BoundsOnNestingAndNames) {
     EXPECT_FALSE(Content::IsValidName("a/b"));
     EXPECT_TRUE(Content::IsValidName("Pf Energy_Popup-2"));
 }
+
+TEST_F(Loader, ATransformKindFromContentReplacesTheTransformAndCopiesWithInstantiate) {
+    ComponentRegistry::Register<probes::PanelTransform>();
+    driver.LoadSceneText(R"({"objects": [{"name": "Panel", "id": 1,
+        "components": [{"type": "PanelTransform", "id": 2, "_width": 5, "localPosition": [1, 0, 0]},
+                       {"type": "Probe", "_target": 1}],
+        "children": [{"name": "Label"}]}]})");
+    GameObject* panel = driver.Find("Panel");
+    auto* rect = dynamic_cast<probes::PanelTransform*>(panel->transform());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_FLOAT_EQ(rect->_width, 5.f);
+    EXPECT_EQ(rect->localPosition(), glm::vec3(1, 0, 0));
+    EXPECT_EQ(driver.Find("Panel/Label")->transform()->parent(), rect);
+
+    GameObject* copy = Instantiate(panel);
+    auto* copyRect = dynamic_cast<probes::PanelTransform*>(copy->transform());
+    ASSERT_NE(copyRect, nullptr);
+    EXPECT_FLOAT_EQ(copyRect->_width, 5.f);
+    EXPECT_EQ(copy->GetComponent<Probe>()->_target.Get(), copy);
+    EXPECT_EQ(copy->transform()->childCount(), 1);
+}
