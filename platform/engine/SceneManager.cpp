@@ -69,15 +69,17 @@ Scene* Activate(const std::string& name, const std::string& text, const std::str
         for (Scene* s : w.LoadedScenes()) {
             if (s == scene) continue;
             w.UnloadSceneNow(s);
-            SceneManager::sceneUnloaded.Raise(s);
         }
         w.SetActiveScene(scene);
     }
     std::vector<GameObject*> roots = ContentLoader::Build(text, label.empty() ? name : label, scene);
     w.ActivateRoots(roots);
     SceneManager::sceneLoaded.Raise(scene, mode);
-    if (w.ActiveScene() != previousActive)
-        SceneManager::activeSceneChanged.Raise(previousActive, w.ActiveScene());
+    if (w.ActiveScene() != previousActive) {
+        auto loaded = w.LoadedScenes();
+        bool stillLoaded = std::find(loaded.begin(), loaded.end(), previousActive) != loaded.end();
+        SceneManager::activeSceneChanged.Raise(stillLoaded ? previousActive : nullptr, w.ActiveScene());
+    }
     return scene;
 }
 
@@ -119,10 +121,8 @@ void SceneManager::StepQueue() {
                 if (sc->name == op->mName) scene = sc;
             if (scene) {
                 Scene* before = w.ActiveScene();
-                if (w.UnloadSceneNow(scene)) {
-                    SceneManager::sceneUnloaded.Raise(scene);
-                    if (before == scene) SceneManager::activeSceneChanged.Raise(nullptr, w.ActiveScene());
-                }
+                if (w.UnloadSceneNow(scene) && before == scene)
+                    SceneManager::activeSceneChanged.Raise(nullptr, w.ActiveScene());
             }
             Finish(*op);
             continue;

@@ -79,7 +79,9 @@ public:
     static std::string GetBuildSceneName(int index);
 
     static inline Event<Scene*, LoadSceneMode> sceneLoaded;
+    // Raised with the emptied scene just before its memory goes (the pointer is valid only then).
     static inline Event<Scene*> sceneUnloaded;
+    // (previous active scene, or null when it was unloaded; new active scene)
     static inline Event<Scene*, Scene*> activeSceneChanged;
 
     // Runs queued operations; the World calls it once a frame (step 3 of the frame).

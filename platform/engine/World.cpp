@@ -16,6 +16,7 @@ namespace detail {
 struct RoutineState {
     uint64_t id = 0;
     Component* owner = nullptr;
+    Ref<Component> ownerRef;
     Routine::Handle handle;
     bool running = false;
     bool dead = false;
@@ -252,6 +253,8 @@ bool World::UnloadSceneNow(Scene* scene) {
     }
     scene->mLoaded = false;
     DestroySceneObjects(scene);
+    // Listeners see the emptied scene before its memory goes.
+    SceneManager::sceneUnloaded.Raise(scene);
     it = std::find_if(mScenes.begin(), mScenes.end(), [&](auto& s) { return s.get() == scene; });
     std::unique_ptr<Scene> owned = std::move(*it);
     mScenes.erase(it);
@@ -646,6 +649,7 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
     auto st = std::make_unique<detail::RoutineState>();
     st->id = ++mImpl->nextRoutineId;
     st->owner = owner;
+    st->ownerRef = owner;
     st->handle = routine.Release();
     st->handle.promise().state = st.get();
     detail::RoutineState* raw = st.get();
@@ -703,7 +707,7 @@ void FinishRoutine(RoutineState* st, bool stopped) {
     st->handle.destroy();
     st->handle = {};
     impl.routineById.erase(st->id);
-    --ComponentAccess::routines(st->owner);
+    if (Component* owner = st->ownerRef.Get()) --ComponentAccess::routines(owner);
     if (st->parent) {
         auto it = impl.routineById.find(st->parent);
         if (it != impl.routineById.end()) {
@@ -777,6 +781,7 @@ void World::RunRoutines(bool endOfFrame) {
                         detail::FinishRoutine(st, true);
                         continue;
                     }
+                    if (st->dead || !st->handle) continue;  // the condition stopped it
                     ready = (w.kind == Kind::Until) == value;
                     break;
                 }
@@ -863,6 +868,15 @@ void World::SendApplicationQuit() {
 // ---- the frame -----------------------------------------------------------------------------------------
 
 void World::Step(float dt) {
+    if (mStepping) {
+        DT_LOG_ERROR("World::Step called from inside a frame (ignored)");
+        return;
+    }
+    struct Stepping {
+        bool& flag;
+        explicit Stepping(bool& f) : flag(f) { flag = true; }
+        ~Stepping() { flag = false; }
+    } stepping(mStepping);
     auto& impl = *mImpl;
     if (dt < 0) dt = 0;
     ++Time::frameCount;

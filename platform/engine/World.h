@@ -145,6 +145,7 @@ private:
     std::unordered_map<std::string, Ref<GameObject>> mPrototypes;
     World* mPrevious = nullptr;
     bool mTearingDown = false;
+    bool mStepping = false;
     double mAccumulator = 0;
     double mStartReal = 0;
     uint64_t mLoadCounter = 0;
