@@ -11,6 +11,7 @@
 #include "platform/engine/ui/UiComponents.h"
 #include "platform/engine/ui/UiRaycaster.h"
 #include "tests/engine/UiFixture.h"
+#include "tests/support/Driver.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -427,4 +428,31 @@ TEST_F(UiButtonTest, OnClickReadsFromContent) {
     for (auto& bind : ctx.later) bind();
     button->Press();
     EXPECT_EQ(probe->calls, (std::vector<std::string>{"int 3", "object Play"}));
+}
+
+TEST_F(UiTest, ContentSceneWithAButtonIsTappedThroughTheDriver) {
+    ComponentRegistry::Register<UiProbe>();
+    dttest::Driver d(world);
+    const char* scene = R"({"objects": [
+        {"id": 1, "name": "MenuCanvas", "components": [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 2}],
+         "children": [
+            {"id": 2, "name": "Play", "components": [
+                {"type": "RectTransform", "anchoredPosition": [100, 0], "sizeDelta": [200, 80]},
+                {"type": "Image", "sprite": "btn_play", "fillAmount": 3.0},
+                {"type": "Button", "onClick": {"calls": [
+                    {"target": 11, "method": "TakeInt", "mode": "Int", "intArgument": 3},
+                    {"target": 11, "method": "TakeObject", "mode": "Object", "objectArgument": 2}]}}],
+             "children": [
+                {"id": 4, "name": "Label", "components": [
+                    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                    {"type": "Text", "text": "<color=#DD0C0DFF>PLAY</color>", "raycastTarget": false}]}]}]},
+        {"id": 10, "name": "Receiver", "components": [{"type": "UiProbe", "id": 11}]}]})";
+    ASSERT_NE(d.LoadSceneText(scene, "Menu", LoadSceneMode::Additive), nullptr);
+    d.Step();
+    EXPECT_EQ(dttest::UiDriver::ScreenCenter(d.Find("MenuCanvas/Play/Label")), glm::vec2(500, 300));
+    EXPECT_EQ(d.Tap("MenuCanvas/Play"), TapResult::Tapped);
+    EXPECT_EQ(d.Get<UiProbe>("Receiver")->calls, (std::vector<std::string>{"int 3", "object Play"}));
+    EXPECT_EQ(d.ui().TextOf("MenuCanvas/Play/Label"), "PLAY");
+    EXPECT_EQ(d.ui().SpriteOf("MenuCanvas/Play"), "btn_play");
+    EXPECT_EQ(d.ui().FillAmountOf("MenuCanvas/Play"), 1.f);  // clamped
 }

@@ -33,12 +33,10 @@ RectTransform* RectTransform::parentRect() const {
     return dynamic_cast<RectTransform*>(parent());
 }
 
-glm::vec2 RectTransform::AnchorReference() const {
-    RectTransform* p = parentRect();
-    if (!p) return {0, 0};
-    Rect pr = p->rect();
+glm::vec2 RectTransform::AnchorReference(const Rect* pr) const {
+    if (!pr) return {0, 0};
     glm::vec2 a = mAnchorMin + (mAnchorMax - mAnchorMin) * mPivot;
-    return pr.min() + pr.size() * a;
+    return pr->min() + pr->size() * a;
 }
 
 glm::vec2 RectTransform::anchoredPosition() const {
@@ -49,10 +47,17 @@ glm::vec2 RectTransform::anchoredPosition() const {
     return mAnchoredPosition;
 }
 
-Rect RectTransform::rect() const {
+Rect RectTransform::ResolveRect(const Rect* pr) const {
     glm::vec2 size = mSizeDelta;
-    if (RectTransform* p = parentRect()) size += p->rect().size() * (mAnchorMax - mAnchorMin);
+    if (pr) size += pr->size() * (mAnchorMax - mAnchorMin);
     return {-mPivot.x * size.x, -mPivot.y * size.y, size.x, size.y};
+}
+
+Rect RectTransform::rect() const {
+    RectTransform* p = parentRect();
+    if (!p) return ResolveRect(nullptr);
+    Rect pr = p->rect();
+    return ResolveRect(&pr);
 }
 
 glm::vec2 RectTransform::offsetMin() const {
@@ -64,10 +69,17 @@ glm::vec2 RectTransform::offsetMax() const {
 }
 
 void RectTransform::SyncSelf() {
+    RectTransform* parent = parentRect();
+    if (!parent) return SyncSelf(nullptr);
+    Rect pr = parent->rect();
+    SyncSelf(&pr);
+}
+
+void RectTransform::SyncSelf(const Rect* pr) {
     glm::vec3 p = localPosition();
     if (mSynced && (p.x != mSyncedLocal.x || p.y != mSyncedLocal.y))
         mAnchoredPosition += glm::vec2(p.x, p.y) - mSyncedLocal;
-    glm::vec2 xy = AnchorReference() + mAnchoredPosition;
+    glm::vec2 xy = AnchorReference(pr) + mAnchoredPosition;
     SetLocalPosition({xy.x, xy.y, p.z});
     mSyncedLocal = xy;
     mSynced = true;
@@ -79,9 +91,17 @@ void RectTransform::SyncChain() {
 }
 
 void RectTransform::SyncTree() {
-    SyncSelf();
+    RectTransform* parent = parentRect();
+    if (!parent) return SyncTree(nullptr);
+    Rect pr = parent->rect();
+    SyncTree(&pr);
+}
+
+void RectTransform::SyncTree(const Rect* pr) {
+    SyncSelf(pr);
+    Rect mine = ResolveRect(pr);
     for (int i = 0, n = childCount(); i < n; ++i)
-        if (auto* c = dynamic_cast<RectTransform*>(GetChild(i))) c->SyncTree();
+        if (auto* c = dynamic_cast<RectTransform*>(GetChild(i))) c->SyncTree(&mine);
 }
 
 #define DT_RECT_SETTER(NAME, MEMBER)                                      \

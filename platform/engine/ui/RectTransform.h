@@ -47,6 +47,8 @@ class RectTransform : public Transform {
 
     // The rectangle in local coordinates (around the pivot), resolved against the parent rectangles.
     Rect rect() const;
+    // The rectangle given the parent's rectangle (null: no rect parent); walks pass it down.
+    Rect ResolveRect(const Rect* parentRect) const;
     // Corners in world space: bottom-left, top-left, top-right, bottom-right.
     void GetWorldCorners(glm::vec3 corners[4]) const;
     RectTransform* parentRect() const;
@@ -54,14 +56,16 @@ class RectTransform : public Transform {
     // Writes the local position from the anchored position (self, then the rect children). Setters
     // call it; the event system calls it over each canvas before its hit test.
     void SyncTree();
+    void SyncTree(const Rect* parentRect);  // the same with the parent's rectangle known
 
 protected:
     void CopyPoseFrom(const Transform& other) override;
 
 private:
     void SyncSelf();
-    void SyncChain();                   // from the topmost rect ancestor down to this one
-    glm::vec2 AnchorReference() const;  // the anchor point in the parent's local space
+    void SyncSelf(const Rect* parentRect);
+    void SyncChain();  // from the topmost rect ancestor down to this one
+    glm::vec2 AnchorReference(const Rect* parentRect) const;  // the anchor point in the parent's space
 
     glm::vec2 mAnchorMin{0.5f, 0.5f};
     glm::vec2 mAnchorMax{0.5f, 0.5f};
