@@ -456,3 +456,26 @@ TEST_F(UiTest, ContentSceneWithAButtonIsTappedThroughTheDriver) {
     EXPECT_EQ(d.ui().SpriteOf("MenuCanvas/Play"), "btn_play");
     EXPECT_EQ(d.ui().FillAmountOf("MenuCanvas/Play"), 1.f);  // clamped
 }
+
+TEST_F(UiButtonTest, AClickThatDisablesTheEventSystemEndsCleanly) {
+    // Screens turn the event system off from their buttons while they animate.
+    int clicks = 0;
+    button->onClick.AddListener([&] {
+        ++clicks;
+        eventSystem->SetEnabled(false);
+    });
+    auto* pad =
+        ImageElement("Pad", nullptr, {200, 0}, {100, 100})->gameObject()->AddComponent<PointerProbe>();
+    pad->gameObject()->AddComponent<Button>()->onClick.AddListener([&] { eventSystem->SetEnabled(false); });
+    Input::TouchDown(3, {600, 300});  // a second finger on another control
+    driver->Step();
+    TapAt(kCentre);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(pad->events, (std::vector<std::string>{"down", "up"}));  // let go, no click
+    Input::TouchUp(3, {600, 300});
+    TapAt(kCentre);
+    EXPECT_EQ(clicks, 1);
+    eventSystem->SetEnabled(true);
+    TapAt(kCentre);
+    EXPECT_EQ(clicks, 2);
+}

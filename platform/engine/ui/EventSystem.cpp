@@ -98,40 +98,52 @@ void EventSystem::Process() {
     Canvas::ForceUpdateCanvases();
     for (Selectable* s : Selectable::allSelectables()) s->UpdateVisualState();
 
+    std::vector<Touch> touches;
+    for (int i = 0, n = Input::touchCount(); i < n; ++i) touches.push_back(Input::GetTouch(i));
     std::set<int> seen;
-    int n = Input::touchCount();
-    for (int i = 0; i < n; ++i) {
-        Touch t = Input::GetTouch(i);
+    for (const Touch& t : touches) {
+        if (!isActiveAndEnabled()) return;  // a handler turned the event system off
         seen.insert(t.fingerId);
-        bool began = t.phase == TouchPhase::Began || !mPointers.count(t.fingerId);
-        PointerEventData& d = mPointers[t.fingerId];
+        // The pointer is taken out of the table while its handlers run: a handler that disables the
+        // event system (which releases every pointer in the table) cannot leave it dangling.
+        auto it = mPointers.find(t.fingerId);
+        bool known = it != mPointers.end();
+        PointerEventData d = known ? it->second : PointerEventData{};
+        if (known) mPointers.erase(it);
         d.pointerId = t.fingerId;
+        bool began = t.phase == TouchPhase::Began || !known;
+        bool ends = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         d.delta = began ? glm::vec2(0) : t.position - d.position;
         d.position = t.position;
-        if (began && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
-            ProcessPress(d);
-            continue;
-        }
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+        if (ends) {
             if (!began) {
                 ProcessMove(d);
                 ProcessDrag(d);
             }
             ProcessRelease(d, t.phase == TouchPhase::Canceled || began);
-            mPointers.erase(t.fingerId);
             continue;
         }
-        ProcessMove(d);
-        ProcessDrag(d);
+        if (began) {
+            ProcessPress(d);
+        } else {
+            ProcessMove(d);
+            ProcessDrag(d);
+        }
+        if (isActiveAndEnabled())
+            mPointers[t.fingerId] = d;
+        else
+            ProcessRelease(d, true);
     }
     // Fingers that vanished without an end (input reset) are let go without a click.
-    for (auto it = mPointers.begin(); it != mPointers.end();) {
-        if (!seen.count(it->first)) {
-            ProcessRelease(it->second, true);
-            it = mPointers.erase(it);
-        } else {
-            ++it;
-        }
+    std::vector<int> gone;
+    for (auto& [id, d] : mPointers)
+        if (!seen.count(id)) gone.push_back(id);
+    for (int id : gone) {
+        auto it = mPointers.find(id);
+        if (it == mPointers.end()) continue;
+        PointerEventData d = it->second;
+        mPointers.erase(it);
+        ProcessRelease(d, true);
     }
 }
 
@@ -247,8 +259,9 @@ void EventSystem::ProcessDrag(PointerEventData& d) {
 }
 
 void EventSystem::ReleaseAll() {
-    for (auto& [id, d] : mPointers) ProcessRelease(d, true);
+    auto pointers = std::move(mPointers);
     mPointers.clear();
+    for (auto& [id, d] : pointers) ProcessRelease(d, true);
 }
 
 }  // namespace engine::ui
