@@ -12,7 +12,7 @@ void EventTrigger::Reflect(TypeBuilder<EventTrigger>& t) {
 }
 
 void EventTrigger::Fire(EventTriggerType type, const PointerEventData* e) {
-    // By index: a callback may add entries (the list may grow while it is walked).
+    // Callbacks must not edit the list of triggers while it fires.
     for (size_t i = 0; i < triggers.size(); ++i)
         if (triggers[i].eventID == type) triggers[i].callback.Invoke(e);
 }
