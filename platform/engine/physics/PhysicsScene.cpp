@@ -120,12 +120,12 @@ void InstallPhysicsHooks() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    World::AddPhaseHook(Phase::FixedStep, "physics", [] {
+    World::AddPhaseHook(Phase::FixedStep, "physics.step", [] {
         if (auto s = PhysicsScene::Find()) s->FixedStep(Time::fixedDeltaTime);
     });
     // Runs on every frame, also at time scale 0: poses for this frame's queries, then presses.
     World::AddPhaseHook(
-        Phase::PreUpdate, "physics",
+        Phase::PreUpdate, "physics.frame",
         [] {
             if (auto s = PhysicsScene::Find()) {
                 s->SyncTransforms();

@@ -46,7 +46,8 @@ private:
     PointerColliderTracker mPointer;
 };
 
-// Installs the frame hooks (FixedStep "physics", PreUpdate "physics"). Safe to call more than once.
+// Installs the frame hooks (FixedStep "physics.step", PreUpdate "physics.frame"). Safe to call more than
+// once.
 void InstallPhysicsHooks();
 
 }  // namespace engine::physics
