@@ -238,3 +238,19 @@ TEST_F(PhysicsComponents, DynamicBodyFallsAndTakesVelocityChanges) {
     for (int i = 0; i < 50; ++i) world.Step(0.02f);
     EXPECT_NEAR(ball->transform()->position().x - x0, 3.0f, 1e-3f);
 }
+
+TEST_F(PhysicsComponents, DestroyedVisitorStillLeavesTheTriggerWithANullCollider) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    zone->AddComponent<Listener>();
+    GameObject* npc = GameObject::Create("Npc");
+    npc->AddComponent<Rigidbody>()->isKinematic = true;
+    npc->AddComponent<SphereCollider>();
+    world.Step(0.02f);
+    ASSERT_EQ(Events(), std::vector<std::string>({"Zone enter Npc @0"}));
+    Destroy(npc);
+    world.Step(0.02f);  // still there during this frame's step: it stays
+    world.Step(0.02f);
+    world.Step(0.02f);
+    EXPECT_EQ(Events(), std::vector<std::string>({"Zone enter Npc @0", "Zone stay Npc @0", "Zone exit @0"}));
+}
