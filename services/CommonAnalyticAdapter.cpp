@@ -36,16 +36,24 @@ void CommonAnalyticAdapter::LogEventWithParams(const std::string& eventName,
                                                const std::optional<AnalyticParams>& parameters) {
     engine::Log::Debug("Common LogEventWithParams " + eventName +
                        (parameters ? " " + ParamsText(*parameters) : ""));
-    try {
-        EngineAnalyticAdapter* engineAdapter = EngineAnalyticAdapter::Instance();
-        if (!engineAdapter) throw std::runtime_error("no EngineAnalyticAdapter in the scenes");
-        engineAdapter->LogEventWithParams(eventName, parameters);
-    } catch (const std::exception& e) {
-        DT_LOG_WARNING("Exception Raised in Engine Analytics: {}", e.what());
+    // Each back end is shielded from the other: a missing adapter or a failure inside one is a
+    // warning, and the next still receives the event.
+    EngineAnalyticAdapter* engineAdapter = EngineAnalyticAdapter::Instance();
+    if (!engineAdapter) {
+        engine::Log::Warning("Exception Raised in Engine Analytics: no EngineAnalyticAdapter in the scenes");
+    } else {
+        try {
+            engineAdapter->LogEventWithParams(eventName, parameters);
+        } catch (const std::exception& e) {
+            DT_LOG_WARNING("Exception Raised in Engine Analytics: {}", e.what());
+        }
+    }
+    FlurryAdapter* flurry = FlurryAdapter::Instance();
+    if (!flurry) {
+        engine::Log::Warning("Exception Raised in Flurry Analytics");
+        return;
     }
     try {
-        FlurryAdapter* flurry = FlurryAdapter::Instance();
-        if (!flurry) throw std::runtime_error("no FlurryAdapter in the scenes");
         if (!parameters) {
             flurry->LogEvent(eventName);
         } else {
