@@ -5,6 +5,7 @@
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/tween/DOTween.h"
 
 namespace engine::tween {
 
@@ -17,13 +18,14 @@ TweenPtr Nothing(const char* what, float duration) {
 
 template <class T, class V>
 TweenPtr On(T* target, std::function<V(T*)> get, std::function<void(T*, V)> set, V end, float duration) {
+    DOTween::Install();
     Ref<T> ref(target);
-    return To<V>([ref, get]() -> V { return ref ? get(ref.Get()) : V{}; },
-                 [ref, set](V v) {
-                     if (T* t = ref.Get()) set(t, v);
-                 },
-                 end, duration)
-        ->SetTarget(target, [ref] { return bool(ref); });
+    TweenPtr tw = To<V>([ref, get]() -> V { return ref ? get(ref.Get()) : V{}; },
+                        [ref, set](V v) {
+                            if (T* t = ref.Get()) set(t, v);
+                        },
+                        end, duration);
+    return DOTween::SetTarget(tw, target);
 }
 }  // namespace
 

@@ -1,5 +1,5 @@
 // UiTweens: tween shortcuts for UI elements, one line each over To(). Every shortcut targets the
-// component (TweenManager::Kill(component) stops it) and dies with it.
+// component (DOTween::Kill(component) stops it) and dies with it; the tween frame hook is installed.
 #pragma once
 
 #include <glm/vec2.hpp>

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/EventTrigger.h"
@@ -19,7 +20,6 @@ using dttest::TapResult;
 using uitest::FixedFilter;
 using uitest::PointerProbe;
 using uitest::PolygonFilter;
-using uitest::TestCamera;
 using uitest::UiProbe;
 using uitest::UiTest;
 
@@ -244,7 +244,7 @@ TEST_F(UiTest, HigherSortOrderCanvasTakesTheTap) {
 }
 
 TEST_F(UiTest, WorldSpaceCanvasIsHitThroughItsEventCamera) {
-    auto* cam = GameObject::Create("Camera")->AddComponent<TestCamera>();
+    auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
     auto* world = GameObject::Create("WorldCanvas")->AddComponent<Canvas>();
     world->renderMode = RenderMode::WorldSpace;
     auto* rt = world->rectTransform();

@@ -61,13 +61,6 @@ class PolygonFilter : public engine::Component, public engine::ui::ICanvasRaycas
     }
 };
 
-// A camera component as far as canvases need one.
-class TestCamera : public engine::Component, public engine::ui::EventCamera {
-    ENGINE_COMPONENT(TestCamera, engine::Component)
-    engine::CameraProjection projection;
-    const engine::CameraProjection& Projection() const override { return projection; }
-};
-
 // Records pointer and drag events.
 class PointerProbe : public engine::Component,
                      public engine::ui::IPointerDownHandler,

@@ -1,13 +1,11 @@
 #include "tests/support/Driver.h"
 
 #include "platform/engine/EngineComponents.h"
-#include "platform/engine/ui/UiComponents.h"
 
 namespace dttest {
 
 Driver::Driver(engine::World& world) : mWorld(world), mUi([this] { Step(); }) {
     engine::RegisterEngineComponents();
-    engine::ui::RegisterUiComponents();
 }
 
 bool Driver::LoadScene(const std::string& name, engine::LoadSceneMode mode) {

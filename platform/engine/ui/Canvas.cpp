@@ -40,8 +40,10 @@ Canvas* Canvas::rootCanvas() const {
 const CameraProjection* Canvas::eventCamera() const {
     const Canvas* root = rootCanvas();
     if (root->renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
-    auto* cam = dynamic_cast<EventCamera*>(root->worldCamera.Get());
-    return cam ? &cam->Projection() : nullptr;
+    Camera* cam = root->worldCamera.Get();
+    if (!cam || !cam->isActiveAndEnabled()) return nullptr;
+    mEventProjection = cam->projection();
+    return &mEventProjection;
 }
 
 RectTransform* Canvas::rectTransform() const {

@@ -7,8 +7,8 @@
 
 #include <vector>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/ui/EventCamera.h"
 
 namespace engine::ui {
 
@@ -22,7 +22,7 @@ class Canvas : public Component {
     static void Reflect(TypeBuilder<Canvas>& t);
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    Ref<Component> worldCamera;  // a component that is an EventCamera
+    Ref<Camera> worldCamera;  // the event camera of camera and world-space canvases
     float scaleFactor = 1.f;
     int sortingOrder = 0;
     float planeDistance = 100.f;
@@ -44,6 +44,9 @@ class Canvas : public Component {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    mutable CameraProjection mEventProjection;  // the camera's projection at the last ask
 };
 
 }  // namespace engine::ui

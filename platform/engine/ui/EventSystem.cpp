@@ -49,6 +49,7 @@ void EventSystem::RunFrame() {
 }
 
 void EventSystem::OnEnable() {
+    Install();  // an event system in a scene needs no other wiring
     Enabled().push_back(this);
 }
 

@@ -23,7 +23,8 @@ class EventSystem : public Component {
 
     // The first enabled event system, or null.
     static EventSystem* current();
-    // Registers the frame hook (PreUpdate, order -1000: before the components' Update). Once at start-up.
+    // Registers the frame hook (PreUpdate, order -1000: before the components' Update). Enabling an
+    // event system does it too.
     static void Install();
     static void Uninstall();
     // One frame of pointer processing for the current event system (what the hook runs).

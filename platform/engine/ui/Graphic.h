@@ -6,9 +6,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/engine/CameraProjection.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ui/Color32.h"
-#include "platform/engine/ui/EventCamera.h"
 
 namespace engine::ui {
 
