@@ -479,3 +479,10 @@ TEST_F(UiButtonTest, AClickThatDisablesTheEventSystemEndsCleanly) {
     TapAt(kCentre);
     EXPECT_EQ(clicks, 2);
 }
+
+TEST_F(UiButtonTest, HandlersSeeTheirOwnPointerOverUi) {
+    bool over = false;
+    button->onClick.AddListener([&] { over = eventSystem->IsPointerOverGameObject(0); });
+    TapAt(kCentre);
+    EXPECT_TRUE(over);
+}

@@ -81,12 +81,12 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
-    if (pointerId < 0) pointerId = 0;
-    auto it = mPointers.find(pointerId);
-    return it != mPointers.end() && bool(it->second.pointerEnter);
+    const PointerEventData* d = GetPointerData(pointerId < 0 ? 0 : pointerId);
+    return d && bool(d->pointerEnter);
 }
 
 const PointerEventData* EventSystem::GetPointerData(int pointerId) const {
+    if (mInFlight && mInFlight->pointerId == pointerId) return mInFlight;
     auto it = mPointers.find(pointerId);
     return it == mPointers.end() ? nullptr : &it->second;
 }
@@ -112,6 +112,11 @@ void EventSystem::Process() {
         PointerEventData d = known ? it->second : PointerEventData{};
         if (known) mPointers.erase(it);
         d.pointerId = t.fingerId;
+        mInFlight = &d;
+        struct Landed {
+            PointerEventData*& p;
+            ~Landed() { p = nullptr; }
+        } landed{mInFlight};
         bool began = t.phase == TouchPhase::Began || !known;
         bool ends = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         d.delta = began ? glm::vec2(0) : t.position - d.position;

@@ -56,6 +56,7 @@ private:
     void ReleaseAll();
 
     std::map<int, PointerEventData> mPointers;
+    PointerEventData* mInFlight = nullptr;  // the pointer whose handlers are running (out of the table)
     Ref<GameObject> mSelected;
     bool mSelecting = false;
 };
