@@ -16,6 +16,7 @@
 namespace engine {
 
 class Scene;
+enum class PrimitiveType : int;  // platform/engine/graphics/Mesh.h
 
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
 
@@ -23,6 +24,8 @@ class GameObject : public Object {
 public:
     // A new active root object in the active scene of the current world.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    // An object with that primitive's mesh and renderer (platform/engine/graphics/Primitive.h).
+    static GameObject* CreatePrimitive(PrimitiveType type);
     ~GameObject() override;
 
     Transform* transform() const { return mTransform; }
