@@ -108,7 +108,6 @@ bool NavMeshAgent::Warp(glm::vec3 newPosition) {
     Push();
     if (!a->Warp(newPosition)) return false;
     if (updatePosition) transform()->SetPosition(a->nextPosition());
-    mWritten = a->nextPosition();
     return true;
 }
 
@@ -162,7 +161,6 @@ void NavMeshAgent::AfterStep() {
     } else if (updateRotation) {
         transform()->SetRotation(a->rotation());
     }
-    mWritten = a->nextPosition();
 }
 
 void NavMeshAgent::StepAll(float dt) {

@@ -58,7 +58,6 @@ private:
     void AfterStep();
 
     nav::AgentHandle mHandle;
-    glm::vec3 mWritten{0.0f};  // the object position this agent last wrote or saw
 };
 
 }  // namespace engine
