@@ -14,9 +14,12 @@
 #include "platform/engine/Transform.h"
 
 namespace engine {
+enum class PrimitiveType : int;  // platform/engine/graphics/Mesh.h
+}  // namespace engine
+
+namespace engine {
 
 class Scene;
-enum class PrimitiveType : int;  // platform/engine/graphics/Mesh.h
 
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
 
@@ -24,8 +27,6 @@ class GameObject : public Object {
 public:
     // A new active root object in the active scene of the current world.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
-    // An object with that primitive's mesh and renderer (platform/engine/graphics/Primitive.h).
-    static GameObject* CreatePrimitive(PrimitiveType type);
     ~GameObject() override;
 
     Transform* transform() const { return mTransform; }
@@ -77,6 +78,8 @@ public:
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // An object with that primitive's mesh and renderer (platform/engine/graphics/Primitive.h).
+    static GameObject* CreatePrimitive(PrimitiveType type);
 
     // Internal: hierarchy storage, used by Transform, World and the loader.
     GameObject* parentObject() const { return mParent; }
