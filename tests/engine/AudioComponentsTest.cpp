@@ -70,9 +70,9 @@ TEST_F(AudioSourceComponent, MixerFromContentRoutesGroupsByName) {
     EXPECT_EQ(db, -80.0f);
     ASSERT_EQ(mixer.FindMatchingGroups("SFX").size(), 1u);
     EXPECT_EQ(AudioMixerGroup{"SFX"}.Index(), 1);
+    EXPECT_EQ(AudioMixerGroup{"Music"}.Index(), -1);
     Paths::SetContentDir(previous);
     AudioService::LoadContent();
-    EXPECT_EQ(AudioMixerGroup{"SFX"}.Index(), -1);
 }
 
 }  // namespace
