@@ -144,7 +144,7 @@ void BundleManager::cbDownloadManifestFinished(std::shared_ptr<engine::AssetBund
 engine::Routine BundleManager::LoadManifest(std::shared_ptr<engine::AssetBundle> manifestBundle) {
     if (!engine::BundleCache::ready()) co_await engine::EndOfFrame{};
     auto request = manifestBundle->LoadAssetAsync(MANIFEST_ASSET, engine::AssetType::Manifest);
-    co_await engine::WaitUntil{[request] { return request->isDone(); }};
+    while (!request->isDone()) co_await engine::NextFrame{};
     auto asset = request->asset();
     auto manifest = asset ? engine::AssetBundleManifest::FromJson(asset->text()) : std::nullopt;
     if (!manifest) {
