@@ -14,6 +14,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
+#include "platform/sdk/StandIns.h"
+#include "platform/tween/DOTween.h"
 
 namespace {
 
@@ -75,6 +77,8 @@ int main(int argc, char** argv) {
     engine::Settings::LoadFile(engine::Paths::ContentDir() + "/settings.json");
     engine::Settings::LoadFile(engine::Paths::PersistentDataDir() + "/settings.json");
     engine::RegisterEngineComponents();
+    engine::tween::RegisterTweenUpdate();
+    engine::sdk::StandIns::Install();
     if (!headless) engine::Log::Info("dorvan: no window backend yet; running headless");
 
     engine::World world;
