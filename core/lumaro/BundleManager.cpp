@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/lumaro/DownloadProcess.h"
 #include "core/lumaro/Utility.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/BundleCache.h"
@@ -128,7 +129,7 @@ void BundleManager::cbDownloadManifestFinished(std::shared_ptr<engine::AssetBund
             DT_LOG_ERROR("[BundleManager] {}", error);
             return;
         }
-        auto bytes = engine::Files::ReadAllBytes(file, engine::AssetBundle::kMaxBytes);
+        auto bytes = engine::Files::ReadAllBytes(file, ManifestDownloadProcess::kMaxBytes);
         if (bytes)
             manifestBundle_ =
                 engine::AssetBundle::LoadFromMemory(std::move(*bytes), Utility::GetPlatformForAssetBundles());

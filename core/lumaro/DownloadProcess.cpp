@@ -75,7 +75,8 @@ const std::vector<uint8_t>& DownloadProcess::Bytes() const {
 
 void ManifestDownloadProcess::Start() {
     if (mStarted) return;
-    mRequest = std::make_unique<PlainRequest>(engine::WebRequest::Get(mUrl));
+    mRequest = std::make_unique<PlainRequest>(
+        engine::WebRequest::Get(mUrl, engine::WebRequestOptions{0, kMaxBytes}));
     DownloadProcess::Start();
 }
 

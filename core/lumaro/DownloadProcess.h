@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/lumaro/WebProcess.h"
+#include "platform/engine/AssetBundleManifest.h"
 #include "platform/engine/Hash128.h"
 
 namespace dt {
@@ -37,6 +38,8 @@ public:
 
 class ManifestDownloadProcess : public DownloadProcess {
 public:
+    // A manifest bundle is the manifest text and a small header; a larger reply is refused.
+    static constexpr size_t kMaxBytes = engine::AssetBundleManifest::kMaxTextBytes + (64u << 10);
     explicit ManifestDownloadProcess(std::string url_) : DownloadProcess(std::move(url_)) {}
     void Start() override;
     // The downloaded bytes as a bundle; null while not done, on an error or when they are no bundle.

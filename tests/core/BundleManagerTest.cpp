@@ -206,6 +206,8 @@ TEST_F(BundleManager_, AManifestThatIsNoBundleFallsBackAndKeepsTheGoodCopy) {
             b.Add("data/x.json", engine::AssetType::Data, std::string_view("{}"));
             return b.Build();
         }(),
+        // Larger than any manifest bundle: refused by the download's bound.
+        std::vector<uint8_t>(ManifestDownloadProcess::kMaxBytes + 1, 'x'),
     };
     for (auto& bytes : broken) {
         Write("Android/Android", bytes);
