@@ -113,7 +113,9 @@ protected:
         return false;
     }
     bool Ready(BundleManager* m) {
-        return Frames([&] { return m->IsReady(); });
+        if (Frames([&] { return m->IsReady(); })) return true;
+        for (auto& line : logs().Lines()) ADD_FAILURE() << line.text;
+        return false;
     }
     // Enough frames for any pending manifest step to run (there is no network wait for a failure).
     void SomeFrames(int n = 30) {
