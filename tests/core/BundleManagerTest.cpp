@@ -54,7 +54,8 @@ protected:
         tools::ContentServerOptions o;
         o.root = served;
         o.prefix = BundleManager::kDefaultBundlePath;
-        o.keepAliveSeconds = 0;
+        // Not 0: the server would close a fresh connection whose request has not arrived yet.
+        o.keepAliveSeconds = 1;
         server = std::make_unique<tools::ContentServer>(o);
         EXPECT_TRUE(server->Start());
         engine::Settings::Set("content.server", server->BaseUrl());
