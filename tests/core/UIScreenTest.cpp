@@ -39,6 +39,34 @@ protected:
     }
 };
 
+TEST_F(UIScreen, TemplateScreensLoadCleanWithMarkedEnterAndExitStates) {
+    logs().Clear();
+    for (const char* name : {"UIMainMenu", "UIDemoHUD", "UIHUD", "UISetting"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* copy = engine::Instantiate(engine::TemplateRef{name});
+        ASSERT_NE(copy, nullptr);
+        auto* screen = copy->GetComponent<dt::UIScreen>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->GetType().Name(), name);
+        EXPECT_NE(screen->CanvasGroup(), nullptr);
+        auto* animator = copy->GetComponent<engine::Animator>();
+        ASSERT_NE(animator, nullptr);
+        ASSERT_NE(animator->controller(), nullptr);
+        EXPECT_EQ(animator->updateMode, engine::AnimatorUpdateMode::UnscaledTime);
+        for (const char* state : {"Enter", "Exit"}) {
+            auto behaviours = animator->core().GetBehaviours(engine::StringToHash(state));
+            ASSERT_EQ(behaviours.size(), 1u) << state;
+            auto* marked = dynamic_cast<dt::AnimationState*>(behaviours[0]);
+            ASSERT_NE(marked, nullptr) << state;
+            EXPECT_EQ(marked->_AnimationStateType, std::string(state) == "Enter"
+                                                       ? dt::AnimationState::AnimationStateType::Enter
+                                                       : dt::AnimationState::AnimationStateType::Exit);
+        }
+        engine::DestroyImmediate(copy);
+    }
+    EXPECT_TRUE(logs().Lines().empty()) << logs().Lines().front().text;
+}
+
 TEST_F(UIScreen, SettingsAndBackByTheBackKey) {
     EnterMainHome();
     PressBack();  // the main menu has no back state
