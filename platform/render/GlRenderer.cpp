@@ -585,9 +585,11 @@ void GlRenderer::Impl::DrawOverlays(const std::vector<OverlayCard>& cards, int w
         glm::vec4 ink = Luminance(c.background) > 0.5f ? glm::vec4(0, 0, 0, 1) : glm::vec4(1, 1, 1, 1);
         text(c.title, {0, h * 0.55f, w, h * 0.2f}, unit / 12.0f, TextAnchor::LowerCenter, ink);
         text(c.text, {w * 0.1f, h * 0.1f, w * 0.8f, h * 0.42f}, unit / 26.0f, TextAnchor::UpperCenter, ink);
-        Rect x = StandInOverlays::CloseButton(width, height);
-        box(x, ink * glm::vec4(1, 1, 1, 0.25f));
-        text("X", x, x.height * 0.7f, TextAnchor::MiddleCenter, ink);
+        if (c.closable) {
+            Rect x = StandInOverlays::CloseButton(width, height);
+            box(x, ink * glm::vec4(1, 1, 1, 0.25f));
+            text("X", x, x.height * 0.7f, TextAnchor::MiddleCenter, ink);
+        }
     }
     Flush(ortho);
 }

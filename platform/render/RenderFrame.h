@@ -147,6 +147,7 @@ struct OverlayCard {
     std::string text;
     glm::vec4 background{0, 0, 0, 1};
     double remainingSeconds = 0;
+    bool closable = true;  // shows a close control (the video's Full and Minimal modes)
 };
 
 struct RenderFrame {

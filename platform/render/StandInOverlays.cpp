@@ -31,6 +31,7 @@ void StandInOverlays::Append(RenderFrame& frame) {
         c.background = {video.background.r / 255.0f, video.background.g / 255.0f, video.background.b / 255.0f,
                         1.0f};
         c.remainingSeconds = video.lengthSeconds - video.positionSeconds;
+        c.closable = video.mode == VideoControlMode::Full || video.mode == VideoControlMode::Minimal;
         frame.overlays.push_back(c);
     }
     AdCard ad = AdMediation::Instance().CurrentCard();
@@ -112,7 +113,7 @@ bool StandInOverlays::HandlePress(const std::vector<OverlayCard>& shown, glm::ve
     const OverlayCard* card = TopCard(shown);
     if (!card) return false;
     Rect r = CloseButton(w, h);
-    if (p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height) {
+    if (card->closable && p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height) {
         Close(*card);
     } else if (card->kind == OverlayCard::Kind::Video) {
         engine::sdk::FullScreenVideo::Instance().Tap();

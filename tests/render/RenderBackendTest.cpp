@@ -1,0 +1,113 @@
+// The window backend under a virtual display: render-probe draws a fixed frame (a cube, images,
+// a text) under xvfb-run and the screenshot is checked at known points.
+#include "platform/render/RenderBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/render/PngImage.h"
+#include "tests/support/TestEnv.h"
+#include "tools/render-probe/ProbeFixture.h"
+
+using engine::render::PngImage;
+
+namespace {
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+bool HaveXvfbRun() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+// A one-colour 4x4 PNG written through our own writer, for the sprite the fixture draws.
+void WriteSprite(const std::string& dir, const std::string& name, std::array<uint8_t, 4> rgba) {
+    PngImage img;
+    img.width = img.height = 4;
+    for (int i = 0; i < 16; ++i) img.rgba.insert(img.rgba.end(), rgba.begin(), rgba.end());
+    ASSERT_TRUE(img.Save(dir + "/" + name + ".png"));
+}
+
+class RenderBackend_ : public dttest::DtTest {};
+
+TEST_F(RenderBackend_, DrawsTheFixtureFrameUnderXvfb) {
+    const std::string probe = std::string(DT_BINARY_DIR) + "/tools/render-probe";
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    ASSERT_TRUE(std::filesystem::exists(probe)) << probe << " was not built";
+    const std::string sprites = env.DataDir() + "/sprites";
+    std::filesystem::create_directories(sprites);
+    WriteSprite(sprites, probe::kPictureSprite, {255, 0, 255, 255});
+    const std::string shot = env.DataDir() + "/shot.png", log = env.DataDir() + "/probe.log";
+    const std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " + Quote(probe) + " --out " +
+                            Quote(shot) + " --sprites " + Quote(sprites) + " --frames 3 >" + Quote(log) +
+                            " 2>&1";
+    int status = std::system(cmd.c_str());
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (code == 3) GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << output;
+    ASSERT_EQ(code, 0) << output;
+
+    auto image = PngImage::Load(shot);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width, probe::kWidth);
+    ASSERT_EQ(image->height, probe::kHeight);
+    for (const probe::Point& p : probe::KnownPoints()) {
+        SCOPED_TRACE(::testing::Message() << "point " << p.x << "," << p.y);
+        auto px = image->At(p.x, probe::kHeight - 1 - p.y);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(px[c], p.rgba[c] * 255.0f, 3.0f) << "channel " << c;
+    }
+
+    // The text: yellow glyphs on its first line, white on its second, nothing outside its rect.
+    int yellow = 0, white = 0, stray = 0;
+    const auto& r = probe::kText;
+    for (int y = 0; y < probe::kHeight; ++y) {
+        for (int x = 0; x < probe::kWidth; ++x) {
+            auto px = image->At(x, probe::kHeight - 1 - y);
+            bool isYellow = px[0] > 200 && px[1] > 200 && px[2] < 90;
+            bool isWhite = px[0] > 200 && px[1] > 200 && px[2] > 200;
+            bool inside = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+            bool upper = y >= r.y + r.height / 2;
+            if (inside && upper && isYellow) ++yellow;
+            if (inside && !upper && isWhite) ++white;
+            if (!inside && isYellow && !(y < 100)) ++stray;  // the yellow image sits below y 100
+        }
+    }
+    EXPECT_GT(yellow, 200);
+    EXPECT_GT(white, 200);
+    EXPECT_EQ(stray, 0);
+}
+
+TEST_F(RenderBackend_, WithoutADisplayInitSaysHowToRunHeadless) {
+    std::string saved[3];
+    const char* names[3] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* v = std::getenv(names[i]);
+        had[i] = v != nullptr;
+        if (v) saved[i] = v;
+        unsetenv(names[i]);
+    }
+    engine::render::RenderBackend window;
+    auto status = window.Init({});
+    for (int i = 0; i < 3; ++i)
+        if (had[i]) setenv(names[i], saved[i].c_str(), 1);
+    EXPECT_FALSE(status.ok);
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_NE(status.message.find("No display"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("--headless"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("xvfb-run"), std::string::npos) << status.message;
+    // Nothing drawn or written without a window, and no crash.
+    window.Draw({});
+    EXPECT_FALSE(window.SaveScreenshot(env.DataDir() + "/none.png"));
+    EXPECT_FALSE(window.PumpEvents());
+    window.Present();
+}
+
+}  // namespace
