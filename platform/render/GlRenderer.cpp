@@ -269,15 +269,20 @@ struct GlRenderer::Impl {
         }
     }
 
-    // The name of a sprite without a picture, legible on its colour.
-    void AddPlaceholderName(const std::string& name, const Rect& r, glm::vec4 color, const glm::mat4& t) {
+    // The name of a sprite without a picture, legible on its colour, sized to fit its rect (at
+    // most maxSize, in the rect's units).
+    void AddPlaceholderName(const std::string& name, const Rect& r, glm::vec4 color, const glm::mat4& t,
+                            float maxSize) {
         glm::vec4 ink = Luminance(color) > 0.5f ? glm::vec4(0, 0, 0, color.w) : glm::vec4(1, 1, 1, color.w);
         TextBlock b;
         b.rect = r;
-        b.fontSize = std::clamp(std::min(r.height * 0.4f, r.width / std::max<size_t>(4, name.size()) * 1.6f),
-                                1.0f, 28.0f);
+        // The name's width at one unit per em, from the glyph advances.
+        float width = 0;
+        for (char32_t c : RichText::DecodeUtf8(name))
+            if (const Glyph* g = atlas.Find(c)) width += g->advance / static_cast<float>(atlas.pixelSize());
+        b.fontSize = std::min({r.height * 0.4f, r.width * 0.9f / std::max(width, 1.0f), maxSize});
+        b.wrap = false;
         b.alignment = TextAnchor::MiddleCenter;
-        b.wrap = true;
         AddText(name, ink, false, b, t);
     }
 
@@ -295,7 +300,7 @@ struct GlRenderer::Impl {
                     v.push_back(
                         {glm::vec3(t * glm::vec4(f.position, 0, 1)), {f.uv.x, 1.0f - f.uv.y}, q.color});
                 Add(id, v.data(), v.size());
-                if (!tex && !q.sprite.empty()) AddPlaceholderName(q.sprite, q.rect, q.color, t);
+                if (!tex && !q.sprite.empty()) AddPlaceholderName(q.sprite, q.rect, q.color, t, 28.0f);
             } else {
                 const UiText& x = e.text;
                 TextBlock b;
@@ -505,7 +510,7 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, const CameraItem& cam, i
                 AddQuad(tex ? tex->id : white.id, at(-hx, -hy), at(hx, -hy), at(hx, hy), at(-hx, hy), uvA,
                         uvC, s.color);
                 if (!tex && !s.sprite.empty())
-                    AddPlaceholderName(s.sprite, {-hx, -hy, 2 * hx, 2 * hy}, s.color, s.world);
+                    AddPlaceholderName(s.sprite, {-hx, -hy, 2 * hx, 2 * hy}, s.color, s.world, 1e9f);
                 Flush(vp);
                 break;
             }
