@@ -44,9 +44,13 @@ TEST_F(RenderBackend_, DrawsTheFixtureFrameUnderXvfb) {
     std::filesystem::create_directories(sprites);
     WriteSprite(sprites, probe::kPictureSprite, {255, 0, 255, 255});
     const std::string shot = env.DataDir() + "/shot.png", log = env.DataDir() + "/probe.log";
-    const std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " + Quote(probe) + " --out " +
-                            Quote(shot) + " --sprites " + Quote(sprites) + " --frames 3 >" + Quote(log) +
-                            " 2>&1";
+    // Under the sanitizer build the GL driver and D-Bus keep allocations past exit that are not
+    // ours; leak checking stays on for this test program itself.
+    const std::string cmd =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 "
+        "1280x720x24' " +
+        Quote(probe) + " --out " + Quote(shot) + " --sprites " + Quote(sprites) + " --frames 3 >" +
+        Quote(log) + " 2>&1";
     int status = std::system(cmd.c_str());
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(log);
