@@ -15,6 +15,8 @@ find_library(RECAST_LIB Recast REQUIRED)
 find_library(DETOUR_LIB Detour REQUIRED)
 find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian ships cpp-httplib as a compiled library; its header must see the same switches.
+find_library(HTTPLIB_LIB cpp-httplib REQUIRED)
 
 add_library(dt_third_party INTERFACE)
 add_library(dt::third_party ALIAS dt_third_party)
@@ -36,7 +38,9 @@ endif()
 add_library(dt_httplib INTERFACE)
 add_library(dt::httplib ALIAS dt_httplib)
 target_include_directories(dt_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(dt_httplib INTERFACE Threads::Threads)
+target_link_libraries(dt_httplib INTERFACE ${HTTPLIB_LIB} Threads::Threads)
+target_compile_definitions(dt_httplib INTERFACE
+  CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT CPPHTTPLIB_BROTLI_SUPPORT)
 
 # FreeType rasterises the UI font atlas of the window backend.
 add_library(dt_freetype INTERFACE)

@@ -1,5 +1,6 @@
 // TestEnv: every test gets a fresh data folder, a fixed clock, a seeded random stream and a
-// capturing log sink. Derive fixtures from DtTest (or use TestEnv directly).
+// capturing log sink. Derive fixtures from DtTest (or use TestEnv directly), which adds a fresh
+// engine::World per case.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 namespace dttest {
 
@@ -29,9 +31,12 @@ private:
     std::unique_ptr<engine::CapturingLogSink> mLog;
 };
 
+// Each case runs in its own World (created after the environment, destroyed before it), so no
+// object, routine or scene leaks from one case to the next.
 class DtTest : public ::testing::Test {
 protected:
     TestEnv env;
+    engine::World world;
     engine::CapturingLogSink& logs() { return env.LogSink(); }
 };
 

@@ -1,0 +1,384 @@
+// ComponentType: the closed registry of component types. Each type registers once, next to its
+// class, with ENGINE_COMPONENT(Type, Base) in the class body and an optional
+//     static void Reflect(engine::TypeBuilder<Type>& t);
+// listing its fields (t.Field), its messages (t.Message: the only methods data may call by name)
+// and its execution order (t.Order). Content loading and Instantiate go through the field table.
+// Libraries register their types by name in a RegisterXxx() function (see World.h notes):
+//     engine::ComponentRegistry::Register<MyType>();
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/engine/Maths.h"
+#include "platform/engine/Ref.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Object;
+
+// --- Values a field can hold --------------------------------------------------------------------
+
+// Loading context: references are bound in a second pass, once every object exists.
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+    // `bind` returns false when the target has the wrong type.
+    virtual void DeferRef(int64_t id, bool wantGameObject, std::function<bool(Object*)> bind) = 0;
+    int depth = 0;
+};
+
+// Instantiate context: references into the copied hierarchy are remapped to the copies.
+class CopyContext {
+public:
+    virtual ~CopyContext() = default;
+    virtual Object* Map(Object* original) const = 0;
+};
+
+struct ValueOps {
+    std::string typeName;
+    // Reads JSON into dst. On a mismatch returns false with `error` set and leaves dst as it was.
+    std::function<bool(const nlohmann::json&, void*, ReadContext&, std::string& error)> read;
+    std::function<void(const void* src, void* dst, const CopyContext&)> copy;
+};
+
+// The name of an object template (loaded from content/templates/<name>.json on first use).
+struct TemplateRef {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    bool operator==(const TemplateRef&) const = default;
+};
+
+// The name of an asset of another module (sound clip, animator graph, sprite, ...).
+struct AssetRef {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    bool operator==(const AssetRef&) const = default;
+};
+
+struct FieldInfo {
+    std::string name;
+    const ValueOps* ops = nullptr;
+    // Address of the field inside an owner (a Component* for components, the record for records).
+    std::function<void*(void*)> address;
+};
+
+// Enum member names: put ENGINE_ENUM(Mode, "A", "B") in the enum's namespace (ENGINE_NESTED_ENUM
+// inside the class for a nested enum). Member i has the value i.
+#define ENGINE_ENUM(E, ...)                                       \
+    inline const std::vector<std::string>& EngineEnumNames(E) {   \
+        static const std::vector<std::string> names{__VA_ARGS__}; \
+        return names;                                             \
+    }
+#define ENGINE_NESTED_ENUM(E, ...)                                     \
+    friend inline const std::vector<std::string>& EngineEnumNames(E) { \
+        static const std::vector<std::string> names{__VA_ARGS__};      \
+        return names;                                                  \
+    }
+
+template <class V>
+const ValueOps& OpsOf();
+
+template <class R>
+class RecordBuilder;
+
+namespace detail {
+const ValueOps& MakeEnumOps(std::string typeName, const std::vector<std::string>& names,
+                            std::function<int64_t(const void*)> get, std::function<void(void*, int64_t)> set);
+const ValueOps& MakeListOps(const ValueOps& elem, std::function<size_t(const void*)> size,
+                            std::function<void(void*, size_t)> resize, std::function<void*(void*, size_t)> at,
+                            std::function<const void*(const void*, size_t)> cat);
+const ValueOps& MakeRefOps(std::string typeName, bool gameObject, std::function<bool(void*, Object*)> set,
+                           std::function<Object*(const void*)> get);
+const ValueOps& MakeRecordOps(std::string typeName, std::vector<FieldInfo> fields,
+                              std::function<void(const void*, void*)> assign);
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+concept HasEnumNames = std::is_enum_v<T> && requires(T e) {
+    EngineEnumNames(e);
+};
+template <class T>
+concept IsRecord = std::is_class_v<T> && requires(RecordBuilder<T>& b) {
+    T::Reflect(b);
+};
+}  // namespace detail
+
+// Scalar specialisations live in the source file.
+template <>
+const ValueOps& OpsOf<bool>();
+template <>
+const ValueOps& OpsOf<int>();
+template <>
+const ValueOps& OpsOf<int64_t>();
+template <>
+const ValueOps& OpsOf<uint32_t>();
+template <>
+const ValueOps& OpsOf<float>();
+template <>
+const ValueOps& OpsOf<double>();
+template <>
+const ValueOps& OpsOf<std::string>();
+template <>
+const ValueOps& OpsOf<glm::vec2>();
+template <>
+const ValueOps& OpsOf<glm::vec3>();
+template <>
+const ValueOps& OpsOf<glm::vec4>();
+template <>
+const ValueOps& OpsOf<glm::quat>();
+template <>
+const ValueOps& OpsOf<Color>();
+template <>
+const ValueOps& OpsOf<TemplateRef>();
+template <>
+const ValueOps& OpsOf<AssetRef>();
+
+template <class V>
+const ValueOps& OpsOf() {
+    if constexpr (detail::HasEnumNames<V>) {
+        static const ValueOps& ops = detail::MakeEnumOps(
+            "enum", EngineEnumNames(V{}), [](const void* p) { return int64_t(*static_cast<const V*>(p)); },
+            [](void* p, int64_t v) { *static_cast<V*>(p) = static_cast<V>(v); });
+        return ops;
+    } else if constexpr (detail::IsVector<V>::value) {
+        using E = typename V::value_type;
+        static const ValueOps& ops = detail::MakeListOps(
+            OpsOf<E>(), [](const void* p) { return static_cast<const V*>(p)->size(); },
+            [](void* p, size_t n) { static_cast<V*>(p)->resize(n); },
+            [](void* p, size_t i) -> void* { return &(*static_cast<V*>(p))[i]; },
+            [](const void* p, size_t i) -> const void* { return &(*static_cast<const V*>(p))[i]; });
+        return ops;
+    } else if constexpr (detail::IsRef<V>::value) {
+        using T = typename detail::IsRef<V>::Target;
+        static const ValueOps& ops = detail::MakeRefOps(
+            "ref", std::is_same_v<T, GameObject>,
+            [](void* p, Object* o) {
+                if (!o) {
+                    *static_cast<V*>(p) = nullptr;
+                    return true;
+                }
+                T* t = dynamic_cast<T*>(o);
+                if (!t) return false;
+                *static_cast<V*>(p) = t;
+                return true;
+            },
+            [](const void* p) -> Object* { return static_cast<const V*>(p)->Get(); });
+        return ops;
+    } else if constexpr (detail::IsRecord<V>) {
+        static const ValueOps& ops = []() -> const ValueOps& {
+            RecordBuilder<V> b;
+            V::Reflect(b);
+            return detail::MakeRecordOps("record", std::move(b.fields), [](const void* s, void* d) {
+                *static_cast<V*>(d) = *static_cast<const V*>(s);
+            });
+        }();
+        return ops;
+    } else {
+        static_assert(sizeof(V) == 0, "field type not supported; add ENGINE_ENUM or a Reflect");
+    }
+}
+
+// --- Messages -----------------------------------------------------------------------------------
+
+using MessageArg = std::variant<std::monostate, int, float, std::string, Object*>;
+
+struct MessageInfo {
+    std::string name;
+    enum class Param { None, Int, Float, String, Object } param = Param::None;
+    std::function<void(Component*, const MessageArg&)> call;
+};
+
+// --- Types --------------------------------------------------------------------------------------
+
+class ComponentType {
+public:
+    const std::string& Name() const { return mName; }
+    const ComponentType* Base() const { return mBase; }
+    bool IsA(const ComponentType& other) const;
+    bool CanCreate() const { return bool(mFactory); }
+    std::unique_ptr<Component> Create() const;
+    bool IsTransform() const { return mIsTransform; }
+
+    int ExecutionOrder() const { return mOrder; }
+    void SetExecutionOrder(int order) { mOrder = order; }
+
+    // Own fields first looked up, then the base's; ForEachField visits bases first.
+    const FieldInfo* FindField(std::string_view name) const;
+    void ForEachField(const std::function<void(const FieldInfo&)>& fn) const;
+    const MessageInfo* FindMessage(std::string_view name) const;
+
+    bool hasUpdate = false, hasLateUpdate = false, hasFixedUpdate = false;
+
+    // Built by ENGINE_COMPONENT; not for direct use.
+    ComponentType(std::string name, const ComponentType* base,
+                  std::function<std::unique_ptr<Component>()> factory, bool isTransform);
+    std::vector<FieldInfo> fields;
+    std::vector<MessageInfo> messages;
+
+private:
+    std::string mName;
+    const ComponentType* mBase;
+    std::function<std::unique_ptr<Component>()> mFactory;
+    bool mIsTransform;
+    int mOrder = 0;
+};
+
+class ComponentRegistry {
+public:
+    template <class T>
+    static const ComponentType& Register() {
+        const ComponentType& t = T::StaticType();
+        Add(t);
+        return t;
+    }
+    static void Add(const ComponentType& type);
+    static const ComponentType* Find(std::string_view name);
+    // Sets the order of a registered type; lower runs earlier (creation, start, frame hooks).
+    static bool SetExecutionOrder(std::string_view name, int order);
+    static std::vector<const ComponentType*> All();
+};
+
+template <class R>
+class RecordBuilder {
+public:
+    template <class V>
+    RecordBuilder& Field(std::string name, V R::*member) {
+        fields.push_back({std::move(name), &OpsOf<V>(),
+                          [member](void* p) -> void* { return &(static_cast<R*>(p)->*member); }});
+        return *this;
+    }
+    std::vector<FieldInfo> fields;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& type) : mType(type) {}
+
+    template <class B, class V>
+    TypeBuilder& Field(std::string name, V B::*member) {
+        static_assert(std::is_base_of_v<B, T>);
+        mType.fields.push_back(
+            {std::move(name), &OpsOf<V>(), [member](void* p) -> void* {
+                 return &(static_cast<B*>(static_cast<T*>(static_cast<Component*>(p)))->*member);
+             }});
+        return *this;
+    }
+
+    template <class B>
+    TypeBuilder& Message(std::string name, void (B::*fn)()) {
+        return Add(std::move(name), MessageInfo::Param::None,
+                   [fn](Component* c, const MessageArg&) { (Self(c)->*fn)(); });
+    }
+    template <class B>
+    TypeBuilder& Message(std::string name, void (B::*fn)(int)) {
+        return Add(std::move(name), MessageInfo::Param::Int,
+                   [fn](Component* c, const MessageArg& a) { (Self(c)->*fn)(std::get<int>(a)); });
+    }
+    template <class B>
+    TypeBuilder& Message(std::string name, void (B::*fn)(float)) {
+        return Add(std::move(name), MessageInfo::Param::Float,
+                   [fn](Component* c, const MessageArg& a) { (Self(c)->*fn)(std::get<float>(a)); });
+    }
+    template <class B>
+    TypeBuilder& Message(std::string name, void (B::*fn)(const std::string&)) {
+        return Add(std::move(name), MessageInfo::Param::String,
+                   [fn](Component* c, const MessageArg& a) { (Self(c)->*fn)(std::get<std::string>(a)); });
+    }
+    template <class B>
+    TypeBuilder& Message(std::string name, void (B::*fn)(std::string)) {
+        return Add(std::move(name), MessageInfo::Param::String,
+                   [fn](Component* c, const MessageArg& a) { (Self(c)->*fn)(std::get<std::string>(a)); });
+    }
+    template <class B, class O>
+    requires std::is_base_of_v<Object, O> TypeBuilder& Message(std::string name, void (B::*fn)(O*)) {
+        return Add(std::move(name), MessageInfo::Param::Object, [fn](Component* c, const MessageArg& a) {
+            (Self(c)->*fn)(dynamic_cast<O*>(std::get<Object*>(a)));
+        });
+    }
+
+    TypeBuilder& Order(int executionOrder) {
+        mType.SetExecutionOrder(executionOrder);
+        return *this;
+    }
+
+private:
+    static T* Self(Component* c) { return static_cast<T*>(c); }
+    TypeBuilder& Add(std::string name, MessageInfo::Param p,
+                     std::function<void(Component*, const MessageArg&)> f) {
+        mType.messages.push_back({std::move(name), p, std::move(f)});
+        return *this;
+    }
+    ComponentType& mType;
+};
+
+namespace detail {
+template <class U>
+constexpr bool Overrides(void (U::*)()) {
+    return !std::is_same_v<U, Component>;
+}
+template <class T>
+concept HasReflect = requires(TypeBuilder<T>& b) {
+    T::Reflect(b);
+};
+
+template <class T, class Base>
+const ComponentType& BuildType(const char* name, bool upd, bool late, bool fixed) {
+    const ComponentType* base = nullptr;
+    if constexpr (!std::is_same_v<Base, Component>) base = &Base::StaticType();
+    std::function<std::unique_ptr<Component>()> factory;
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        factory = [] { return std::unique_ptr<Component>(new T()); };
+    bool isTransform = false;
+    if constexpr (requires { T::kIsTransformKind; }) isTransform = true;
+    auto* type = new ComponentType(name, base, std::move(factory), isTransform);  // lives for the program
+    type->hasUpdate = upd;
+    type->hasLateUpdate = late;
+    type->hasFixedUpdate = fixed;
+    if (base) type->SetExecutionOrder(base->ExecutionOrder());
+    if constexpr (HasReflect<T>) {
+        TypeBuilder<T> b(*type);
+        T::Reflect(b);
+    }
+    ComponentRegistry::Add(*type);
+    return *type;
+}
+}  // namespace detail
+
+}  // namespace engine
+
+// In the class body of every component type. Leaves the access at `public:`.
+#define ENGINE_COMPONENT(T, BaseT)                                                                    \
+public:                                                                                               \
+    using Super = BaseT;                                                                              \
+    static const ::engine::ComponentType& StaticType() {                                              \
+        static const ::engine::ComponentType& type = ::engine::detail::BuildType<T, BaseT>(           \
+            #T, ::engine::detail::Overrides(&T::Update), ::engine::detail::Overrides(&T::LateUpdate), \
+            ::engine::detail::Overrides(&T::FixedUpdate));                                            \
+        return type;                                                                                  \
+    }                                                                                                 \
+    const ::engine::ComponentType& GetType() const override {                                         \
+        return StaticType();                                                                          \
+    }                                                                                                 \
+                                                                                                      \
+public:

@@ -1,0 +1,332 @@
+#include "platform/engine/GameObject.h"
+
+#include <functional>
+#include <unordered_map>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string n) {
+    name = std::move(n);
+    World::Current().AttachComponent(this, std::make_unique<Transform>());
+    mTransform = static_cast<Transform*>(mComponents[0].get());
+}
+
+GameObject::~GameObject() {
+    // Children first, then components in reverse order; hooks have already run.
+    mChildren.clear();
+    while (!mComponents.empty()) mComponents.pop_back();
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    World& w = World::Current();
+    std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
+    GameObject* raw = go.get();
+    w.AddToScene(std::move(go), w.ActiveScene());
+    if (parent) {
+        w.Reparent(raw, parent->gameObject());
+    }
+    w.RefreshActive(raw);
+    return raw;
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        DT_LOG_ERROR("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        return;
+    }
+    mLayer = layer;
+}
+
+void GameObject::SetActive(bool value) {
+    if (mActiveSelf == value) return;
+    mActiveSelf = value;
+    World::Current().RefreshActive(this);
+}
+
+Component* GameObject::AddComponent(const ComponentType& type) {
+    World& w = World::Current();
+    if (type.IsTransform()) {
+        if (mTransform->GetType().IsA(type)) return mTransform;
+        std::unique_ptr<Component> made = type.Create();
+        auto* t = dynamic_cast<Transform*>(made.get());
+        if (!t) {
+            DT_LOG_ERROR("Cannot add transform kind '{}' to '{}'", type.Name(), name);
+            return nullptr;
+        }
+        // The new transform takes the old one's place, pose and identity.
+        Transform* old = mTransform;
+        t->CopyPoseFrom(*old);
+        t->TakeIdentityFrom(*old);
+        t->mGameObject = this;
+        w.ForgetComponent(old);
+        std::unique_ptr<Component> oldOwned = std::move(mComponents[0]);
+        mComponents[0] = std::move(made);
+        mTransform = t;
+        oldOwned.reset();
+        if (mActiveInHierarchy) {
+            std::vector<Component*> batch{t};
+            w.RunAwakeEnableBatch(batch);
+        }
+        return t;
+    }
+    std::unique_ptr<Component> c = type.Create();
+    if (!c) {
+        DT_LOG_ERROR("Cannot add component '{}' to '{}': the type cannot be created", type.Name(), name);
+        return nullptr;
+    }
+    Component* raw = c.get();
+    w.AttachComponent(this, std::move(c));
+    if (mActiveInHierarchy) {
+        std::vector<Component*> batch{raw};
+        w.RunAwakeEnableBatch(batch);
+    }
+    return raw;
+}
+
+Component* GameObject::GetComponent(std::string_view typeName) const {
+    const ComponentType* type = ComponentRegistry::Find(typeName);
+    if (!type) return nullptr;
+    for (auto& c : mComponents)
+        if (c->GetType().IsA(*type)) return c.get();
+    return nullptr;
+}
+
+void GameObject::CollectComponents(bool includeInactive, bool self, std::vector<Component*>& out) const {
+    if (!includeInactive && !mActiveInHierarchy) return;
+    if (self)
+        for (auto& c : mComponents) out.push_back(c.get());
+    for (auto& ch : mChildren) ch->CollectComponents(includeInactive, true, out);
+}
+
+int GameObject::SendMessageHere(std::string_view method, const MessageArg& arg) {
+    if (!mActiveInHierarchy) return 0;
+    std::vector<Ref<Component>> receivers;
+    for (auto& c : mComponents)
+        if (c->GetType().FindMessage(method)) receivers.emplace_back(c.get());
+    int n = 0;
+    for (auto& r : receivers)
+        if (Component* c = r.Get()) n += c->CallMessage(method, arg) ? 1 : 0;
+    return n;
+}
+
+void GameObject::SendMessage(std::string_view method, const MessageArg& arg, SendMessageOptions options) {
+    if (SendMessageHere(method, arg) == 0 && options == SendMessageOptions::RequireReceiver)
+        DT_LOG_ERROR("SendMessage {} has no receiver!", method);
+}
+
+void GameObject::BroadcastMessage(std::string_view method, const MessageArg& arg,
+                                  SendMessageOptions options) {
+    std::vector<Ref<GameObject>> all;
+    std::function<void(GameObject*)> walk = [&](GameObject* g) {
+        all.emplace_back(g);
+        for (auto& c : g->mChildren) walk(c.get());
+    };
+    walk(this);
+    int n = 0;
+    for (auto& r : all)
+        if (GameObject* g = r.Get()) n += g->SendMessageHere(method, arg);
+    if (n == 0 && options == SendMessageOptions::RequireReceiver)
+        DT_LOG_ERROR("BroadcastMessage {} has no receiver!", method);
+}
+
+void GameObject::SendMessageUpwards(std::string_view method, const MessageArg& arg,
+                                    SendMessageOptions options) {
+    std::vector<Ref<GameObject>> all;
+    for (GameObject* g = this; g; g = g->mParent) all.emplace_back(g);
+    int n = 0;
+    for (auto& r : all)
+        if (GameObject* g = r.Get()) n += g->SendMessageHere(method, arg);
+    if (n == 0 && options == SendMessageOptions::RequireReceiver)
+        DT_LOG_ERROR("SendMessageUpwards {} has no receiver!", method);
+}
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+    bool path = nameOrPath.find('/') != std::string_view::npos;
+    bool rooted = !nameOrPath.empty() && nameOrPath.front() == '/';
+    if (rooted) nameOrPath.remove_prefix(1);
+    GameObject* found = nullptr;
+    detail::ForEachLoadedObject([&](GameObject* g) {
+        if (!g->mActiveInHierarchy) return true;
+        if (!path) {
+            if (g->name == nameOrPath) {
+                found = g;
+                return false;
+            }
+            return true;
+        }
+        // A path starts at an object (a root when it begins with '/').
+        if (rooted && g->mParent) return true;
+        size_t slash = nameOrPath.find('/');
+        if (g->name != nameOrPath.substr(0, slash)) return true;
+        Transform* t = g->transform()->Find(nameOrPath.substr(slash + 1));
+        if (t && t->gameObject()->mActiveInHierarchy) {
+            found = t->gameObject();
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    detail::ForEachLoadedObject([&](GameObject* g) {
+        if (g->mActiveInHierarchy && g->tag == tag) {
+            found = g;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    detail::ForEachLoadedObject([&](GameObject* g) {
+        if (g->mActiveInHierarchy && g->tag == tag) out.push_back(g);
+        return true;
+    });
+    return out;
+}
+
+void Destroy(Object* object, float delay) {
+    World::Current().RequestDestroy(object, delay);
+}
+void DestroyImmediate(Object* object) {
+    World::Current().DestroyNow(object);
+}
+
+void DontDestroyOnLoad(Object* object) {
+    GameObject* go = dynamic_cast<GameObject*>(object);
+    if (!go)
+        if (auto* c = dynamic_cast<Component*>(object)) go = c->gameObject();
+    if (!go) return;
+    if (go->parentObject()) {
+        DT_LOG_WARNING(
+            "DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+        return;
+    }
+    World& w = World::Current();
+    if (go->scene() == w.PersistentScene()) return;
+    std::unique_ptr<GameObject> owned = w.DetachFromParent(go);
+    w.AddToScene(std::move(owned), w.PersistentScene());
+}
+
+// ---- Instantiate ------------------------------------------------------------------------------------
+
+namespace {
+
+class MapContext : public CopyContext {
+public:
+    Object* Map(Object* original) const override {
+        auto it = map.find(original);
+        return it == map.end() ? original : it->second;
+    }
+    std::unordered_map<Object*, Object*> map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+};
+
+}  // namespace
+
+GameObject* World::CloneTree(const GameObject* src, CopyContext& ctxBase) {
+    auto& ctx = static_cast<MapContext&>(ctxBase);
+    std::unique_ptr<GameObject> go(new GameObject(src->name));
+    go->tag = src->tag;
+    go->mLayer = src->mLayer;
+    go->mActiveSelf = src->mActiveSelf;
+    ctx.map[const_cast<GameObject*>(src)] = go.get();
+    for (auto& c : src->mComponents) {
+        const ComponentType& type = c->GetType();
+        Component* made = nullptr;
+        if (c.get() == src->mTransform) {
+            if (&type != &Transform::StaticType()) {
+                std::unique_ptr<Component> t = type.Create();
+                auto* tt = dynamic_cast<Transform*>(t.get());
+                if (tt) {
+                    tt->TakeIdentityFrom(*go->mTransform);
+                    tt->mGameObject = go.get();
+                    go->mComponents[0] = std::move(t);
+                    go->mTransform = tt;
+                }
+            }
+            made = go->mTransform;
+        } else {
+            std::unique_ptr<Component> copy = type.Create();
+            if (!copy) {
+                DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type.Name(),
+                             src->name);
+                continue;
+            }
+            made = copy.get();
+            made->mEnabled = c->mEnabled;
+            AttachComponent(go.get(), std::move(copy));
+        }
+        ctx.map[c.get()] = made;
+        ctx.pairs.emplace_back(c.get(), made);
+    }
+    GameObject* raw = go.release();
+    for (auto& ch : src->mChildren) {
+        GameObject* child = CloneTree(ch.get(), ctx);
+        child->mParent = raw;
+        raw->mChildren.emplace_back(child);
+    }
+    return raw;
+}
+
+GameObject* World::InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
+                                   const glm::quat* rotation, bool worldPositionStays) {
+    if (!original) {
+        DT_LOG_ERROR("The Object you want to instantiate is null.");
+        return nullptr;
+    }
+    MapContext ctx;
+    GameObject* root = CloneTree(original, ctx);
+    // Field values are in place before any hook runs; references into the copy are remapped.
+    for (auto& [src, dst] : ctx.pairs) {
+        src->GetType().ForEachField([&](const FieldInfo& f) {
+            f.ops->copy(f.address(const_cast<Component*>(src)), f.address(dst), ctx);
+        });
+    }
+    root->name += "(Clone)";
+    std::unique_ptr<GameObject> owned(root);
+    Transform* ot = original->transform();
+    Transform* t = root->transform();
+    Scene* scene = parent ? parent->gameObject()->scene() : ActiveScene();
+    AddToScene(std::move(owned), scene);
+    if (parent) Reparent(root, parent->gameObject());
+    if (position) {
+        t->SetPosition(*position);
+        t->SetRotation(rotation ? *rotation : glm::quat(1, 0, 0, 0));
+    } else if (!parent || worldPositionStays) {
+        t->SetPosition(ot->position());
+        t->SetRotation(ot->rotation());
+    }
+    RefreshActive(root);
+    return root;
+}
+
+GameObject* Instantiate(const GameObject* original) {
+    return World::Current().InstantiateTree(original, nullptr, nullptr, nullptr, true);
+}
+GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+    return World::Current().InstantiateTree(original, parent, nullptr, nullptr, worldPositionStays);
+}
+GameObject* Instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent) {
+    return World::Current().InstantiateTree(original, parent, &position, &rotation, true);
+}
+
+namespace detail {
+Component* MatchingComponent(const Component* original, GameObject* copyRoot) {
+    const auto& src = original->gameObject()->components();
+    const auto& dst = copyRoot->components();
+    for (size_t i = 0; i < src.size() && i < dst.size(); ++i)
+        if (src[i].get() == original) return dst[i].get();
+    return nullptr;
+}
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+// Scene: a set of root objects, loaded from content or created at run time. The World owns scenes;
+// scenes own their root objects. Handles (Ref<Scene>) read null once a scene is unloaded.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+
+class Scene : public Object {
+public:
+    explicit Scene(std::string sceneName, int buildIndex = -1, bool live = true);
+    ~Scene() override;
+
+    int buildIndex() const { return mBuildIndex; }
+    const std::string& path() const { return mPath; }
+    bool isLoaded() const { return mLoaded; }
+    int rootCount() const { return int(mRoots.size()); }
+    std::vector<GameObject*> GetRootGameObjects() const;
+    // Live scenes run hooks; the template store and the persistent scene's kin are not "loaded".
+    bool IsLive() const { return mLive; }
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend class SceneManager;
+    friend class Transform;
+    std::vector<std::unique_ptr<GameObject>> mRoots;
+    int mBuildIndex;
+    std::string mPath;
+    bool mLoaded = true;
+    bool mLive;
+    uint64_t mLoadOrder = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,240 @@
+#include "platform/engine/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+void Transform::Reflect(TypeBuilder<Transform>& t) {
+    t.Field("localPosition", &Transform::mLocalPosition);
+    t.Field("localRotation", &Transform::mLocalRotation);
+    t.Field("localScale", &Transform::mLocalScale);
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+    mLocalRotation = glm::normalize(q);
+}
+glm::vec3 Transform::localEulerAngles() const {
+    return Quaternion::ToEuler(mLocalRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& d) {
+    mLocalRotation = Quaternion::Euler(d);
+}
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject() ? gameObject()->mParent : nullptr;
+    return p ? p->transform() : nullptr;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1), mLocalPosition) * glm::toMat4(mLocalRotation) *
+                  glm::scale(glm::mat4(1), mLocalScale);
+    if (Transform* p = parent()) return p->localToWorldMatrix() * m;
+    return m;
+}
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
+
+glm::vec3 Transform::position() const {
+    if (Transform* p = parent()) return p->TransformPoint(mLocalPosition);
+    return mLocalPosition;
+}
+void Transform::SetPosition(const glm::vec3& pos) {
+    if (Transform* p = parent())
+        mLocalPosition = p->InverseTransformPoint(pos);
+    else
+        mLocalPosition = pos;
+}
+glm::quat Transform::rotation() const {
+    if (Transform* p = parent()) return glm::normalize(p->rotation() * mLocalRotation);
+    return mLocalRotation;
+}
+void Transform::SetRotation(const glm::quat& q) {
+    if (Transform* p = parent())
+        mLocalRotation = glm::normalize(glm::inverse(p->rotation()) * q);
+    else
+        mLocalRotation = glm::normalize(q);
+}
+glm::vec3 Transform::eulerAngles() const {
+    return Quaternion::ToEuler(rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& d) {
+    SetRotation(Quaternion::Euler(d));
+}
+glm::vec3 Transform::lossyScale() const {
+    if (Transform* p = parent()) return p->lossyScale() * mLocalScale;
+    return mLocalScale;
+}
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+glm::vec3 Transform::forward() const {
+    return rotation() * Vector3::forward;
+}
+glm::vec3 Transform::right() const {
+    return rotation() * Vector3::right;
+}
+glm::vec3 Transform::up() const {
+    return rotation() * Vector3::up;
+}
+void Transform::SetForward(const glm::vec3& f) {
+    SetRotation(Quaternion::LookRotation(f));
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1));
+}
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1));
+}
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const {
+    return rotation() * d;
+}
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
+    return glm::inverse(rotation()) * d;
+}
+glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(v, 0));
+}
+glm::vec3 Transform::InverseTransformVector(const glm::vec3& v) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(v, 0));
+}
+
+void Transform::Translate(const glm::vec3& d, Space relativeTo) {
+    SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(d) : d));
+}
+void Transform::Rotate(const glm::vec3& euler, Space relativeTo) {
+    glm::quat q = Quaternion::Euler(euler);
+    if (relativeTo == Space::Self)
+        mLocalRotation = glm::normalize(mLocalRotation * q);
+    else
+        SetRotation(q * rotation());
+}
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space relativeTo) {
+    glm::quat q = Quaternion::AngleAxis(degrees, axis);
+    if (relativeTo == Space::Self)
+        mLocalRotation = glm::normalize(mLocalRotation * q);
+    else
+        SetRotation(q * rotation());
+}
+void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+    glm::quat q = Quaternion::AngleAxis(degrees, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    glm::vec3 d = target - position();
+    if (glm::length(d) < 1e-6f) return;
+    SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+void Transform::LookAt(const Transform* target, const glm::vec3& worldUp) {
+    if (target) LookAt(target->position(), worldUp);
+}
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+    GameObject* go = gameObject();
+    GameObject* np = p ? p->gameObject() : nullptr;
+    if (np == go->mParent) return;
+    for (GameObject* g = np; g; g = g->mParent) {
+        if (g == go) {
+            DT_LOG_ERROR("SetParent: '{}' cannot become a child of its own descendant", go->name);
+            return;
+        }
+    }
+    glm::vec3 wp = position(), ls = lossyScale();
+    glm::quat wr = rotation();
+    World& w = World::Current();
+    w.Reparent(go, np);
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        glm::vec3 ps = p ? p->lossyScale() : glm::vec3(1);
+        mLocalScale = glm::vec3(ps.x != 0 ? ls.x / ps.x : ls.x, ps.y != 0 ? ls.y / ps.y : ls.y,
+                                ps.z != 0 ? ls.z / ps.z : ls.z);
+    }
+    w.RefreshActive(go);
+}
+
+Transform* Transform::root() const {
+    const GameObject* g = gameObject();
+    while (g->mParent) g = g->mParent;
+    return g->transform();
+}
+int Transform::childCount() const {
+    return int(gameObject()->mChildren.size());
+}
+Transform* Transform::GetChild(int index) const {
+    auto& ch = gameObject()->mChildren;
+    if (index < 0 || index >= int(ch.size())) {
+        DT_LOG_ERROR("Transform child out of bounds: {} of {} on '{}'", index, ch.size(), gameObject()->name);
+        return nullptr;
+    }
+    return ch[index]->transform();
+}
+Transform* Transform::Find(std::string_view path) const {
+    const GameObject* g = gameObject();
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (auto& c : g->mChildren) {
+            if (c->name == part) {
+                next = c.get();
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        g = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return g == gameObject() ? nullptr : g->transform();
+}
+bool Transform::IsChildOf(const Transform* other) const {
+    if (!other) return false;
+    for (const GameObject* g = gameObject(); g; g = g->mParent)
+        if (g == other->gameObject()) return true;
+    return false;
+}
+int Transform::GetSiblingIndex() const {
+    const GameObject* go = gameObject();
+    const auto& list = go->mParent ? go->mParent->mChildren : go->mScene->mRoots;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == go) return int(i);
+    return 0;
+}
+void Transform::SetSiblingIndex(int index) {
+    GameObject* go = gameObject();
+    auto& list = go->mParent ? go->mParent->mChildren : go->mScene->mRoots;
+    int cur = GetSiblingIndex();
+    index = std::clamp(index, 0, int(list.size()) - 1);
+    if (cur == index) return;
+    auto owned = std::move(list[cur]);
+    list.erase(list.begin() + cur);
+    list.insert(list.begin() + index, std::move(owned));
+}
+void Transform::SetAsLastSibling() {
+    GameObject* go = gameObject();
+    auto& list = go->mParent ? go->mParent->mChildren : go->mScene->mRoots;
+    SetSiblingIndex(int(list.size()) - 1);
+}
+void Transform::DetachChildren() {
+    while (childCount() > 0) GetChild(0)->SetParent(nullptr, true);
+}
+
+void Transform::CopyPoseFrom(const Transform& other) {
+    mLocalPosition = other.mLocalPosition;
+    mLocalRotation = other.mLocalRotation;
+    mLocalScale = other.mLocalScale;
+}
+
+}  // namespace engine

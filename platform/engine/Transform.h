@@ -1,0 +1,90 @@
+// Transform: position, rotation and scale of a GameObject relative to its parent. Every object has
+// exactly one. A subclass (e.g. a UI RectTransform) can take its place: declare it with
+// ENGINE_COMPONENT(RectTransform, engine::Transform); `go->AddComponent<RectTransform>()` (or a
+// content entry of that type) swaps it in, keeping pose, children and every handle to the old one.
+#pragma once
+
+#include <string_view>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Maths.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+class Transform : public Component {
+    ENGINE_COMPONENT(Transform, Component)
+    static constexpr bool kIsTransformKind = true;
+    static void Reflect(TypeBuilder<Transform>& t);
+
+    glm::vec3 localPosition() const { return mLocalPosition; }
+    void SetLocalPosition(const glm::vec3& p) { mLocalPosition = p; }
+    glm::quat localRotation() const { return mLocalRotation; }
+    void SetLocalRotation(const glm::quat& q);
+    glm::vec3 localScale() const { return mLocalScale; }
+    void SetLocalScale(const glm::vec3& s) { mLocalScale = s; }
+    glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& p);
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& q);
+    glm::vec3 eulerAngles() const;  // each in [0,360)
+    void SetEulerAngles(const glm::vec3& degrees);
+    glm::vec3 lossyScale() const;
+    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+    glm::vec3 forward() const;
+    glm::vec3 right() const;
+    glm::vec3 up() const;
+    void SetForward(const glm::vec3& f);
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformDirection(const glm::vec3& d) const;  // rotation only
+    glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
+    glm::vec3 TransformVector(const glm::vec3& v) const;  // rotation and scale
+    glm::vec3 InverseTransformVector(const glm::vec3& v) const;
+
+    void Translate(const glm::vec3& d, Space relativeTo = Space::Self);
+    void Rotate(const glm::vec3& eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(const glm::vec3& axis, float degrees, Space relativeTo = Space::Self);
+    void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+    // A zero direction leaves the rotation unchanged.
+    void LookAt(const glm::vec3& worldPosition, const glm::vec3& worldUp = Vector3::up);
+    void LookAt(const Transform* target, const glm::vec3& worldUp = Vector3::up);
+
+    // Hierarchy (children are owned by the GameObject).
+    Transform* parent() const;
+    // worldPositionStays keeps the world pose; otherwise the local pose is kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root() const;
+    int childCount() const;
+    Transform* GetChild(int index) const;  // null (logged) when out of range
+    // A direct child by name, or a path "A/B/C" below this transform; inactive children count.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* other) const;  // true for itself
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+
+protected:
+    // A replacing subclass receives the old transform's pose here.
+    virtual void CopyPoseFrom(const Transform& other);
+
+private:
+    friend class GameObject;
+    glm::vec3 mLocalPosition{0, 0, 0};
+    glm::quat mLocalRotation{1, 0, 0, 0};
+    glm::vec3 mLocalScale{1, 1, 1};
+};
+
+}  // namespace engine

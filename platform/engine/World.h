@@ -1,0 +1,131 @@
+// World: every scene, object and routine of one run, and the frame loop. Creating a World makes it
+// current (tests make one per case; destroying it destroys everything it holds, running OnDisable
+// and OnDestroy). Without one, World::Current() creates a default world.
+//
+// One Step(dt), in this order:
+//    1. Time advances (deltaTime = dt * timeScale, capped at maximumDeltaTime; frameCount + 1)
+//    2. Phase::Input hooks, then ServicePump::RunAll (main-thread queue, web requests, ...)
+//    3. Scene loads: queued loads and unloads make progress or activate (Awake/OnEnable inside)
+//    4. Fixed steps while the accumulated scaled time allows (at most maximumDeltaTime a frame):
+//       pending Starts, FixedUpdate, Phase::FixedStep hooks (physics)
+//    5. Phase::PreUpdate hooks, pending Starts, Update
+//    6. Invokes due, then routines waiting for a frame, seconds or a condition
+//    7. Phase::PostUpdate hooks (animators, tweens)
+//    8. Phase::PreLateUpdate hooks, LateUpdate, Phase::PostLateUpdate hooks (cameras, audio)
+//    9. Phase::Render hooks
+//   10. routines waiting for the end of the frame, then Phase::EndOfFrame hooks
+//   11. deferred destroys that are due (OnDisable, OnDestroy, then the memory goes)
+// Hooks of each phase run in ascending order, then registration order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Scene.h"
+
+namespace engine {
+
+enum class Phase {
+    Input,
+    FixedStep,
+    PreUpdate,
+    PostUpdate,
+    PreLateUpdate,
+    PostLateUpdate,
+    Render,
+    EndOfFrame
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+
+    // One frame of `deltaSeconds` unscaled time.
+    void Step(float deltaSeconds);
+
+    // Hooks other modules plug into the frame. They are global (they outlive a World) and keyed by
+    // name: adding a name again replaces it.
+    static void AddPhaseHook(Phase phase, std::string name, std::function<void()> fn, int order = 0);
+    static void RemovePhaseHook(const std::string& name);
+
+    // Scenes. The active scene receives new objects. A scene made here is empty and loaded.
+    Scene* CreateScene(const std::string& name, int buildIndex = -1);
+    Scene* ActiveScene() const;
+    bool SetActiveScene(Scene* scene);
+    Scene* PersistentScene() const { return mPersistent.get(); }
+    // Loaded scenes in load order (the persistent scene is not among them).
+    std::vector<Scene*> LoadedScenes() const;
+    // Destroys every object of the scene now (hooks run) and removes it. The last loaded scene
+    // cannot be unloaded. When the active scene goes, the earliest loaded remaining one becomes active.
+    bool UnloadSceneNow(Scene* scene);
+    // A detached scene for prototypes (templates): never live, never searched.
+    Scene* TemplateStore() const { return mTemplates.get(); }
+
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void SendApplicationQuit();
+
+    // Objects alive in this world (all scenes, persistent and template store included).
+    size_t ObjectCount() const;
+
+    // ---- internal: used by GameObject, Component, the loader and the scene manager ----
+    void RefreshActive(GameObject* root);
+    // Moves go under parent (or to its scene's roots), without touching pose or activity.
+    void Reparent(GameObject* go, GameObject* parent);
+    void AddToScene(std::unique_ptr<GameObject> go, Scene* scene);
+    std::unique_ptr<GameObject> DetachFromParent(GameObject* go);
+    void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
+    void RequestDestroy(Object* o, float delay);
+    void DestroyNow(Object* o);
+    void DestroySceneObjects(Scene* scene);
+    void OnComponentEnabledChanged(Component* c);
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(Component* owner, RoutineHandle handle);
+    void StopRoutines(Component* owner);
+    void AddInvoke(Component* c, std::string method, float delay, float repeat);
+    void CancelInvokes(Component* c, std::string_view method, bool all);
+    bool HasInvoke(const Component* c, std::string_view method, bool all) const;
+    void ForgetComponent(Component* c);
+    void RunAwakeEnableBatch(std::vector<Component*>& batch) { RunAwakeEnable(batch); }
+    GameObject* InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
+                                const glm::quat* rotation, bool worldPositionStays);
+    GameObject* CloneTree(const GameObject* src, CopyContext& ctx);
+    void SetSceneStep(std::function<void()> fn) { mSceneStep = std::move(fn); }
+    struct Impl;
+    Impl& impl() { return *mImpl; }
+
+private:
+    void RunPendingStarts();
+    void RunAwakeEnable(std::vector<Component*>& batch);
+    void DisableHierarchy(GameObject* root, std::vector<Component*>& disabled);
+    void RunRoutines(bool endOfFrame);
+    void RunInvokes();
+    void RunDestroys();
+    void DestroyGameObjectNow(GameObject* go);
+
+    std::unique_ptr<Impl> mImpl;
+    std::vector<std::unique_ptr<Scene>> mScenes;
+    std::unique_ptr<Scene> mPersistent;
+    std::unique_ptr<Scene> mTemplates;
+    Scene* mActive = nullptr;
+    std::function<void()> mSceneStep;
+    World* mPrevious = nullptr;
+    bool mTearingDown = false;
+    double mAccumulator = 0;
+    double mStartReal = 0;
+    uint64_t mLoadCounter = 0;
+    friend class Time;
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "platform/nrbf/Archive.h"
+
+#include <limits>
+
+#include "platform/nrbf/Wire.h"
+
+namespace engine::nrbf {
+
+void Archive::Fail(std::string why) {
+    if (mCtx->error.empty()) mCtx->error = std::move(why);
+}
+
+Value Archive::Shared(const std::string& key, Value (*make)(const std::string&)) {
+    auto it = mCtx->shared.find(key);
+    if (it == mCtx->shared.end()) it = mCtx->shared.emplace(key, make(key)).first;
+    return it->second;
+}
+
+WriteResult Archive::SaveBoxedInt32(int32_t value) {
+    auto obj = std::make_shared<Object>();
+    obj->className = "System.Int32";
+    obj->valueType = true;
+    obj->members.push_back({"m_value", TypeRef::Of(PrimitiveType::Int32), value});
+    return Writer::Write(obj);
+}
+
+std::string Archive::LoadBoxedInt32(std::span<const uint8_t> bytes, int32_t& out) {
+    ReadOptions options;
+    options.allowedClasses = {"System.Int32"};
+    ReadResult r = Reader::Read(bytes, options);
+    if (!r.ok()) return r.error;
+    auto* o = std::get_if<ObjectPtr>(&r.root);
+    const Member* m = o && *o ? (*o)->Find("m_value") : nullptr;
+    const int32_t* v = m ? std::get_if<int32_t>(&m->value) : nullptr;
+    if (!v) return "the root is not a boxed 32-bit integer";
+    out = *v;
+    return {};
+}
+
+namespace detail {
+
+std::string AssemblyQualified(std::string_view fullName, std::string_view library) {
+    std::string s(fullName);
+    s += ", ";
+    s += wire::IsSystemLibrary(library) ? kSystemLibrary : library;
+    return s;
+}
+
+int32_t ListCapacity(size_t count) {
+    if (count == 0) return 0;
+    size_t capacity = 4;
+    while (capacity < count) capacity *= 2;
+    return static_cast<int32_t>(std::min<size_t>(capacity, std::numeric_limits<int32_t>::max()));
+}
+
+namespace {
+
+constexpr int32_t kPrimes[] = {
+    3,       7,       11,      17,      23,      29,     37,      47,      59,      71,      89,
+    107,     131,     163,     197,     239,     293,    353,     431,     521,     631,     761,
+    919,     1103,    1327,    1597,    1931,    2333,   2801,    3371,    4049,    4861,    5839,
+    7013,    8419,    10103,   12143,   14591,   17519,  21023,   25229,   30293,   36353,   43627,
+    52361,   62851,   75431,   90523,   108631,  130363, 156437,  187751,  225307,  270371,  324449,
+    389357,  467237,  560689,  672827,  807403,  968897, 1162687, 1395263, 1674319, 2009191, 2411033,
+    2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
+
+bool IsPrime(int64_t n) {
+    if ((n & 1) == 0) return n == 2;
+    for (int64_t d = 3; d * d <= n; d += 2) {
+        if (n % d == 0) return false;
+    }
+    return true;
+}
+
+// The platform's hash table sizes: the first listed prime at least min, else the next prime p
+// with (p - 1) not a multiple of 101.
+int64_t GetPrime(int64_t min) {
+    for (int32_t p : kPrimes) {
+        if (p >= min) return p;
+    }
+    for (int64_t i = min | 1; i < std::numeric_limits<int32_t>::max(); i += 2) {
+        if (IsPrime(i) && (i - 1) % 101 != 0) return i;
+    }
+    return min;
+}
+
+}  // namespace
+
+int32_t DictionaryHashSize(size_t count) {
+    if (count == 0) return 0;
+    int64_t size = 3;  // first add
+    while (size < int64_t(count)) size = GetPrime(2 * size);
+    return static_cast<int32_t>(size);
+}
+
+std::string ComparerClass(int keyKind, std::string_view keyAqn) {
+    const char* generic = keyKind == 0   ? "System.Collections.Generic.GenericEqualityComparer`1"
+                          : keyKind == 1 ? "System.Collections.Generic.EnumEqualityComparer`1"
+                                         : "System.Collections.Generic.ObjectEqualityComparer`1";
+    return std::string(generic) + "[[" + std::string(keyAqn) + "]]";
+}
+
+}  // namespace detail
+
+}  // namespace engine::nrbf

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Maths.h"
+#include "tests/support/TestEnv.h"
+
+using namespace engine;
+
+namespace {
+void ExpectVec(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+class TransformMaths : public dttest::DtTest {};
+
+TEST_F(TransformMaths, EulerComposesYawThenPitchThenRollAndReadsBackInRange) {
+    struct Case {
+        glm::vec3 in, expected;
+    };
+    const Case cases[] = {{{0, 90, 0}, {0, 90, 0}},
+                          {{-30, 0, 0}, {330, 0, 0}},
+                          {{10, -20, 30}, {10, 340, 30}},
+                          {{0, 360, 0}, {0, 0, 0}},
+                          {{45, 400, -10}, {45, 40, 350}}};
+    for (const Case& c : cases) ExpectVec(Quaternion::ToEuler(Quaternion::Euler(c.in)), c.expected, 1e-2f);
+    // Yaw 90 turns forward to +x; pitch 90 then looks down.
+    ExpectVec(Quaternion::Euler(0, 90, 0) * Vector3::forward, Vector3::right);
+    ExpectVec(Quaternion::Euler(90, 0, 0) * Vector3::forward, Vector3::down);
+    ExpectVec(Quaternion::Euler(90, 90, 0) * Vector3::forward, Vector3::down);
+    ExpectVec(Quaternion::Euler(0, 90, 90) * Vector3::up, Vector3::forward);  // roll, then yaw
+}
+
+TEST_F(TransformMaths, DirectionsPointsAndParenting) {
+    GameObject* parent = GameObject::Create("P");
+    parent->transform()->SetPosition({10, 0, 0});
+    parent->transform()->SetEulerAngles({0, 90, 0});
+    parent->transform()->SetLocalScale({2, 2, 2});
+    GameObject* child = GameObject::Create("C");
+    child->transform()->SetPosition({10, 0, 2});
+    child->transform()->SetParent(parent->transform(), true);
+    ExpectVec(child->transform()->position(), {10, 0, 2});
+    ExpectVec(child->transform()->localPosition(), {-1, 0, 0});
+    ExpectVec(parent->transform()->TransformPoint({0, 0, 1}), {12, 0, 0});
+    ExpectVec(parent->transform()->InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+    ExpectVec(parent->transform()->TransformDirection(Vector3::forward), Vector3::right);
+    ExpectVec(parent->transform()->forward(), Vector3::right);
+    ExpectVec(parent->transform()->right(), -Vector3::forward);
+
+    child->transform()->SetParent(nullptr, false);  // keeps the local pose
+    ExpectVec(child->transform()->position(), {-1, 0, 0});
+}
+
+TEST_F(TransformMaths, LookAtAndRotateAround) {
+    Transform* t = GameObject::Create("T")->transform();
+    t->SetEulerAngles({0, 45, 0});
+    t->LookAt(t->position());  // zero direction: unchanged
+    ExpectVec(t->eulerAngles(), {0, 45, 0}, 1e-3f);
+    t->LookAt(glm::vec3(0, 0, -5));
+    ExpectVec(t->forward(), Vector3::back);
+    t->SetPosition({1, 0, 0});
+    t->RotateAround(glm::vec3(0), Vector3::up, 90);
+    ExpectVec(t->position(), {0, 0, -1});
+}
+
+TEST_F(TransformMaths, MoveTowardsReturnsTheTargetExactlyWithinTheStep) {
+    glm::vec3 target{1.f / 3.f, 0.7f, -0.1f};
+    glm::vec3 p{0, 0, 0};
+    int steps = 0;
+    while (p != target && steps < 100) {
+        p = Vector3::MoveTowards(p, target, 0.3f);
+        ++steps;
+    }
+    EXPECT_EQ(p, target);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(Mathf::MoveTowards(0.9f, 1.f, 0.25f), 1.f);
+}
+
+TEST_F(TransformMaths, RotationHelpers) {
+    ExpectVec(Quaternion::FromToRotation(Vector3::forward, Vector3::back) * Vector3::up,
+              Vector3::up);  // about y
+    ExpectVec(Quaternion::FromToRotation(Vector3::up, Vector3::down) * Vector3::up, Vector3::down);
+    ExpectVec(Quaternion::FromToRotation(Vector3::right, Vector3::forward) * Vector3::right,
+              Vector3::forward);
+    ExpectVec(Quaternion::LookRotation(Vector3::right) * Vector3::forward, Vector3::right);
+    EXPECT_EQ(Quaternion::LookRotation(glm::vec3(0)), Quaternion::identity);
+    EXPECT_NEAR(Vector3::Angle(Vector3::forward, Vector3::right), 90.f, 1e-4f);
+    EXPECT_NEAR(Vector3::Distance({0, 3, 0}, {4, 0, 0}), 5.f, 1e-5f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::identity, Quaternion::Euler(0, 30, 0)), 30.f, 1e-2f);
+    ExpectVec(Quaternion::Slerp(Quaternion::identity, Quaternion::Euler(0, 90, 0), 0.5f) * Vector3::forward,
+              glm::normalize(glm::vec3(1, 0, 1)));
+    ExpectVec(Vector3::Lerp({0, 0, 0}, {2, 0, 0}, 2.f), {2, 0, 0});
+}
