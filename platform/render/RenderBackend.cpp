@@ -24,7 +24,7 @@ struct RenderBackend::Impl {
     bool ownsVideo = false;
     GlRenderer renderer;
     FramePacer pacer;
-    AudioOutput audio;
+    AudioDevice audio;
     InputSink sink;
     AppCallbacks app;
     int width = 0, height = 0;
@@ -281,7 +281,7 @@ void RenderBackend::SetAppCallbacks(AppCallbacks callbacks) {
 void RenderBackend::SetTargetFrameRate(int fps) {
     mImpl->pacer.SetTargetFrameRate(fps);
 }
-AudioOutput& RenderBackend::audio() {
+AudioDevice& RenderBackend::audio() {
     return mImpl->audio;
 }
 int RenderBackend::drawableWidth() const {

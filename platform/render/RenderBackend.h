@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/AudioOutput.h"
+#include "platform/render/AudioDevice.h"
 #include "platform/render/InputSink.h"
 #include "platform/render/RenderFrame.h"
 
@@ -59,7 +59,7 @@ public:
     // Waits for the frame's slot at the target rate, then shows the back buffer.
     void Present();
 
-    AudioOutput& audio();
+    AudioDevice& audio();
     int drawableWidth() const;
     int drawableHeight() const;
 

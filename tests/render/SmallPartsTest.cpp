@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "platform/render/AudioOutput.h"
+#include "platform/render/AudioDevice.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/KeyNames.h"
@@ -47,24 +47,24 @@ TEST_F(KeyNames_, DesktopKeysUseTheEngineNames) {
         int key;
         const char* name;
     };
-    for (const Case& c :
-         {Case{SDLK_ESCAPE, "Escape"}, Case{SDLK_AC_BACK, "Escape"}, Case{SDLK_a, "A"}, Case{SDLK_z, "Z"},
-          Case{SDLK_0, "Alpha0"}, Case{SDLK_9, "Alpha9"}, Case{SDLK_SPACE, "Space"},
-          Case{SDLK_RETURN, "Return"}, Case{SDLK_LEFT, "LeftArrow"}, Case{SDLK_F12, "F12"},
-          Case{SDLK_LSHIFT, "LeftShift"}, Case{SDLK_KP_5, "Keypad5"}, Case{SDLK_VOLUMEUP, ""}}) {
+    for (const Case& c : {Case{SDLK_ESCAPE, "Escape"}, Case{SDLK_AC_BACK, "Escape"}, Case{SDLK_a, "A"},
+                          Case{SDLK_z, "Z"}, Case{SDLK_0, "Alpha0"}, Case{SDLK_9, "Alpha9"},
+                          Case{SDLK_SPACE, "Space"}, Case{SDLK_RETURN, "Return"},
+                          Case{SDLK_LEFT, "LeftArrow"}, Case{SDLK_F12, "F12"}, Case{SDLK_LSHIFT, "LeftShift"},
+                          Case{SDLK_KP_ENTER, "Return"}, Case{SDLK_KP_5, ""}, Case{SDLK_VOLUMEUP, ""}}) {
         EXPECT_EQ(KeyNames::FromSdl(c.key), c.name) << c.key;
     }
     EXPECT_STREQ(KeyNames::kBack, "Escape");
 }
 
-class AudioOutput_ : public dttest::DtTest {};
+class AudioDevice_ : public dttest::DtTest {};
 
-TEST_F(AudioOutput_, TheBufferIsZeroedMixedAndClamped) {
+TEST_F(AudioDevice_, TheBufferIsZeroedMixedAndClamped) {
     float buf[8] = {9, 9, 9, 9, 9, 9, 9, 9};
-    AudioOutput::Fill({}, buf, 4);
+    AudioDevice::Fill({}, buf, 4);
     for (float v : buf) EXPECT_EQ(v, 0.0f);
     int frames = 0;
-    AudioOutput::Fill(
+    AudioDevice::Fill(
         [&](float* s, int n) {
             frames = n;
             EXPECT_EQ(s[0], 0.0f);  // arrives silent
@@ -81,12 +81,12 @@ TEST_F(AudioOutput_, TheBufferIsZeroedMixedAndClamped) {
     EXPECT_EQ(buf[2], -1.0f);
     EXPECT_EQ(buf[3], 0.0f);
     EXPECT_EQ(buf[4], 0.0f);
-    AudioOutput::Fill([&](float*, int) { FAIL() << "no frames, no call"; }, buf, 0);
+    AudioDevice::Fill([&](float*, int) { FAIL() << "no frames, no call"; }, buf, 0);
 }
 
-TEST_F(AudioOutput_, TheDummyDriverCallsTheMixer) {
+TEST_F(AudioDevice_, TheDummyDriverCallsTheMixer) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AudioOutput out;
+    AudioDevice out;
     std::atomic<int> calls{0};
     out.SetMixer([&](float*, int) { ++calls; });
     if (!out.Open()) {

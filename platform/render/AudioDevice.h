@@ -1,4 +1,4 @@
-// AudioOutput: the SDL audio device, stereo float at 48 kHz. The mixer callback runs on SDL's
+// AudioDevice: the SDL audio device, stereo float at 48 kHz. The mixer callback runs on SDL's
 // audio thread: it must only read state the audio module hands over safely (a lock-free queue or
 // its own mutex), never engine objects. Without a device the game runs silent (logged once).
 #pragma once
@@ -8,15 +8,15 @@
 
 namespace engine::render {
 
-class AudioOutput {
+class AudioDevice {
 public:
     // Fills interleaved stereo (frames * 2 floats), which arrives zeroed.
     using Mixer = std::function<void(float* stereo, int frames)>;
 
-    AudioOutput() = default;
-    ~AudioOutput();
-    AudioOutput(const AudioOutput&) = delete;
-    AudioOutput& operator=(const AudioOutput&) = delete;
+    AudioDevice() = default;
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
 
     // Needs SDL's audio subsystem; false with a log line when there is no device.
     bool Open(int sampleRate = 48000, int bufferFrames = 1024);

@@ -1,4 +1,4 @@
-#include "platform/render/AudioOutput.h"
+#include "platform/render/AudioDevice.h"
 
 #include <SDL.h>
 
@@ -10,11 +10,11 @@
 
 namespace engine::render {
 
-AudioOutput::~AudioOutput() {
+AudioDevice::~AudioDevice() {
     Close();
 }
 
-bool AudioOutput::Open(int sampleRate, int bufferFrames) {
+bool AudioDevice::Open(int sampleRate, int bufferFrames) {
     Close();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         DT_LOG_WARNING("audio: no audio output ({}); the game runs silent", SDL_GetError());
@@ -25,7 +25,7 @@ bool AudioOutput::Open(int sampleRate, int bufferFrames) {
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = static_cast<Uint16>(std::clamp(bufferFrames, 64, 8192));
-    want.callback = &AudioOutput::Callback;
+    want.callback = &AudioDevice::Callback;
     want.userdata = this;
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (dev == 0) {
@@ -38,20 +38,20 @@ bool AudioOutput::Open(int sampleRate, int bufferFrames) {
     return true;
 }
 
-void AudioOutput::Close() {
+void AudioDevice::Close() {
     if (mDevice != 0) {
         SDL_CloseAudioDevice(mDevice);
         mDevice = 0;
     }
 }
 
-void AudioOutput::SetMixer(Mixer mixer) {
+void AudioDevice::SetMixer(Mixer mixer) {
     if (mDevice != 0) SDL_LockAudioDevice(mDevice);
     mMixer = std::move(mixer);
     if (mDevice != 0) SDL_UnlockAudioDevice(mDevice);
 }
 
-void AudioOutput::Fill(const Mixer& mixer, float* stereo, int frames) {
+void AudioDevice::Fill(const Mixer& mixer, float* stereo, int frames) {
     if (!stereo || frames <= 0) return;
     std::fill(stereo, stereo + static_cast<size_t>(frames) * 2, 0.0f);
     if (!mixer) return;
@@ -62,8 +62,8 @@ void AudioOutput::Fill(const Mixer& mixer, float* stereo, int frames) {
     }
 }
 
-void AudioOutput::Callback(void* self, unsigned char* stream, int bytes) {
-    auto* out = static_cast<AudioOutput*>(self);
+void AudioDevice::Callback(void* self, unsigned char* stream, int bytes) {
+    auto* out = static_cast<AudioDevice*>(self);
     Fill(out->mMixer, reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float) * 2));
 }
 
