@@ -49,7 +49,7 @@ TEST_F(RenderBackend_, DrawsTheFixtureFrameUnderXvfb) {
     const std::string cmd =
         "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 "
         "1280x720x24' " +
-        Quote(probe) + " --out " + Quote(shot) + " --sprites " + Quote(sprites) + " --frames 3 >" +
+        Quote(probe) + " --screenshot " + Quote(shot) + " --sprites " + Quote(sprites) + " --frames 3 >" +
         Quote(log) + " 2>&1";
     int status = std::system(cmd.c_str());
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -10,6 +10,7 @@
 #include "platform/render/FramePacer.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/KeyNames.h"
+#include "platform/render/WindowRunner.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine::render;
@@ -113,6 +114,46 @@ TEST_F(GlRenderer_, SpriteNamesStayInsideTheSpriteFolder) {
          {"", "../secrets", "a/../../b", "/etc/passwd", "a//b", "a/", "./a", "c:\\x", "a\nb", "name%00"})
         EXPECT_FALSE(GlRenderer::IsSafeSpriteName(bad)) << bad;
     EXPECT_FALSE(GlRenderer::IsSafeSpriteName(std::string(200, 'a')));
+}
+
+}  // namespace
+
+namespace {
+
+class WindowRunner_ : public dttest::DtTest {
+protected:
+    static bool Parse(std::vector<std::string> args, engine::render::RunOptions& o, std::string& error) {
+        args.insert(args.begin(), "prog");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        return engine::render::WindowRunner::ParseArgs(static_cast<int>(argv.size()), argv.data(), o, error);
+    }
+};
+
+TEST_F(WindowRunner_, ScreenshotAndFrameArguments) {
+    engine::render::RunOptions o;
+    std::string error;
+    ASSERT_TRUE(
+        Parse({"--headless", "--screenshot", "out.png", "--frames", "12", "--data-dir", "d"}, o, error));
+    EXPECT_EQ(o.screenshotPath, "out.png");
+    EXPECT_EQ(o.frames, 12);
+    engine::render::RunOptions one;
+    ASSERT_TRUE(Parse({"--screenshot", "a.png"}, one, error));
+    EXPECT_EQ(one.frames, 1);  // a screenshot alone is taken after the first frame
+    engine::render::RunOptions none;
+    ASSERT_TRUE(Parse({}, none, error));
+    EXPECT_EQ(none.frames, 0);
+    for (const auto& bad : std::vector<std::vector<std::string>>{{"--frames"},
+                                                                 {"--frames", "0"},
+                                                                 {"--frames", "-3"},
+                                                                 {"--frames", "5x"},
+                                                                 {"--frames", ""},
+                                                                 {"--screenshot"}}) {
+        engine::render::RunOptions o2;
+        error.clear();
+        EXPECT_FALSE(Parse(bad, o2, error)) << bad[0];
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 }  // namespace
