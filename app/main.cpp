@@ -1,60 +1,114 @@
-// dorvan: the game executable. With a display it runs in a window (scripts/play); with
-// --headless it steps frames at a fixed time step without one.
+// dorvan: the game executable. Opens the "StartUp" scene from the content folder and runs frames,
+// in a window (platform/render) unless --headless.
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "platform/engine/Clock.h"
+#include "platform/engine/EngineComponents.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "platform/render/WindowRunner.h"
 #include "platform/sdk/StandIns.h"
 
 namespace {
 
+std::atomic<bool> gStop{false};
+
+void OnSignal(int) {
+    gStop = true;
+}
+
 constexpr const char* kUsage =
-    "usage: dorvan [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR]\n"
-    "  --headless        run without a window (at a fixed 1/60 s step)\n"
-    "  --frames N        stop after N frames\n"
-    "  --screenshot FILE write a PNG of the window after the last frame (default 1 frame)\n"
-    "  --data-dir DIR    folder for preferences and save files\n";
+    "usage: dorvan [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--content-dir DIR] "
+    "[--help]\n"
+    "  --headless         run without a window, at a fixed step and no pacing\n"
+    "  --frames N         run N frames, then exit (default: until interrupted or closed)\n"
+    "  --screenshot FILE  write a PNG of the window after the last frame (one frame without --frames)\n"
+    "  --data-dir DIR     folder for preferences and save files\n"
+    "  --content-dir DIR  folder of scenes and templates (default: the source tree's content/)\n";
+
+bool ParseInt(const char* s, long& out) {
+    char* end = nullptr;
+    out = std::strtol(s, &end, 10);
+    return end && *end == '\0' && out >= 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bool headless = false;
+    long frames = -1;
+    std::string screenshot;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+        std::string a = argv[i];
+        auto value = [&](const char* opt) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "dorvan: %s needs a value\n%s", opt, kUsage);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
             std::printf("%s", kUsage);
             return 0;
-        }
-        if (std::strcmp(argv[i], "--headless") == 0) headless = true;
-        if (std::strcmp(argv[i], "--data-dir") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "dorvan: --data-dir needs a folder\n%s", kUsage);
+        } else if (a == "--headless") {
+            headless = true;
+        } else if (a == "--frames") {
+            if (!ParseInt(value("--frames"), frames)) {
+                std::fprintf(stderr, "dorvan: --frames takes a whole number\n");
                 return 2;
             }
-            engine::Paths::SetPersistentDataDir(argv[++i]);
+        } else if (a == "--screenshot") {
+            screenshot = value("--screenshot");
+        } else if (a == "--data-dir") {
+            engine::Paths::SetPersistentDataDir(value("--data-dir"));
+        } else if (a == "--content-dir") {
+            engine::Paths::SetContentDir(value("--content-dir"));
+        } else {
+            std::fprintf(stderr, "dorvan: unknown option %s\n%s", a.c_str(), kUsage);
+            return 2;
         }
     }
-    engine::render::RunOptions run;
-    std::string error;
-    if (!engine::render::WindowRunner::ParseArgs(argc, argv, run, error)) {
-        std::fprintf(stderr, "dorvan: %s\n%s", error.c_str(), kUsage);
-        return 2;
-    }
-    engine::Log::Info("dorvan: starting");
-    engine::World world;
-    engine::Input::Install();
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    engine::Settings::LoadFile(engine::Paths::ContentDir() + "/settings.json");
+    engine::Settings::LoadFile(engine::Paths::PersistentDataDir() + "/settings.json");
+    engine::RegisterEngineComponents();
     engine::sdk::StandIns::Install();
+    engine::Input::Install();
+
+    engine::World world;
+    if (!engine::SceneManager::LoadSceneNow("StartUp")) {
+        engine::Log::Error("dorvan: the StartUp scene could not be loaded");
+        return 1;
+    }
+    engine::Log::Info("dorvan: StartUp loaded");
+
     if (headless) {
-        if (!run.screenshotPath.empty()) engine::Log::Warning("dorvan: no screenshot without a window");
-        for (int i = 0; i < run.frames; ++i) world.Step(1.0f / 60.0f);
+        if (!screenshot.empty()) engine::Log::Warning("dorvan: no screenshot without a window");
+        for (long n = 0; !gStop && (frames < 0 || n < frames); ++n) world.Step(1.f / 60.f);
+        world.SendApplicationQuit();
         return 0;
     }
+    // The window: paced to the target frame rate, stepping by the real time that passed.
+    if (frames == 0) return 0;
+    engine::render::RunOptions run;
+    run.frames = frames > 0 ? int(std::min(frames, long(1) << 30)) : (screenshot.empty() ? 0 : 1);
+    run.screenshotPath = screenshot;
     engine::render::RunHooks hooks;
-    hooks.step = [&world](float dt) { world.Step(dt); };
-    return engine::render::WindowRunner::Run(run, hooks);
+    hooks.step = [&world](float dt) {
+        engine::Input::SetFrameDeltaTime(dt);
+        world.Step(dt);
+    };
+    hooks.shouldStop = [] { return gStop.load(); };
+    return engine::render::WindowRunner::Run(run, hooks);  // sends the quit hook when it ends
 }

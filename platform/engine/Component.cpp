@@ -15,6 +15,9 @@ Component::~Component() {
 Transform* Component::transform() const {
     return mGameObject ? mGameObject->transform() : nullptr;
 }
+const std::string& Component::name() const {
+    return mGameObject->name;
+}
 const std::string& Component::tag() const {
     return mGameObject->tag;
 }

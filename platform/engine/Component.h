@@ -31,6 +31,8 @@ public:
 
     GameObject* gameObject() const { return mGameObject; }
     Transform* transform() const;
+    // The object's name and tag.
+    const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view t) const;
 
@@ -46,6 +48,10 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     // Routines. The first segment runs inside this call. An inactive object starts nothing (logged).
     RoutineHandle StartCoroutine(Routine routine);

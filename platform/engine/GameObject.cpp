@@ -276,22 +276,27 @@ GameObject* World::CloneTree(const GameObject* src, CopyContext& ctxBase) {
     return raw;
 }
 
-GameObject* World::InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
-                                   const glm::quat* rotation, bool worldPositionStays) {
-    if (!original) {
-        DT_LOG_ERROR("The Object you want to instantiate is null.");
-        return nullptr;
-    }
+std::unique_ptr<GameObject> World::CopyTree(const GameObject* original) {
     MapContext ctx;
-    GameObject* root = CloneTree(original, ctx);
+    std::unique_ptr<GameObject> root(CloneTree(original, ctx));
     // Field values are in place before any hook runs; references into the copy are remapped.
     for (auto& [src, dst] : ctx.pairs) {
         src->GetType().ForEachField([&](const FieldInfo& f) {
             f.ops->copy(f.address(const_cast<Component*>(src)), f.address(dst), ctx);
         });
     }
+    return root;
+}
+
+GameObject* World::InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
+                                   const glm::quat* rotation, bool worldPositionStays) {
+    if (!original) {
+        DT_LOG_ERROR("The Object you want to instantiate is null.");
+        return nullptr;
+    }
+    std::unique_ptr<GameObject> owned = CopyTree(original);
+    GameObject* root = owned.get();
     root->name += "(Clone)";
-    std::unique_ptr<GameObject> owned(root);
     Transform* ot = original->transform();
     Transform* t = root->transform();
     Scene* scene = parent ? parent->gameObject()->scene() : ActiveScene();

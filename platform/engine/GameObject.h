@@ -16,6 +16,9 @@
 namespace engine {
 
 class Scene;
+namespace detail {
+class ContentBuild;
+}
 
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
 
@@ -25,6 +28,7 @@ public:
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     ~GameObject() override;
 
+    std::string name;
     Transform* transform() const { return mTransform; }
     Scene* scene() const { return mScene; }
 
@@ -83,6 +87,7 @@ private:
     friend class World;
     friend class Transform;
     friend class Scene;
+    friend class detail::ContentBuild;
     explicit GameObject(std::string name);
     void CollectComponents(bool includeInactive, bool self, std::vector<Component*>& out) const;
     int SendMessageHere(std::string_view method, const MessageArg& arg);
@@ -95,6 +100,7 @@ private:
     int mLayer = 0;
     bool mActiveSelf = true;
     bool mActiveInHierarchy = false;
+    bool mDoomed = false;  // swept at the end of the destroy pass
 };
 
 namespace detail {
@@ -197,6 +203,15 @@ T* Component::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 T* Component::GetComponentInParent(bool includeInactive) const {
     return mGameObject->GetComponentInParent<T>(includeInactive);
+}
+
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+    return mGameObject->GetComponents<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return mGameObject->GetComponentsInChildren<T>(includeInactive);
 }
 
 template <class T>

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace engine {
 
@@ -13,8 +12,6 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-
-    std::string name;
 
     // Unique while the object lives; never reused for another live object.
     uint64_t GetInstanceID() const { return (uint64_t(mGeneration) << 32) | mSlot; }

@@ -17,6 +17,7 @@ public:
     explicit Scene(std::string sceneName, int buildIndex = -1, bool live = true);
     ~Scene() override;
 
+    std::string name;
     int buildIndex() const { return mBuildIndex; }
     const std::string& path() const { return mPath; }
     bool isLoaded() const { return mLoaded; }

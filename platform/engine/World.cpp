@@ -6,6 +6,7 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/ServicePump.h"
 #include "platform/engine/Time.h"
 
@@ -15,6 +16,7 @@ namespace detail {
 struct RoutineState {
     uint64_t id = 0;
     Component* owner = nullptr;
+    Ref<Component> ownerRef;
     Routine::Handle handle;
     bool running = false;
     bool dead = false;
@@ -181,6 +183,7 @@ World::~World() {
         if (!r->dead && r->handle) r->handle.destroy();
     mImpl->routines.clear();
     mScenes.clear();
+    mServices.clear();
     if (gCurrent == this) gCurrent = mPrevious;
 }
 
@@ -250,6 +253,8 @@ bool World::UnloadSceneNow(Scene* scene) {
     }
     scene->mLoaded = false;
     DestroySceneObjects(scene);
+    // Listeners see the emptied scene before its memory goes.
+    SceneManager::sceneUnloaded.Raise(scene);
     it = std::find_if(mScenes.begin(), mScenes.end(), [&](auto& s) { return s.get() == scene; });
     std::unique_ptr<Scene> owned = std::move(*it);
     mScenes.erase(it);
@@ -305,13 +310,17 @@ void World::AddToScene(std::unique_ptr<GameObject> go, Scene* scene) {
 
 std::unique_ptr<GameObject> World::DetachFromParent(GameObject* go) {
     auto& list = go->mParent ? go->mParent->mChildren : go->mScene->mRoots;
-    for (size_t i = list.size(); i-- > 0;) {
-        if (list[i].get() == go) {
+    // Searched from both ends: the first and the last objects are the common cases.
+    for (size_t lo = 0, hi = list.size(); lo < hi;) {
+        size_t i = list[lo].get() == go ? lo : (list[hi - 1].get() == go ? hi - 1 : SIZE_MAX);
+        if (i != SIZE_MAX) {
             std::unique_ptr<GameObject> owned = std::move(list[i]);
             list.erase(list.begin() + long(i));
             go->mParent = nullptr;
             return owned;
         }
+        ++lo;
+        --hi;
     }
     return nullptr;
 }
@@ -348,6 +357,41 @@ bool ParentActive(const GameObject* go) {
     return go->scene() && go->scene()->IsLive();
 }
 }  // namespace
+
+void World::ActivateRoots(const std::vector<GameObject*>& roots) {
+    std::vector<Component*> batch;
+    std::function<void(GameObject*)> walk = [&](GameObject* g) {
+        if (!g->mActiveSelf) return;
+        g->mActiveInHierarchy = true;
+        for (auto& c : g->mComponents) batch.push_back(c.get());
+        for (auto& ch : g->mChildren) walk(ch.get());
+    };
+    for (GameObject* r : roots)
+        if (!r->mActiveInHierarchy && r->mActiveSelf && ParentActive(r)) walk(r);
+    RunAwakeEnable(batch);
+}
+
+GameObject* World::CreateObjectIn(std::string name, Scene* scene, GameObject* parent) {
+    std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
+    GameObject* raw = go.get();
+    if (parent) {
+        raw->mParent = parent;
+        raw->mScene = parent->mScene;
+        parent->mChildren.push_back(std::move(go));
+    } else {
+        AddToScene(std::move(go), scene);
+    }
+    return raw;
+}
+
+GameObject* World::FindPrototype(const std::string& name) const {
+    auto it = mPrototypes.find(name);
+    return it == mPrototypes.end() ? nullptr : it->second.Get();
+}
+
+void World::AddPrototype(const std::string& name, GameObject* prototype) {
+    mPrototypes[name] = prototype;
+}
 
 void World::RefreshActive(GameObject* root) {
     bool want = root->mActiveSelf && ParentActive(root);
@@ -437,6 +481,7 @@ void World::RunPendingStarts() {
     if (mImpl->startQueue.empty()) return;
     std::vector<Component*> batch = std::move(mImpl->startQueue);
     mImpl->startQueue.clear();
+    batch.erase(std::remove(batch.begin(), batch.end(), nullptr), batch.end());
     std::stable_sort(batch.begin(), batch.end(), Before);
     mImpl->startBatch = &batch;
     for (size_t i = 0; i < batch.size(); ++i) {
@@ -515,13 +560,13 @@ void World::DestroyNow(Object* o) {
     if (auto* s = dynamic_cast<Scene*>(o)) UnloadSceneNow(s);
 }
 
-void World::DestroyGameObjectNow(GameObject* go) {
+bool World::PrepareDestroy(GameObject* go) {
     Ref<GameObject> keep(go);
     if (go->mActiveInHierarchy) {
         std::vector<Component*> disabled;
         DisableHierarchy(go, disabled);
     }
-    if (!keep) return;
+    if (!keep) return false;
     std::vector<Ref<Component>> all;
     std::function<void(GameObject*)> walk = [&](GameObject* g) {
         for (auto& c : g->mComponents) all.emplace_back(c.get());
@@ -532,30 +577,63 @@ void World::DestroyGameObjectNow(GameObject* go) {
         Component* c = r.Get();
         if (c && c->mAwakeCalled) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
     }
-    if (!keep) return;  // a hook destroyed it already
+    if (!keep) return false;  // a hook destroyed it already
     all.clear();
     walk(go);
     for (auto& r : all)
         if (Component* c = r.Get()) ForgetComponent(c);
+    return true;
+}
+
+void World::DestroyGameObjectNow(GameObject* go) {
+    if (!PrepareDestroy(go)) return;
     std::unique_ptr<GameObject> owned = DetachFromParent(go);
     owned.reset();
 }
 
 void World::RunDestroys() {
     for (int pass = 0; pass < 8 && !mImpl->destroys.empty(); ++pass) {
-        std::vector<Impl::PendingDestroy> due;
         auto& list = mImpl->destroys;
-        for (auto it = list.begin(); it != list.end();) {
-            if (it->due <= mImpl->time + 1e-6) {
-                due.push_back(*it);
-                it = list.erase(it);
+        double now = mImpl->time + 1e-6;
+        auto split =
+            std::stable_partition(list.begin(), list.end(), [&](const auto& d) { return d.due > now; });
+        if (split == list.end()) break;
+        std::vector<Impl::PendingDestroy> due(split, list.end());
+        list.erase(split, list.end());
+        // Hooks run object by object; the memory of the pass's objects goes in one sweep.
+        std::vector<Ref<GameObject>> doomed;
+        for (auto& d : due) {
+            Object* o = d.target.Get();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                if (PrepareDestroy(go)) doomed.emplace_back(go);
             } else {
-                ++it;
+                DestroyNow(o);
             }
         }
-        if (due.empty()) break;
-        for (auto& d : due)
-            if (Object* o = d.target.Get()) DestroyNow(o);
+        std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
+        for (auto& r : doomed) {
+            GameObject* g = r.Get();
+            if (!g || g->mDoomed) continue;
+            g->mDoomed = true;
+            auto* l = g->mParent ? &g->mParent->mChildren : &g->mScene->mRoots;
+            if (std::find(lists.begin(), lists.end(), l) == lists.end()) lists.push_back(l);
+        }
+        std::vector<std::unique_ptr<GameObject>> grave;
+        for (auto* l : lists) {
+            size_t keep = 0;
+            for (size_t i = 0; i < l->size(); ++i) {
+                if ((*l)[i]->mDoomed) {
+                    (*l)[i]->mParent = nullptr;
+                    grave.push_back(std::move((*l)[i]));
+                } else {
+                    if (keep != i) (*l)[keep] = std::move((*l)[i]);
+                    ++keep;
+                }
+            }
+            l->resize(keep);
+        }
+        grave.clear();
     }
 }
 
@@ -571,6 +649,7 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
     auto st = std::make_unique<detail::RoutineState>();
     st->id = ++mImpl->nextRoutineId;
     st->owner = owner;
+    st->ownerRef = owner;
     st->handle = routine.Release();
     st->handle.promise().state = st.get();
     detail::RoutineState* raw = st.get();
@@ -628,7 +707,7 @@ void FinishRoutine(RoutineState* st, bool stopped) {
     st->handle.destroy();
     st->handle = {};
     impl.routineById.erase(st->id);
-    --ComponentAccess::routines(st->owner);
+    if (Component* owner = st->ownerRef.Get()) --ComponentAccess::routines(owner);
     if (st->parent) {
         auto it = impl.routineById.find(st->parent);
         if (it != impl.routineById.end()) {
@@ -702,6 +781,7 @@ void World::RunRoutines(bool endOfFrame) {
                         detail::FinishRoutine(st, true);
                         continue;
                     }
+                    if (st->dead || !st->handle) continue;  // the condition stopped it
                     ready = (w.kind == Kind::Until) == value;
                     break;
                 }
@@ -788,6 +868,15 @@ void World::SendApplicationQuit() {
 // ---- the frame -----------------------------------------------------------------------------------------
 
 void World::Step(float dt) {
+    if (mStepping) {
+        DT_LOG_ERROR("World::Step called from inside a frame (ignored)");
+        return;
+    }
+    struct Stepping {
+        bool& flag;
+        explicit Stepping(bool& f) : flag(f) { flag = true; }
+        ~Stepping() { flag = false; }
+    } stepping(mStepping);
     auto& impl = *mImpl;
     if (dt < 0) dt = 0;
     ++Time::frameCount;
@@ -804,7 +893,7 @@ void World::Step(float dt) {
 
     RunHooks(Phase::Input);
     ServicePump::RunAll();
-    if (mSceneStep) mSceneStep();
+    SceneManager::StepQueue();
 
     // Fixed steps on scaled time.
     mAccumulator += scaled;

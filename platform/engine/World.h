@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -76,6 +78,17 @@ public:
     void SendApplicationFocus(bool focused);
     void SendApplicationQuit();
 
+    // Per-world state of a module (created on first use, destroyed with the world after every
+    // object), so module state resets with the world: World::Current().Service<MyState>().
+    template <class T>
+    T& Service() {
+        auto it = mServices.find(std::type_index(typeid(T)));
+        if (it == mServices.end())
+            it = mServices.emplace(std::type_index(typeid(T)), std::shared_ptr<void>(std::make_shared<T>()))
+                     .first;
+        return *static_cast<T*>(it->second.get());
+    }
+
     // Objects alive in this world (all scenes, persistent and template store included).
     size_t ObjectCount() const;
 
@@ -101,7 +114,15 @@ public:
     GameObject* InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
                                 const glm::quat* rotation, bool worldPositionStays);
     GameObject* CloneTree(const GameObject* src, CopyContext& ctx);
-    void SetSceneStep(std::function<void()> fn) { mSceneStep = std::move(fn); }
+    // A copy of original (children, components, registered fields, remapped references) that
+    // belongs to no scene yet; no hook runs.
+    std::unique_ptr<GameObject> CopyTree(const GameObject* original);
+    // A new inactive object under parent, or a root of scene; no hook runs.
+    GameObject* CreateObjectIn(std::string name, Scene* scene, GameObject* parent);
+    // Activates freshly built roots as one batch: creation hooks in execution order across them all.
+    void ActivateRoots(const std::vector<GameObject*>& roots);
+    GameObject* FindPrototype(const std::string& name) const;
+    void AddPrototype(const std::string& name, GameObject* prototype);
     struct Impl;
     Impl& impl() { return *mImpl; }
 
@@ -113,15 +134,18 @@ private:
     void RunInvokes();
     void RunDestroys();
     void DestroyGameObjectNow(GameObject* go);
+    bool PrepareDestroy(GameObject* go);
 
     std::unique_ptr<Impl> mImpl;
     std::vector<std::unique_ptr<Scene>> mScenes;
     std::unique_ptr<Scene> mPersistent;
     std::unique_ptr<Scene> mTemplates;
     Scene* mActive = nullptr;
-    std::function<void()> mSceneStep;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> mServices;
+    std::unordered_map<std::string, Ref<GameObject>> mPrototypes;
     World* mPrevious = nullptr;
     bool mTearingDown = false;
+    bool mStepping = false;
     double mAccumulator = 0;
     double mStartReal = 0;
     uint64_t mLoadCounter = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 #include "platform/render/EngineBridge.h"
 #include "platform/render/SdlAudioOutput.h"
 #include "platform/render/StandInOverlays.h"
@@ -48,9 +49,13 @@ int WindowRunner::Run(const RunOptions& options, const RunHooks& hooks) {
         return kExitNoWindow;
     }
     bool running = true;
+    bool quitSent = false;
     if (hooks.connectEngine) {
         window.SetInputSink(EngineBridge::InputToEngine());
-        window.SetAppCallbacks(EngineBridge::AppToWorld([&running] { running = false; }));
+        window.SetAppCallbacks(EngineBridge::AppToWorld([&] {
+            running = false;
+            quitSent = true;
+        }));
     } else {
         AppCallbacks app;
         app.onQuit = [&running] { running = false; };
@@ -61,7 +66,7 @@ int WindowRunner::Run(const RunOptions& options, const RunHooks& hooks) {
     int code = 0;
     double last = Clock::RealSeconds();
     for (int frame = 1; running; ++frame) {
-        if (!window.PumpEvents()) break;
+        if (!window.PumpEvents() || (hooks.shouldStop && hooks.shouldStop())) break;
         if (hooks.targetFrameRate) window.SetTargetFrameRate(hooks.targetFrameRate());
         const double now = Clock::RealSeconds();
         // A stall (debugger, dragged window) must not feed the game one huge step.
@@ -78,6 +83,8 @@ int WindowRunner::Run(const RunOptions& options, const RunHooks& hooks) {
         window.Present();
         if (lastFrame) break;
     }
+    // However the loop ended (close, frame limit, interrupt) the game hears of its quit once.
+    if (hooks.connectEngine && !quitSent) World::Current().SendApplicationQuit();
     if (hooks.installAudio) hooks.installAudio(nullptr);
     window.Shutdown();
     return code;

@@ -23,9 +23,11 @@ struct RunHooks {
     std::function<void(float realDeltaSeconds)> step;  // one engine frame
     std::function<void(RenderFrame&)> extract;         // fills the frame from the scenes
     std::function<int()> targetFrameRate;              // read each frame (the engine's setting)
+    std::function<bool()> shouldStop;                  // checked each frame (e.g. an interrupt)
     // Receives the sound output after the window opens, and nullptr before it closes.
     std::function<void(std::unique_ptr<engine::audio::AudioOutput>)> installAudio;
     // Connect input and window events to the engine (Input, World::Current()); off for tools.
+    // Connected, the loop's end sends World::Current()'s quit hook once, however it ended.
     bool connectEngine = true;
 };
 

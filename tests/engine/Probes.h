@@ -57,6 +57,15 @@ class EarlyProbe : public Probe {
     static void Reflect(engine::TypeBuilder<EarlyProbe>& t) { t.Order(-100); }
 };
 
+// A transform kind, as a UI layer's rect transform would be.
+class PanelTransform : public engine::Transform {
+    ENGINE_COMPONENT(PanelTransform, engine::Transform)
+    static void Reflect(engine::TypeBuilder<PanelTransform>& t) {
+        t.Field("_width", &PanelTransform::_width);
+    }
+    float _width = 0;
+};
+
 inline void Reset() {
     Trace().clear();
     Probe::onHook = nullptr;

@@ -1,0 +1,39 @@
+// ContentLoader: builds objects from a scene or template document:
+//   {"objects": [ {"id": 1, "name": "Root", "tag": "Player", "layer": 0, "active": true,
+//                  "components": [ {"type": "Transform", "localPosition": [0, 1, 0]},
+//                                  {"type": "Door", "id": 2, "enabled": true, "_Count": 3,
+//                                   "_Target": {"ref": 1}} ],
+//                  "children": [ ... ] },
+//                {"template": "PfDoor", "id": 7, "name": "Door 2",
+//                 "components": [ {"type": "Door", "_Count": 5} ]} ]}
+// A component lists its fields by their own names (or inside "fields"). References are ids
+// within the file; templates and assets are names. Two passes: create everything, then resolve
+// references. Anything wrong (unknown type or field, wrong value type, dangling reference, sizes
+// over a bound, a broken object) is skipped and logged; loading goes on.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class GameObject;
+class Scene;
+
+class ContentLoader {
+public:
+    static constexpr size_t kMaxObjects = 100000;
+    static constexpr int kMaxDepth = 64;
+    static constexpr size_t kMaxComponents = 256;
+
+    // Builds the document's objects as roots of `scene`, inactive: no hook runs until the caller
+    // activates them (World::ActivateRoots). `label` names the file in log lines.
+    static std::vector<GameObject*> Build(std::string_view text, const std::string& label, Scene* scene);
+    static std::vector<GameObject*> BuildJson(const nlohmann::json& doc, const std::string& label,
+                                              Scene* scene);
+};
+
+}  // namespace engine

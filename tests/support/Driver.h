@@ -1,0 +1,60 @@
+// Driver: runs the game headless for tests. It builds a world from a scene name or from content
+// text, steps frames at a fixed delta and time scale, and reads objects by path.
+//   dttest::Driver d(world);           // inside a DtTest
+//   d.LoadScene("StartUp");
+//   d.Step(10);
+//   auto* hud = d.Get<HudScreen>("Canvas/Hud");
+// Input injection joins this class with the input module.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+
+namespace dttest {
+
+class Driver {
+public:
+    explicit Driver(engine::World& world);
+
+    // Single load of a content scene; false when it is missing.
+    bool LoadScene(const std::string& name, engine::LoadSceneMode mode = engine::LoadSceneMode::Single);
+    // Builds a scene from JSON text (the content format) as a single or additive load.
+    engine::Scene* LoadSceneText(const std::string& text, const std::string& name = "Test",
+                                 engine::LoadSceneMode mode = engine::LoadSceneMode::Single);
+
+    // Steps frames of `delta` unscaled seconds each at the current time scale.
+    void Step(int frames = 1);
+    // Steps until the condition holds or maxFrames pass; true when it held.
+    template <class Pred>
+    bool StepUntil(Pred pred, int maxFrames = 1000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            Step();
+        }
+        return pred();
+    }
+    void SetDelta(float seconds) { mDelta = seconds; }
+    float Delta() const { return mDelta; }
+    void SetTimeScale(float scale) { engine::Time::timeScale = scale; }
+
+    // An object by path from a root ("Canvas/Panel/Text") in any loaded or persistent scene,
+    // inactive objects included; null when absent.
+    engine::GameObject* Find(std::string_view path) const;
+    template <class T>
+    T* Get(std::string_view path) const {
+        engine::GameObject* g = Find(path);
+        return g ? g->GetComponent<T>() : nullptr;
+    }
+    engine::World& world() { return mWorld; }
+
+private:
+    engine::World& mWorld;
+    float mDelta = 1.f / 60.f;
+};
+
+}  // namespace dttest
