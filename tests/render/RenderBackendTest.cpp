@@ -51,11 +51,19 @@ TEST_F(RenderBackend_, DrawsTheFixtureFrameUnderXvfb) {
         "1280x720x24' " +
         Quote(probe) + " --screenshot " + Quote(shot) + " --sprites " + Quote(sprites) + " --frames 3 >" +
         Quote(log) + " 2>&1";
-    int status = std::system(cmd.c_str());
-    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(log);
-    std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (code == 3) GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << output;
+    // Xvfb itself may fail to start when another run grabs the same display number: try again.
+    int code = -1;
+    std::string output;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int status = std::system(cmd.c_str());
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(log);
+        output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (output.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    // Only a missing OpenGL 3.3 skips; no display under xvfb-run or a shader failure is a failure.
+    if (code == 3 && output.find("OpenGL 3.3 is not available") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << output;
     ASSERT_EQ(code, 0) << output;
 
     auto image = PngImage::Load(shot);
