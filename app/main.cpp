@@ -17,6 +17,7 @@
 #include "platform/engine/World.h"
 #include "platform/render/WindowRunner.h"
 #include "platform/sdk/StandIns.h"
+#include "platform/tween/DOTween.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     engine::Settings::LoadFile(engine::Paths::ContentDir() + "/settings.json");
     engine::Settings::LoadFile(engine::Paths::PersistentDataDir() + "/settings.json");
     engine::RegisterEngineComponents();
+    engine::tween::RegisterTweenUpdate();
     engine::sdk::StandIns::Install();
     engine::Input::Install();
 
