@@ -9,12 +9,12 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/EngineComponents.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
+#include "platform/render/SceneExtractor.h"
 #include "platform/render/WindowRunner.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/tween/DOTween.h"
@@ -86,7 +86,6 @@ int main(int argc, char** argv) {
     engine::RegisterEngineComponents();
     engine::tween::RegisterTweenUpdate();
     engine::sdk::StandIns::Install();
-    engine::Input::Install();
 
     engine::World world;
     if (!engine::SceneManager::LoadSceneNow("StartUp")) {
@@ -107,10 +106,8 @@ int main(int argc, char** argv) {
     run.frames = frames > 0 ? int(std::min(frames, long(1) << 30)) : (screenshot.empty() ? 0 : 1);
     run.screenshotPath = screenshot;
     engine::render::RunHooks hooks;
-    hooks.step = [&world](float dt) {
-        engine::Input::SetFrameDeltaTime(dt);
-        world.Step(dt);
-    };
+    hooks.step = [&world](float dt) { world.Step(dt); };
+    hooks.extract = [](engine::render::RenderFrame& f) { engine::render::SceneExtractor::Extract(f); };
     hooks.shouldStop = [] { return gStop.load(); };
     return engine::render::WindowRunner::Run(run, hooks);  // sends the quit hook when it ends
 }
