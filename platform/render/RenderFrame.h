@@ -85,10 +85,11 @@ struct Text3DItem {
     int layer = 0;
 };
 
-// A trail as a camera-facing ribbon along its points, oldest first.
+// A trail as a camera-facing ribbon along its points, from the head (the newest point, at the
+// moving object) to the tail, as the engine's trails keep start width and colour at the head.
 struct TrailItem {
     std::vector<glm::vec3> points;
-    float startWidth = 0.1f, endWidth = 0.0f;  // start = oldest point
+    float startWidth = 0.1f, endWidth = 0.0f;
     glm::vec4 startColor{1.0f}, endColor{1.0f, 1.0f, 1.0f, 0.0f};
     int layer = 0;
 };

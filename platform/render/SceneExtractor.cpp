@@ -26,6 +26,21 @@ CameraItem SceneExtractor::FromCamera(const Camera& camera) {
     return c;
 }
 
+TrailItem SceneExtractor::FromTrail(const fx::Trail& trail, glm::vec4 startColor, glm::vec4 endColor,
+                                    int layer) {
+    TrailItem t;
+    t.startWidth = trail.WidthAt(0.0f);
+    t.endWidth = trail.WidthAt(1.0f);
+    t.startColor = startColor;
+    t.endColor = endColor;
+    t.layer = layer;
+    if (!trail.enabled) return t;
+    const auto& pts = trail.points();
+    t.points.reserve(pts.size());
+    for (auto it = pts.rbegin(); it != pts.rend(); ++it) t.points.push_back(it->position);
+    return t;
+}
+
 void SceneExtractor::Extract(RenderFrame& frame) {
     for (Camera* cam : Camera::allCameras())
         if (cam && cam->isActiveAndEnabled()) frame.cameras.push_back(FromCamera(*cam));

@@ -50,4 +50,22 @@ TEST_F(SceneExtractor_, EnabledCamerasOnActiveObjectsAreDrawnWithTheirSettings) 
     EXPECT_EQ(b.cullingMask, 0xFFFFFFFFu);
 }
 
+TEST_F(SceneExtractor_, TrailsRunFromTheHeadWithTheirWidths) {
+    fx::Trail trail;
+    trail.startWidth = 0.4f;
+    trail.endWidth = 0.1f;
+    trail.minVertexDistance = 0.1f;
+    trail.Update({0, 0, 0}, 0.1f);
+    trail.Update({1, 0, 0}, 0.1f);
+    trail.Update({2, 0, 0}, 0.1f);
+    TrailItem t = SceneExtractor::FromTrail(trail, {1, 0, 0, 1}, {1, 0, 0, 0}, 3);
+    ASSERT_GE(t.points.size(), 2u);
+    EXPECT_EQ(t.points.front(), glm::vec3(2, 0, 0));  // the newest point first
+    EXPECT_FLOAT_EQ(t.startWidth, 0.4f);
+    EXPECT_FLOAT_EQ(t.endWidth, 0.1f);
+    EXPECT_EQ(t.layer, 3);
+    trail.enabled = false;
+    EXPECT_TRUE(SceneExtractor::FromTrail(trail, {1, 1, 1, 1}, {1, 1, 1, 1}, 0).points.empty());
+}
+
 }  // namespace
