@@ -503,7 +503,11 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, const CameraItem& cam, i
             case 1: {
                 const SpriteItem& s = f.sprites[t.index];
                 const Texture* tex = Sprite(s.sprite);
-                float hx = s.size.x * 0.5f, hy = s.size.y * 0.5f;
+                // No size given: the picture's at 100 pixels per unit, or one unit without one.
+                glm::vec2 size = s.size;
+                if (!(size.x > 0 && size.y > 0))
+                    size = tex ? glm::vec2(tex->width, tex->height) / 100.0f : glm::vec2(1.0f);
+                float hx = size.x * 0.5f, hy = size.y * 0.5f;
                 auto at = [&](float x, float y) { return glm::vec3(s.world * glm::vec4(x, y, 0, 1)); };
                 glm::vec2 uvA{s.flipX ? 1.0f : 0.0f, s.flipY ? 0.0f : 1.0f};
                 glm::vec2 uvC{s.flipX ? 0.0f : 1.0f, s.flipY ? 1.0f : 0.0f};

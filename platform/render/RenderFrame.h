@@ -56,7 +56,7 @@ struct MeshItem {
 struct SpriteItem {
     std::string sprite;  // content/sprites/<sprite>.png; without a picture: colour and name
     glm::mat4 world{1.0f};
-    glm::vec2 size{1.0f, 1.0f};  // world units, centred on the origin of world
+    glm::vec2 size{1.0f, 1.0f};  // world units, centred on world's origin; 0: from the picture
     glm::vec4 color{1.0f};
     bool flipX = false, flipY = false;
     int layer = 0;

@@ -1,6 +1,6 @@
-// SceneExtractor: builds the frame's description from the current world. Today: every enabled
-// camera (in the order they were enabled; the renderer orders them by depth). Renderers, canvases
-// and texts join as their components arrive; each is read only while active and enabled.
+// SceneExtractor: builds the frame's description from the current world: enabled cameras, mesh
+// and sprite renderers, 3D texts, and every enabled root canvas with its images and texts in
+// hierarchy order. Only what is active and enabled is read.
 #pragma once
 
 #include "platform/engine/Camera.h"
@@ -16,6 +16,10 @@ public:
     static CameraItem FromCamera(const Camera& camera);
     // A trail's points head first; nothing (no points) for a disabled trail.
     static TrailItem FromTrail(const fx::Trail& trail, glm::vec4 startColor, glm::vec4 endColor, int layer);
+
+    // A text mesh's line height in world units per font-size unit and character size.
+    static constexpr float kTextMeshUnitsPerPoint = 0.1f;
+    static constexpr int kTextMeshDefaultFontSize = 13;
 };
 
 }  // namespace engine::render
