@@ -14,6 +14,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
+#include "platform/engine/graphics/GraphicsModule.h"
 #include "platform/render/SceneExtractor.h"
 #include "platform/render/WindowRunner.h"
 #include "platform/sdk/StandIns.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     engine::Settings::LoadFile(engine::Paths::ContentDir() + "/settings.json");
     engine::Settings::LoadFile(engine::Paths::PersistentDataDir() + "/settings.json");
     engine::RegisterEngineComponents();
+    engine::RegisterGraphicsComponents();
     engine::tween::RegisterTweenUpdate();
     engine::sdk::StandIns::Install();
 

@@ -34,6 +34,35 @@ void WriteSprite(const std::string& dir, const std::string& name, std::array<uin
     ASSERT_TRUE(img.Save(dir + "/" + name + ".png"));
 }
 
+// Runs a command line under xvfb-run; the exit status and what it printed. Under the sanitizer
+// build the GL driver and D-Bus keep allocations past exit that are not ours, so leak checking is
+// off for the child (it stays on for this test program). Xvfb itself may fail to start when another
+// run grabs the same display number: then it is tried again.
+struct RunResult {
+    int code = -1;
+    std::string output;
+};
+RunResult RunUnderXvfb(const std::string& args, const std::string& log) {
+    const std::string cmd =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s "
+        "'-screen 0 1920x1080x24' " +
+        args + " >" + Quote(log) + " 2>&1";
+    RunResult r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int status = std::system(cmd.c_str());
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(log);
+        r.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (r.output.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    return r;
+}
+
+// Only a missing OpenGL 3.3 skips; no display under xvfb-run or a shader failure is a failure.
+bool NoOpenGl(const RunResult& r) {
+    return r.code == 3 && r.output.find("OpenGL 3.3 is not available") != std::string::npos;
+}
+
 class RenderBackend_ : public dttest::DtTest {};
 
 TEST_F(RenderBackend_, DrawsTheFixtureFrameUnderXvfb) {
@@ -44,27 +73,10 @@ TEST_F(RenderBackend_, DrawsTheFixtureFrameUnderXvfb) {
     std::filesystem::create_directories(sprites);
     WriteSprite(sprites, probe::kPictureSprite, {255, 0, 255, 255});
     const std::string shot = env.DataDir() + "/shot.png", log = env.DataDir() + "/probe.log";
-    // Under the sanitizer build the GL driver and D-Bus keep allocations past exit that are not
-    // ours; leak checking stays on for this test program itself.
-    const std::string cmd =
-        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s '-screen 0 "
-        "1280x720x24' " +
-        Quote(probe) + " --screenshot " + Quote(shot) + " --sprites " + Quote(sprites) + " --frames 3 >" +
-        Quote(log) + " 2>&1";
-    // Xvfb itself may fail to start when another run grabs the same display number: try again.
-    int code = -1;
-    std::string output;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        int status = std::system(cmd.c_str());
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(log);
-        output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (output.find("Xvfb failed to start") == std::string::npos) break;
-    }
-    // Only a missing OpenGL 3.3 skips; no display under xvfb-run or a shader failure is a failure.
-    if (code == 3 && output.find("OpenGL 3.3 is not available") != std::string::npos)
-        GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << output;
-    ASSERT_EQ(code, 0) << output;
+    RunResult run = RunUnderXvfb(
+        Quote(probe) + " --screenshot " + Quote(shot) + " --sprites " + Quote(sprites) + " --frames 3", log);
+    if (NoOpenGl(run)) GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << run.output;
+    ASSERT_EQ(run.code, 0) << run.output;
 
     auto image = PngImage::Load(shot);
     ASSERT_TRUE(image.has_value());
@@ -120,6 +132,44 @@ TEST_F(RenderBackend_, WithoutADisplayInitSaysHowToRunHeadless) {
     EXPECT_FALSE(window.SaveScreenshot(env.DataDir() + "/none.png"));
     EXPECT_FALSE(window.PumpEvents());
     window.Present();
+}
+
+// The game itself on a fixture scene: a lit red cube before the main camera, a green image and a
+// two-coloured text on an overlay canvas.
+TEST_F(RenderBackend_, TheGameDrawsAFixtureSceneUnderXvfb) {
+    const std::string game = std::string(DT_BINARY_DIR) + "/app/dorvan";
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    ASSERT_TRUE(std::filesystem::exists(game)) << game << " was not built";
+    const std::string content = std::string(DT_SOURCE_DIR) + "/tests/render/fixtures/content";
+    const std::string shot = env.DataDir() + "/game.png";
+    RunResult run = RunUnderXvfb(Quote(game) + " --content-dir " + Quote(content) + " --data-dir " +
+                                     Quote(env.DataDir()) + " --screenshot " + Quote(shot) + " --frames 3",
+                                 env.DataDir() + "/game.log");
+    if (NoOpenGl(run)) GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << run.output;
+    ASSERT_EQ(run.code, 0) << run.output;
+    auto image = PngImage::Load(shot);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width, 1280);
+    ASSERT_EQ(image->height, 720);
+    auto at = [&](int x, int yFromBottom) { return image->At(x, 719 - yFromBottom); };
+    auto cube = at(640, 360);  // lit from above and behind the camera: darker than full red
+    EXPECT_GT(cube[0], 120);
+    EXPECT_LT(cube[1], 20);
+    EXPECT_LT(cube[2], 20);
+    EXPECT_EQ(at(140, 90), (std::array<uint8_t, 4>{0, 255, 0, 255}));  // the image
+    auto sky = at(20, 400);                                            // the camera's background
+    EXPECT_NEAR(sky[0], 25.5, 3);
+    EXPECT_NEAR(sky[2], 76.5, 3);
+    int yellow = 0, white = 0;
+    for (int y = 40; y < 160; ++y) {
+        for (int x = 300; x < 900; ++x) {
+            auto p = at(x, y);
+            if (p[0] > 200 && p[1] > 200 && p[2] < 90) ++yellow;
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++white;
+        }
+    }
+    EXPECT_GT(yellow, 300);
+    EXPECT_GT(white, 300);
 }
 
 }  // namespace
