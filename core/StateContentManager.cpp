@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/app/SystemInfo.h"
 
 namespace dt {
 
@@ -18,14 +18,6 @@ namespace {
 constexpr double kMaxShownFps = 1e6;
 // A refresh period below this would run the routine every frame anyway.
 constexpr float kMinRefreshSeconds = 0.01f;
-
-int SystemMemoryMegabytes() {
-    return engine::Settings::GetInt("device.memory_mb", 0);
-}
-
-int GraphicsMemoryMegabytes() {
-    return engine::Settings::GetInt("device.graphics_memory_mb", 0);
-}
 
 void SetText(const engine::Ref<engine::ui::Text>& text, std::string value) {
     if (engine::ui::Text* t = text.Get()) t->text = std::move(value);
@@ -70,8 +62,9 @@ void StateContentManager::MemoryCalculation() {
 }
 
 void StateContentManager::Start() {
-    SetText(_SystemMemoryText, fmt::format("RAM Memory : {}", SystemMemoryMegabytes()));
-    SetText(_GraphicsMemoryText, fmt::format("Graphics Memory : {}", GraphicsMemoryMegabytes()));
+    SetText(_SystemMemoryText, fmt::format("RAM Memory : {}", engine::SystemInfo::systemMemorySize()));
+    SetText(_GraphicsMemoryText,
+            fmt::format("Graphics Memory : {}", engine::SystemInfo::graphicsMemorySize()));
     MemoryCalculation();
 }
 
