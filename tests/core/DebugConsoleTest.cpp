@@ -97,7 +97,6 @@ TEST_F(StateContentManager_, StartShowsDeviceMemoryAndHidesHeapLines) {
     EXPECT_EQ(state->_GraphicsMemoryText->text, "Graphics Memory : 1024");
     for (const char* hidden : {"Heap", "UsedHeap", "Allocated", "Reserved"})
         EXPECT_FALSE(page->transform()->Find(hidden)->gameObject()->activeSelf()) << hidden;
-    engine::Settings::Clear();
 }
 
 // The console as the template lays it out, tapped through the event system.
