@@ -1,0 +1,18 @@
+#include "core/lumaro/PopupComponents.h"
+
+// GP
+#include "core/lumaro/Popup.h"
+#include "core/lumaro/PopupManager.h"
+#include "core/lumaro/PopupScreenLink.h"
+#include "platform/engine/ComponentType.h"
+
+namespace dt {
+
+void RegisterPopupComponents() {
+    engine::ComponentRegistry::Register<Popup>();
+    // GP2
+    engine::ComponentRegistry::Register<PopupManager>();
+    popupscreens::InstallHooks();
+}
+
+}  // namespace dt
