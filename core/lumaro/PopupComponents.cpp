@@ -1,6 +1,5 @@
 #include "core/lumaro/PopupComponents.h"
 
-// GP
 #include "core/lumaro/Popup.h"
 #include "core/lumaro/PopupManager.h"
 #include "core/lumaro/PopupScreenLink.h"
@@ -10,7 +9,6 @@ namespace dt {
 
 void RegisterPopupComponents() {
     engine::ComponentRegistry::Register<Popup>();
-    // GP2
     engine::ComponentRegistry::Register<PopupManager>();
     popupscreens::InstallHooks();
 }
