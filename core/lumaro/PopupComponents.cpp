@@ -1,5 +1,6 @@
 #include "core/lumaro/PopupComponents.h"
 
+#include "core/lumaro/GenericPopup.h"
 #include "core/lumaro/Popup.h"
 #include "core/lumaro/PopupManager.h"
 #include "core/lumaro/PopupScreenLink.h"
@@ -9,6 +10,7 @@ namespace dt {
 
 void RegisterPopupComponents() {
     engine::ComponentRegistry::Register<Popup>();
+    engine::ComponentRegistry::Register<GenericPopup>();
     engine::ComponentRegistry::Register<PopupManager>();
     popupscreens::InstallHooks();
 }
