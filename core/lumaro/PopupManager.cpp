@@ -31,7 +31,7 @@ void PopupManager::OnDestroy() {
     if (!PopupInstances.empty()) {
         PopupInstances.clear();
         mCurrentPopup = nullptr;
-        popupscreens::SetPopupShown(false);
+        AnnounceStack(false);
     }
     if (sPopupInstance.Get() == this) sPopupInstance = nullptr;
 }
