@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include "core/SoundAssets.h"
+#include "core/SoundManager.h"
+#include "core/ThreeDSoundHandler.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Time.h"
+#include "tests/support/TestEnv.h"
+
+using namespace dt;
+using engine::audio::AudioClip;
+using SM = SoundManager;
+
+namespace {
+
+constexpr float kDt = 0.05f;
+
+class SoundManager_ : public dttest::DtTest {
+protected:
+    void SetUp() override {
+        auto& lib = sound::ClipLibrary();
+        for (const char* n : {"SHOOT_PISTOL", "SHOOT_SNIPER", "ZOOM_IN", "MAIN_BG", "MUMBAI_AMBIENT",
+                              "Quit_1", "Quit_2", "Retry_1", "BUTTON_CLICK", "POPUP", "BUS_ENGINE"})
+            lib.Add(AudioClip::Silent(n, 5.0f));
+        lib.Add(AudioClip::Silent("FOOTSTEP", 0.08f));
+    }
+
+    // A manager like the one in the start-up scene; started by the first Step.
+    SM* MakeManager(int sfxPool = 2) {
+        auto* go = engine::GameObject::Create("SoundManager");
+        SM* m = go->AddComponent<SM>();
+        m->_No_Sfx_AudioSource_Pool = sfxPool;
+        m->_No_Music_AudioSource_Pool = 1;
+        m->_No_VoiceOver_AudioSource_Pool = 1;
+        m->_No_UISound_AudioSource_Pool = 1;
+        m->_SfxSoundContainerList = {{SM::SFX::SHOOT_PISTOL, {"SHOOT_PISTOL"}},
+                                     {SM::SFX::SHOOT_SNIPER, {"SHOOT_SNIPER"}},
+                                     {SM::SFX::ZOOM_IN, {"ZOOM_IN"}},
+                                     {SM::SFX::FOOTSTEP, {"FOOTSTEP"}}};
+        m->_MusicSoundContainerList = {{SM::MUSIC::MAIN_BG, {"MAIN_BG"}},
+                                       {SM::MUSIC::MUMBAI_AMBIENT, {"MUMBAI_AMBIENT"}}};
+        m->_VoiceOverSoundContainerList = {{SM::VOICEOVER::Quit_1, {"Quit_1"}},
+                                           {SM::VOICEOVER::Quit_2, {"Quit_2"}},
+                                           {SM::VOICEOVER::Retry_1, {"Retry_1"}}};
+        m->_UISoundSoundContainerList = {{SM::UISOUND::BUTTON_CLICK, {"BUTTON_CLICK"}},
+                                         {SM::UISOUND::POPUP, {"POPUP"}}};
+        m->_3DSoundContainerList = {{SM::THREEDSOUND::BUS_ENGINE, {"BUS_ENGINE"}}};
+        using G = SM::AudioMixerGroupType;
+        m->_AudioMixerContainer = {{"Master", G::Default},          {"Music_Ambience", G::Music_Ambience},
+                                   {"Music_Menu", G::Music_Menu},   {"SFX", G::SFX},
+                                   {"ThreeDSound", G::ThreeDSound}, {"UISound", G::UISound},
+                                   {"VoiceOver", G::VoiceOver}};
+        return m;
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            world.Step(kDt);
+            sound::System().Update(kDt);
+        }
+    }
+
+    static float Param(const char* name) {
+        float v = 1234.0f;
+        EXPECT_TRUE(sound::System().Mixer().GetFloat(name, v)) << name;
+        return v;
+    }
+    static bool Playing(AudioSource* s) { return s && s->isPlaying(); }
+};
+
+TEST_F(SoundManager_, FullPoolCutsOffTheSoundHandedOutLongestAgo) {
+    SM* m = MakeManager(2);
+    Step();
+    AudioSource* first = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
+    Step(2);
+    AudioSource* second = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_SNIPER, false, 1.0f);
+    Step(2);
+    AudioSource* third = m->PlaySFXSoundReturnVal(SM::SFX::ZOOM_IN, false, 0.5f);
+
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(third, first);  // the first effect is cut off, the second plays on
+    EXPECT_EQ(third->clip->name, "ZOOM_IN");
+    EXPECT_FLOAT_EQ(third->volume, 0.5f);
+    EXPECT_TRUE(Playing(second));
+    EXPECT_EQ(second->clip->name, "SHOOT_SNIPER");
+    EXPECT_FLOAT_EQ(m->mSFXAudioSourcePoolList[0].PlayTime(), engine::Time::time);
+}
+
+TEST_F(SoundManager_, FinishedButUnsweptSourceIsTakenBeforeAFreeOneLaterInThePool) {
+    SM* m = MakeManager(2);
+    Step();  // starts: the first sweep runs now, the next one 0.2 s later
+    AudioSource* shortOne = m->PlaySFXSoundReturnVal(SM::SFX::FOOTSTEP, false, 1.0f);  // 0.08 s
+    Step(3);  // 0.15 s on: the footstep ended about 0.05 s ago, the sweep has not come yet
+    ASSERT_FALSE(Playing(shortOne));
+    ASSERT_GT(m->mSFXAudioSourcePoolList[0].PlayTime(), 0.0f);
+    ASSERT_FLOAT_EQ(m->mSFXAudioSourcePoolList[1].PlayTime(), 0.0f);
+
+    AudioSource* next = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
+    EXPECT_EQ(next, shortOne);
+    EXPECT_FLOAT_EQ(m->mSFXAudioSourcePoolList[1].PlayTime(), 0.0f);
+}
+
+TEST_F(SoundManager_, SweepFreesFinishedSourcesButWaitsWhileTheGameIsFrozen) {
+    SM* m = MakeManager(2);
+    Step();
+    m->PlaySFXSound(SM::SFX::FOOTSTEP, false, 1.0f);
+    m->PlaySFXSound(SM::SFX::SHOOT_PISTOL, true, 1.0f);
+    engine::Time::timeScale = 0.0f;
+    Step(10);  // the footstep ends, but the sweep's 0.2 s of game time never pass
+    EXPECT_GT(m->mSFXAudioSourcePoolList[0].PlayTime(), 0.0f);
+    engine::Time::timeScale = 1.0f;
+    Step(5);
+    EXPECT_FLOAT_EQ(m->mSFXAudioSourcePoolList[0].PlayTime(), 0.0f);
+    EXPECT_GT(m->mSFXAudioSourcePoolList[1].PlayTime(), 0.0f);  // the loop still plays
+}
+
+// Frozen from the first frame, every hand-out happens at game time 0 and so still reads as free:
+// the pool must steal rather than find no idle source.
+TEST_F(SoundManager_, PoolStillStealsWhenEverySourceWasHandedOutAtGameTimeZero) {
+    engine::Time::timeScale = 0.0f;
+    SM* m = MakeManager(2);
+    Step();
+    ASSERT_FLOAT_EQ(engine::Time::time, 0.0f);
+    AudioSource* a = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
+    AudioSource* b = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_SNIPER, false, 1.0f);
+    AudioSource* c = m->PlaySFXSoundReturnVal(SM::SFX::ZOOM_IN, false, 1.0f);
+    ASSERT_NE(a, b);
+    EXPECT_EQ(c, a);
+    EXPECT_TRUE(Playing(c));
+    engine::Time::timeScale = 1.0f;
+}
+
+TEST_F(SoundManager_, ExitAnimationCutsTheVoiceOverExceptFromBriefingAndHud) {
+    struct Case {
+        const char* state;
+        bool keeps;
+    };
+    SM* m = MakeManager();
+    Step();
+    for (const Case& c : {Case{"MissionDetail", true}, Case{"HUD", true}, Case{"MissionSelection", false},
+                          Case{"MissionWin", false}, Case{"", false}}) {
+        SCOPED_TRACE(c.state);
+        m->PlayVoiceOverSound(SM::VOICEOVER::Retry_1, false, 1.0f);
+        AudioSource* effect = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
+        AudioSource* vo = m->mVoiceOverAudioSourcePoolList[0].Asr();
+        ASSERT_TRUE(Playing(vo));
+        const std::string state = c.state;
+        SM::sCurrentStateName = [state] { return state; };
+        m->CbUiExitAnimatioStart();
+        EXPECT_EQ(Playing(vo), c.keeps);
+        EXPECT_TRUE(Playing(effect));
+    }
+    SM::sCurrentStateName = nullptr;
+}
+
+TEST_F(SoundManager_, FreshInstallCreatesBothSwitchesOnAndMusicOffMutesOnlyMusic) {
+    SM* m = MakeManager();
+    ASSERT_FALSE(engine::PlayerPrefs::HasKey("PREF_ISMUSIC"));
+    Step();
+    engine::PlayerPrefs::Close();  // the created switches were flushed, not just kept in memory
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("PREF_ISMUSIC", -1), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("PREF_ISAUDIO", -1), 1);
+    EXPECT_FLOAT_EQ(Param("musicVol"), 0.0f);
+    EXPECT_FLOAT_EQ(Param("audioVol"), 0.0f);
+
+    m->PlayMusicSound(SM::MUSIC::MAIN_BG, true, 1.0f, SM::AudioMixerGroupType::Music_Menu);
+    AudioSource* music = m->mMusicAudioSourcePoolList[0].Asr();
+    AudioSource* effect = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
+
+    engine::PlayerPrefs::SetInt("PREF_ISMUSIC", 0);  // what the options screen stores
+    m->HandleVolumeChange();
+    EXPECT_FLOAT_EQ(Param("musicVol"), -80.0f);
+    EXPECT_FLOAT_EQ(Param("audioVol"), 0.0f);
+    EXPECT_EQ(sound::System().EffectiveGain(*music), 0.0f);
+    EXPECT_GT(sound::System().EffectiveGain(*effect), 0.5f);
+
+    engine::PlayerPrefs::SetInt("PREF_ISAUDIO", 0);
+    m->HandleVolumeChange();
+    EXPECT_FLOAT_EQ(Param("audioVol"), -80.0f);
+    EXPECT_EQ(sound::System().EffectiveGain(*effect), 0.0f);
+}
+
+TEST_F(SoundManager_, MuteAndUnmuteLeaveASwitchedOffKindAlone) {
+    SM* m = MakeManager();
+    engine::PlayerPrefs::SetInt("PREF_ISMUSIC", 0);
+    Step();
+    ASSERT_FLOAT_EQ(Param("musicVol"), -80.0f);
+    m->MuteSound();
+    EXPECT_FLOAT_EQ(Param("audioVol"), -80.0f);
+    m->UnMuteSound();
+    EXPECT_FLOAT_EQ(Param("audioVol"), 0.0f);
+    EXPECT_FLOAT_EQ(Param("musicVol"), -80.0f);
+}
+
+TEST_F(SoundManager_, MusicTakesTheGroupOfEachPlayAndLogsItsName) {
+    SM* m = MakeManager();
+    Step();
+    const auto& mixer = sound::System().Mixer();
+    m->PlayMusicSound(SM::MUSIC::MAIN_BG, true, 1.0f, SM::AudioMixerGroupType::Music_Menu);
+    AudioSource* music = m->mMusicAudioSourcePoolList[0].Asr();
+    EXPECT_TRUE(logs().Contains("PlayMusicSound MAIN_BG"));
+    EXPECT_EQ(music->outputAudioMixerGroup, mixer.FindGroup("Music_Menu"));
+    EXPECT_TRUE(music->loop);
+    m->PlayMusicSound(SM::MUSIC::MUMBAI_AMBIENT, true, 0.8f, SM::AudioMixerGroupType::Music_Ambience);
+    EXPECT_EQ(music->outputAudioMixerGroup, mixer.FindGroup("Music_Ambience"));
+    EXPECT_EQ(music->clip->name, "MUMBAI_AMBIENT");
+    EXPECT_EQ(m->mSFXAudioSourcePoolList[0].Asr()->outputAudioMixerGroup, mixer.FindGroup("SFX"));
+    EXPECT_EQ(m->mUISoundAudioSourcePoolList[0].Asr()->outputAudioMixerGroup, mixer.FindGroup("UISound"));
+    EXPECT_EQ(m->mVoiceOverAudioSourcePoolList[0].Asr()->outputAudioMixerGroup, mixer.FindGroup("VoiceOver"));
+}
+
+TEST_F(SoundManager_, MissingEntriesPlayNothingAndTakeNoSource) {
+    SM* m = MakeManager(1);
+    m->_AudioMixerContainer.erase(m->_AudioMixerContainer.begin() + 5);  // UISound
+    Step();
+    EXPECT_EQ(m->PlaySFXSoundReturnVal(SM::SFX::LEVEL_UP, false, 1.0f), nullptr);
+    EXPECT_TRUE(logs().Contains("SoundManager: no SFX entry for LEVEL_UP"));
+    EXPECT_FLOAT_EQ(m->mSFXAudioSourcePoolList[0].PlayTime(), 0.0f);
+
+    m->PlayUISound(SM::UISOUND::POPUP, false, 1.0f);  // its group is missing: it would escape the switch
+    EXPECT_FALSE(Playing(m->mUISoundAudioSourcePoolList[0].Asr()));
+    EXPECT_EQ(m->GetThreeDSoundAudioClip(SM::THREEDSOUND::TAXI_ENGINE), nullptr);
+}
+
+TEST_F(SoundManager_, StopAllAudioStopsEveryPoolButLeavesPositionedSounds) {
+    SM* m = MakeManager();
+    auto* bus = engine::GameObject::Create("Bus")->AddComponent<ThreeDSoundHandler>();
+    bus->_MainSoundName = SM::THREEDSOUND::BUS_ENGINE;
+    Step();
+    bus->PlaySound(true, 0.7f);
+    m->PlaySFXSound(SM::SFX::SHOOT_PISTOL, false, 1.0f);
+    m->PlayMusicSound(SM::MUSIC::MAIN_BG, true, 1.0f, SM::AudioMixerGroupType::Music_Menu);
+    m->PlayQuitSound();
+    m->PlayUISound(SM::UISOUND::BUTTON_CLICK, false, 1.0f);
+    ASSERT_TRUE(Playing(m->mVoiceOverAudioSourcePoolList[0].Asr()));
+    const std::string quit = m->mVoiceOverAudioSourcePoolList[0].Asr()->clip->name;
+    EXPECT_TRUE(quit == "Quit_1" || quit == "Quit_2") << quit;
+
+    m->StopAllAudio();
+    for (auto* pool : {&m->mSFXAudioSourcePoolList, &m->mMusicAudioSourcePoolList,
+                       &m->mUISoundAudioSourcePoolList, &m->mVoiceOverAudioSourcePoolList})
+        for (auto& c : *pool) EXPECT_FALSE(Playing(c.Asr()));
+    ASSERT_TRUE(Playing(bus->Source()));
+    EXPECT_EQ(bus->Source()->clip->name, "BUS_ENGINE");
+    EXPECT_FLOAT_EQ(bus->Source()->spatialBlend, 1.0f);
+    EXPECT_EQ(bus->Source()->outputAudioMixerGroup, sound::System().Mixer().FindGroup("ThreeDSound"));
+}
+
+TEST_F(SoundManager_, InstanceFindsTheSceneManagerAndForgetsItWhenDestroyed) {
+    EXPECT_EQ(SM::Instance(), nullptr);
+    SM* m = MakeManager();
+    EXPECT_EQ(SM::Instance(), m);
+    engine::Destroy(m->gameObject());
+    Step();
+    EXPECT_EQ(SM::Instance(), nullptr);
+    EXPECT_EQ(sound::System().SourceCount(), 0u);
+}
+
+}  // namespace
