@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "core/SoundAssets.h"
+#include "core/SoundComponents.h"
 #include "core/SoundManager.h"
 #include "core/ThreeDSoundHandler.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Templates.h"
 #include "platform/engine/Time.h"
 #include "tests/support/TestEnv.h"
 
@@ -257,6 +259,44 @@ TEST_F(SoundManager_, InstanceFindsTheSceneManagerAndForgetsItWhenDestroyed) {
     Step();
     EXPECT_EQ(SM::Instance(), nullptr);
     EXPECT_EQ(sound::System().SourceCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped manager template against the shipped clips and mixer: every member of every sound
+// enumeration plays a clip of its own name, and every group type reaches a mixer group.
+class SoundManagerContent : public dttest::DtTest {};
+
+template <class E, class Get>
+void ExpectEveryMember(Get get) {
+    const auto& names = EngineEnumNames(E{});
+    for (size_t i = 0; i < names.size(); ++i) {
+        AudioClipPtr clip = get(static_cast<E>(i));
+        ASSERT_NE(clip, nullptr) << names[i];
+        EXPECT_EQ(clip->name, names[i]);
+        EXPECT_GT(clip->length(), 0.0f) << names[i];
+    }
+}
+
+TEST_F(SoundManagerContent, TemplateCoversEveryMemberAndGroupType) {
+    dt::RegisterSoundComponents();
+    engine::GameObject* go = engine::Instantiate(engine::TemplateRef{"SoundManager"});
+    ASSERT_NE(go, nullptr);
+    SM* m = go->GetComponent<SM>();
+    ASSERT_NE(m, nullptr);
+    world.Step(kDt);
+    ExpectEveryMember<SM::SFX>([&](SM::SFX e) { return m->GetSfxAudioClip(e); });
+    ExpectEveryMember<SM::MUSIC>([&](SM::MUSIC e) { return m->GetMusicAudioClip(e); });
+    ExpectEveryMember<SM::VOICEOVER>([&](SM::VOICEOVER e) { return m->GetVoiceOverAudioClip(e); });
+    ExpectEveryMember<SM::UISOUND>([&](SM::UISOUND e) { return m->GetUISoundAudioClip(e); });
+    ExpectEveryMember<SM::THREEDSOUND>([&](SM::THREEDSOUND e) { return m->GetThreeDSoundAudioClip(e); });
+    const auto& types = EngineEnumNames(SM::AudioMixerGroupType{});
+    for (size_t i = 0; i < types.size(); ++i)
+        EXPECT_GE(m->GetAudiioMixerGroup(static_cast<SM::AudioMixerGroupType>(i)), 0) << types[i];
+    EXPECT_EQ(m->mSFXAudioSourcePoolList.size(), 8u);
+    EXPECT_FALSE(logs().ContainsPrefix("Content:"));
 }
 
 }  // namespace
