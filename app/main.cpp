@@ -15,6 +15,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "platform/sdk/StandIns.h"
+#include "platform/tween/DOTween.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     engine::Settings::LoadFile(engine::Paths::ContentDir() + "/settings.json");
     engine::Settings::LoadFile(engine::Paths::PersistentDataDir() + "/settings.json");
     engine::RegisterEngineComponents();
+    engine::tween::RegisterTweenUpdate();
     engine::sdk::StandIns::Install();
     if (!headless) engine::Log::Info("dorvan: no window backend yet; running headless");
 

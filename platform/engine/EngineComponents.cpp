@@ -1,12 +1,18 @@
 #include "platform/engine/EngineComponents.h"
 
+#include "platform/engine/Animator.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/ComponentType.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/Transform.h"
 
 namespace engine {
 
 void RegisterEngineComponents() {
     ComponentRegistry::Register<Transform>();
+    RegisterAnimatorComponents();
+    RegisterPhysicsComponents();
+    RegisterCameraComponents();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/ServicePump.h"
+#include "platform/engine/Time.h"
 
 namespace engine {
 namespace {
@@ -115,7 +116,11 @@ bool Input::multiTouchEnabled = true;
 bool Input::simulateTouchWithMouse = true;
 
 void Input::Install() {
-    ServicePump::Register("input", 0, [] { BeginFrame(); });
+    // The frame's unscaled time is the touches' deltaTime.
+    ServicePump::Register("input", 0, [] {
+        SetFrameDeltaTime(Time::unscaledDeltaTime);
+        BeginFrame();
+    });
 }
 
 void Input::Reset() {

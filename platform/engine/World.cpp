@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/engine/Clock.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ServicePump.h"
@@ -167,6 +168,9 @@ World::World() : mImpl(std::make_unique<Impl>()) {
     mPrevious = gCurrent;
     gCurrent = this;
     Time::Reset();
+    // Every frame starts with input (service pump order 0); a new run holds no keys or touches.
+    Input::Reset();
+    Input::Install();
     mPersistent = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);
     mTemplates = std::make_unique<Scene>("Templates", -1, false);
     mTemplates->mLoaded = false;

@@ -1,0 +1,29 @@
+// DontDestroyOnLoad: the persistent holder. At creation it sets the application's target frame
+// rate to 35; when its flag is set it keeps its object (with the managers placed on it) alive
+// across scene loads, one copy for the whole run: a later copy destroys its own object.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/ComponentType.h"
+#include "platform/engine/Ref.h"
+
+namespace dt {
+
+class DontDestroyOnLoad : public engine::Component {
+    ENGINE_COMPONENT(DontDestroyOnLoad, engine::Component)
+
+    static void Reflect(engine::TypeBuilder<DontDestroyOnLoad>& t);
+
+    bool _dontDestroyOnLoad = true;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    static constexpr int kTargetFrameRate = 35;
+    // The application's target frame rate, read by the frame loop of the executable; -1 until a
+    // holder sets it (the platform's own pace).
+    static inline int sTargetFrameRate = -1;
+    static inline engine::Ref<DontDestroyOnLoad> sInstance;
+};
+
+}  // namespace dt

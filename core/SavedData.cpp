@@ -1,0 +1,188 @@
+#include "core/SavedData.h"
+
+#include <array>
+
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PlayerPrefs.h"
+
+namespace dt {
+namespace {
+
+using engine::PlayerPrefs;
+
+constexpr std::array<std::string_view, 43> kIntNames = {
+    "PREF_ENERGY_TIMESTAMP",
+    "PREF_ENERGY",
+    "PREF_FIRSTTIME_USER",
+    "PREF_DAILYBONUS_DAY",
+    "PREF_BONUSPOWER_GIFT",
+    "PREF_ISMUSIC",
+    "PREF_ISAUDIO",
+    "PREF_POWER_PRECISION",
+    "PREF_POWER_SLOWTIME",
+    "PREF_POWER_RELOAD",
+    "PREF_POWER_TARGET",
+    "PREF_USED_COINS",
+    "PREF_USED_DIAMONDS",
+    "PREF_USED_PRECISION",
+    "PREF_USED_SLOWTIME",
+    "PREF_USED_RELOAD",
+    "PREF_USED_TARGET",
+    "PREF_HEADSHOT_COP",
+    "PREF_HEADSHOT_ROUGUE",
+    "PREF_HEADSHOT_AGENT",
+    "PREF_GUYS_BASHED",
+    "PREF_KILLED_HOSTAGES",
+    "PREF_SAVED_HOSTAGES",
+    "PREF_KILLEDBY_COP",
+    "PREF_KILLEDBY_ROUGUE",
+    "PREF_KILLEDBY_AGENT",
+    "PREF_KILLED_ENEMYTOTAL",
+    "PREF_LOGGED_IN",
+    "PREF_NORMAL_SUCCESS",
+    "PREF_BOSS_SUCCESS",
+    "PREF_THROW_OBJECT",
+    "PREF_NOTIFY_USER",
+    "PREF_DAILY_USER",
+    "PREF_BIRTHDAY",
+    "PREF_MISSIONWIN_COUNT",
+    "PREF_DAILY_CONSECUTIVE",
+    "PREF_LAUNCH_TIMESTAMP",
+    "PREF_LAUNCH_DATE",
+    "PREF_GOOGLE_PLAYSERVICES_LOGIN_CANCEL",
+    "PREF_FIRST_CHAR_PROMO",
+    "PREF_SECOND_CHAR_PROMO",
+    "PREF_WINCOUNT_DAIMONDBONUS",
+    "PREF_LANG_ID",
+};
+constexpr std::array<std::string_view, 3> kStrNames = {"PREF_DAILY_MISSION", "PREF_ISRATE",
+                                                       "PREF_CURRENT_ADNETWORK"};
+constexpr std::array<std::string_view, 5> kDiskNames = {
+    "LOCAL_TIMESTAMPS",
+    "LOCAL_SAVEDB",
+    "LOCAL_UNIQUE_QUESTION_LIST",
+    "LOCAL_NOTIFICATION_LIST",
+    "LOCAL_LEADERBOARD_MINIGAME_SCORE",
+};
+
+// As the platform prints an enum value: the member's name, or the number when none has it.
+template <size_t N, class E>
+std::string NameOf(const std::array<std::string_view, N>& names, E id) {
+    const auto i = static_cast<int32_t>(id);
+    if (i >= 0 && static_cast<size_t>(i) < N) return std::string(names[static_cast<size_t>(i)]);
+    return std::to_string(i);
+}
+
+std::optional<std::string> FilePath(SavedData::LOCAL_DISK_DATA dataId, std::string_view objName) {
+    // Checked here as well, so a bad name gives only the facade's own log line.
+    if (objName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return std::nullopt;
+    return engine::Files::DataFilePath(SavedData::Name(dataId) + std::string(objName) + ".bin");
+}
+
+}  // namespace
+
+std::string SavedData::Name(INT_PREF id) {
+    return NameOf(kIntNames, id);
+}
+std::string SavedData::Name(FLOAT_PREF id) {
+    return std::to_string(static_cast<int32_t>(id));
+}
+std::string SavedData::Name(STR_PREF id) {
+    return NameOf(kStrNames, id);
+}
+std::string SavedData::Name(LOCAL_DISK_DATA id) {
+    return NameOf(kDiskNames, id);
+}
+
+void SavedData::StoreData(INT_PREF prefId, int value_) {
+    PlayerPrefs::SetInt(Name(prefId), value_);
+    PlayerPrefs::Save();
+}
+void SavedData::StoreData(FLOAT_PREF prefId, float value_) {
+    PlayerPrefs::SetFloat(Name(prefId), value_);
+}
+void SavedData::StoreData(STR_PREF prefId, std::string_view value_) {
+    PlayerPrefs::SetString(Name(prefId), value_);
+}
+int SavedData::GetData(INT_PREF prefId) {
+    return PlayerPrefs::GetInt(Name(prefId));
+}
+float SavedData::GetData(FLOAT_PREF prefId) {
+    return PlayerPrefs::GetFloat(Name(prefId));
+}
+std::string SavedData::GetData(STR_PREF prefId) {
+    return PlayerPrefs::GetString(Name(prefId));
+}
+int SavedData::GetDataWithDefaultValues(INT_PREF prefId, int defaultValue) {
+    return PlayerPrefs::GetInt(Name(prefId), defaultValue);
+}
+float SavedData::GetDataWithDefaultValues(FLOAT_PREF prefId, float defaultValue) {
+    return PlayerPrefs::GetFloat(Name(prefId), defaultValue);
+}
+std::string SavedData::GetDataWithDefaultValues(STR_PREF prefId, std::string_view defaultValue) {
+    return PlayerPrefs::GetString(Name(prefId), defaultValue);
+}
+
+engine::nrbf::ReadLimits SavedData::FileLimits() {
+    engine::nrbf::ReadLimits limits;
+    limits.maxDepth = 32;
+    limits.maxMembers = 512;
+    limits.maxRecords = 1u << 16;
+    limits.maxItems = 1u << 18;
+    limits.maxStringBytes = kMaxFileBytes;
+    return limits;
+}
+
+void SavedData::Fail(LOCAL_DISK_DATA dataId, bool named, std::string_view op, std::string_view why) {
+    std::string line = "LOCAL_DISK_DATA:" + Name(dataId) + std::string(op) + " Error:" + std::string(why);
+    // The named forms (one file per timer) report as ordinary lines: a missing timer file is usual.
+    if (named)
+        engine::Log::Info(line);
+    else
+        engine::Log::Error(line);
+}
+
+bool SavedData::Write(LOCAL_DISK_DATA dataId, std::string_view objName, bool named,
+                      const engine::nrbf::WriteResult& encoded) {
+    if (!encoded.ok()) {
+        Fail(dataId, named, "write", encoded.error);
+        return false;
+    }
+    std::optional<std::string> path = FilePath(dataId, objName);
+    if (!path) {
+        Fail(dataId, named, "write", "invalid file name");
+        return false;
+    }
+    // Temporary file, sync, rename: a kill or a full disk at any moment leaves the previous file.
+    bool written = false;
+    try {
+        written = engine::Files::WriteAllBytes(*path, encoded.bytes);
+    } catch (const std::exception& e) {
+        Fail(dataId, named, "write", e.what());
+        return false;
+    }
+    if (!written) {
+        Fail(dataId, named, "write", "could not write " + *path);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> SavedData::ReadBytes(LOCAL_DISK_DATA dataId, std::string_view objName,
+                                                         bool named) {
+    std::optional<std::string> path = FilePath(dataId, objName);
+    if (!path) {
+        Fail(dataId, named, "read", "invalid file name");
+        return std::nullopt;
+    }
+    if (!engine::Files::Exists(*path)) {
+        Fail(dataId, named, "read", "Could not find file " + *path);
+        return std::nullopt;
+    }
+    std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadAllBytes(*path, kMaxFileBytes);
+    if (!bytes) Fail(dataId, named, "read", "could not read " + *path + " (unreadable or too large)");
+    return bytes;
+}
+
+}  // namespace dt

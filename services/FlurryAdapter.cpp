@@ -1,0 +1,113 @@
+#include "services/FlurryAdapter.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "platform/engine/DateTime.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/sdk/GameServices.h"
+#include "platform/sdk/LoggingAnalytics.h"
+
+namespace dt {
+namespace {
+
+engine::sdk::LoggingAnalytics& Backend() {
+    return engine::sdk::LoggingAnalytics::Instance();
+}
+
+const char* GenderName(UserGender g) {
+    switch (g) {
+        case UserGender::Male:
+            return "Male";
+        case UserGender::Female:
+            return "Female";
+        case UserGender::None:
+            break;
+    }
+    return "None";
+}
+
+}  // namespace
+
+FlurryAdapter* FlurryAdapter::Instance() {
+    if (FlurryAdapter* a = sInstance.Get()) return a;
+    FlurryAdapter* found = engine::FindObjectOfType<FlurryAdapter>();
+    if (found) {
+        sInstance = found;
+        engine::DontDestroyOnLoad(found->gameObject());
+    }
+    return found;
+}
+
+void FlurryAdapter::Awake() {
+    if (FlurryAdapter* first = sInstance.Get(); first && first != this) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    sInstance = this;
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+void FlurryAdapter::OnDestroy() {
+    if (sInstance.Get() == this) sInstance = nullptr;
+}
+
+void FlurryAdapter::LogEvent(const std::string& eventName) {
+    engine::Log::Info("Flurry LogEvent " + eventName);
+    Backend().LogEvent(eventName);
+}
+
+void FlurryAdapter::LogEventWithParams(const std::string& eventName, const TextParams& dict) {
+    engine::Log::Info("Flurry LogEventWithParams " + eventName);
+    Backend().LogEvent(eventName, dict);
+}
+
+void FlurryAdapter::BeginLogEvent(const std::string& eventName) {
+    engine::Log::Info("Flurry BeginLogEvent " + eventName);
+    Backend().BeginTimedEvent(eventName);
+}
+
+void FlurryAdapter::EndLogEvent(const std::string& eventName) {
+    engine::Log::Info("Flurry EndLogEvent " + eventName);
+    Backend().EndTimedEvent(eventName);
+}
+
+void FlurryAdapter::LogUserGender(UserGender gender) {
+    engine::Log::Info(std::string("LogUserGender event ") + GenderName(gender));
+    Backend().SetUserGender(GenderName(gender));
+}
+
+void FlurryAdapter::AcquisitionAndRetention() {
+    TextParams p = {{"Game_Start", "True"},
+                    {"Date_Time", engine::DateTime::Today().ToString()},
+                    {"User", engine::sdk::GameServices::Instance().LocalUserName()}};
+    LogEventWithParams("AcquisitionAndRetention", p);
+}
+
+void FlurryAdapter::DeviceInfo() {
+    if (engine::PlayerPrefs::GetInt(kDeviceInfoOnlyOncePref) != 0) return;
+    engine::PlayerPrefs::SetInt(kDeviceInfoOnlyOncePref, 1);
+    engine::PlayerPrefs::Save();
+    // The engine has no device description yet; the host system stands in for it.
+    utsname u{};
+    const bool named = ::uname(&u) == 0;
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    const long long memoryMb = pages > 0 && pageSize > 0 ? (long long)pages * pageSize / (1024 * 1024) : 0;
+    TextParams p = {{"Device_OSInfo", named ? std::string(u.sysname) + " " + u.release : "unknown"},
+                    {"Device_Brand", named ? u.machine : "unknown"},
+                    {"Device_ProcessorCount", std::to_string(std::thread::hardware_concurrency())},
+                    {"Device_ProcessorType", named ? u.machine : "unknown"},
+                    {"Device_SystemMemory", std::to_string(memoryMb)},
+                    {"Device_GraphicsMemory", "0"}};
+    LogEventWithParams("DeviceInfo", p);
+}
+
+void FlurryAdapter::Assert(bool condition, const std::string& message, const engine::Object*) {
+    if (!condition) engine::Log::Error(message);
+}
+
+}  // namespace dt
