@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/SavedData.h"
 #include "core/SoundAssets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -17,20 +18,19 @@ constexpr float kOnDb = 0.0f;
 constexpr float kOffDb = -80.0f;
 constexpr float kSweepSeconds = 0.2f;
 
-// The music and sound switches are integer preferences under these key names; every integer
-// write is flushed at once.
-constexpr std::string_view kMusicKey = "PREF_ISMUSIC";
-constexpr std::string_view kAudioKey = "PREF_ISAUDIO";
-bool HasSwitch(std::string_view key) {
-    return engine::PlayerPrefs::HasKey(key);
+// The music and sound switches: integer preferences, so every write is flushed at once.
+using Pref = SavedData::INT_PREF;
+bool HasSwitch(Pref key) {
+    return engine::PlayerPrefs::HasKey(SavedData::Name(key));
 }
-int ReadSwitch(std::string_view key) {
-    return engine::PlayerPrefs::GetInt(key, 1);
+int ReadSwitch(Pref key) {
+    return SavedData::GetDataWithDefaultValues(key, 1);
 }
-void StoreSwitch(std::string_view key, int value) {
-    engine::PlayerPrefs::SetInt(key, value);
-    engine::PlayerPrefs::Save();
+void StoreSwitch(Pref key, int value) {
+    SavedData::StoreData(key, value);
 }
+constexpr Pref kMusicKey = Pref::PREF_ISMUSIC;
+constexpr Pref kAudioKey = Pref::PREF_ISAUDIO;
 
 template <class E>
 std::string MemberName(E e) {
