@@ -4,6 +4,7 @@
 #include "core/SoundComponents.h"
 #include "core/SoundManager.h"
 #include "core/ThreeDSoundHandler.h"
+#include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Templates.h"
@@ -281,6 +282,7 @@ void ExpectEveryMember(Get get) {
 }
 
 TEST_F(SoundManagerContent, TemplateCoversEveryMemberAndGroupType) {
+    engine::RegisterEngineComponents();
     dt::RegisterSoundComponents();
     engine::GameObject* go = engine::Instantiate(engine::TemplateRef{"SoundManager"});
     ASSERT_NE(go, nullptr);
@@ -296,7 +298,7 @@ TEST_F(SoundManagerContent, TemplateCoversEveryMemberAndGroupType) {
     for (size_t i = 0; i < types.size(); ++i)
         EXPECT_GE(m->GetAudiioMixerGroup(static_cast<SM::AudioMixerGroupType>(i)), 0) << types[i];
     EXPECT_EQ(m->mSFXAudioSourcePoolList.size(), 8u);
-    EXPECT_FALSE(logs().ContainsPrefix("Content:"));
+    for (const auto& line : logs().Lines()) EXPECT_NE(line.text.rfind("Content:", 0), 0u) << line.text;
 }
 
 }  // namespace
