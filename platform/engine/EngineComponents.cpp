@@ -5,6 +5,7 @@
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ void RegisterEngineComponents() {
     RegisterAnimatorComponents();
     RegisterPhysicsComponents();
     RegisterCameraComponents();
+    ui::RegisterUiComponents();
 }
 
 }  // namespace engine

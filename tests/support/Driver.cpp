@@ -4,7 +4,7 @@
 
 namespace dttest {
 
-Driver::Driver(engine::World& world) : mWorld(world) {
+Driver::Driver(engine::World& world) : mWorld(world), mUi([this] { Step(); }) {
     engine::RegisterEngineComponents();
 }
 

@@ -4,7 +4,10 @@
 //   d.LoadScene("StartUp");
 //   d.Step(10);
 //   auto* hud = d.Get<HudScreen>("Canvas/Hud");
-// Input injection joins this class with the input module.
+// The UI half (taps and drags through the event system's hit test, reads of texts, images and
+// active states) is ui(), stepping this driver's frames:
+//   EXPECT_EQ(d.Tap("Canvas/Menu/Play"), dttest::TapResult::Tapped);
+//   EXPECT_EQ(d.ui().TextOf("Canvas/Hud/Coins"), "120");
 #pragma once
 
 #include <string>
@@ -14,6 +17,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "tests/support/UiDriver.h"
 
 namespace dttest {
 
@@ -52,9 +56,13 @@ public:
     }
     engine::World& world() { return mWorld; }
 
+    UiDriver& ui() { return mUi; }
+    TapResult Tap(std::string_view path) { return mUi.Tap(path); }
+
 private:
     engine::World& mWorld;
     float mDelta = 1.f / 60.f;
+    UiDriver mUi;
 };
 
 }  // namespace dttest
