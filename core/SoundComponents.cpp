@@ -2,12 +2,14 @@
 
 #include "core/SoundManager.h"
 #include "core/ThreeDSoundHandler.h"
+#include "core/UISoundHandler.h"
 
 namespace dt {
 
 void RegisterSoundComponents() {
     engine::ComponentRegistry::Register<SoundManager>();
     engine::ComponentRegistry::Register<ThreeDSoundHandler>();
+    engine::ComponentRegistry::Register<UISoundHandler>();
 }
 
 }  // namespace dt

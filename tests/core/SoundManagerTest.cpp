@@ -4,6 +4,7 @@
 #include "core/SoundComponents.h"
 #include "core/SoundManager.h"
 #include "core/ThreeDSoundHandler.h"
+#include "core/UISoundHandler.h"
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -250,6 +251,24 @@ TEST_F(SoundManager_, StopAllAudioStopsEveryPoolButLeavesPositionedSounds) {
     EXPECT_EQ(bus->Source()->clip->name, "BUS_ENGINE");
     EXPECT_FLOAT_EQ(bus->Source()->spatialBlend, 1.0f);
     EXPECT_EQ(bus->Source()->outputAudioMixerGroup, sound::System().Mixer().FindGroup("ThreeDSound"));
+}
+
+TEST_F(SoundManager_, ButtonClickPlaysItsInterfaceSoundOnlyWhileTheHandlerIsEnabled) {
+    SM* m = MakeManager();
+    auto* go = engine::GameObject::Create("Button");
+    auto* button = go->AddComponent<engine::ui::Button>();
+    auto* handler = go->AddComponent<UISoundHandler>();
+    handler->_MainSoundName = SM::UISOUND::POPUP;
+    Step();
+    AudioSource* ui = m->mUISoundAudioSourcePoolList[0].Asr();
+    button->Press();
+    ASSERT_TRUE(Playing(ui));
+    EXPECT_EQ(ui->clip->name, "POPUP");
+    EXPECT_FALSE(ui->loop);
+    m->StopUISound();
+    handler->SetEnabled(false);
+    button->Press();
+    EXPECT_FALSE(Playing(ui));
 }
 
 TEST_F(SoundManager_, InstanceFindsTheSceneManagerAndForgetsItWhenDestroyed) {
