@@ -14,6 +14,10 @@
 #include "platform/engine/Transform.h"
 
 namespace engine {
+enum class PrimitiveType : int;  // platform/engine/graphics/Mesh.h
+}  // namespace engine
+
+namespace engine {
 
 class Scene;
 namespace detail {
@@ -78,6 +82,8 @@ public:
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // An object with that primitive's mesh and renderer (platform/engine/graphics/Primitive.h).
+    static GameObject* CreatePrimitive(PrimitiveType type);
 
     // Internal: hierarchy storage, used by Transform, World and the loader.
     GameObject* parentObject() const { return mParent; }

@@ -1,0 +1,173 @@
+#include "platform/engine/audio/AudioSource.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/engine/audio/AudioListener.h"
+#include "platform/engine/audio/AudioModule.h"
+#include "platform/engine/audio/AudioService.h"
+
+namespace engine {
+
+namespace {
+std::vector<AudioSource*>& Live() {
+    static auto* live = new std::vector<AudioSource*>();
+    return *live;
+}
+std::string ObjectName(const Component* c) {
+    return c->gameObject() ? c->gameObject()->name : std::string();
+}
+}  // namespace
+
+void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
+    t.Field("clip", &AudioSource::clip);
+    t.Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup);
+    t.Field("playOnAwake", &AudioSource::playOnAwake);
+    t.Field("loop", &AudioSource::loop);
+    t.Field("mute", &AudioSource::mute);
+    t.Field("volume", &AudioSource::volume);
+    t.Field("pitch", &AudioSource::pitch);
+    t.Field("spatialBlend", &AudioSource::spatialBlend);
+    t.Field("minDistance", &AudioSource::minDistance);
+    t.Field("maxDistance", &AudioSource::maxDistance);
+}
+
+AudioSource::~AudioSource() {
+    OnDestroy();
+}
+
+audio::AudioSource* AudioSource::Voice() const {
+    return mHandle ? AudioService::System().Source(mHandle) : nullptr;
+}
+
+audio::AudioSource* AudioSource::Push() {
+    audio::AudioSource* v = Voice();
+    if (!v) return nullptr;
+    if (clip.name != mResolvedClip || (!v->clip && !clip.empty())) {
+        mResolvedClip = clip.name;
+        v->clip = clip.empty() ? nullptr : AudioService::Clips().Get(clip.name);
+    }
+    // Looked up each time (a handful of groups), so a reloaded mixer is picked up.
+    mGroupIndex = outputAudioMixerGroup.Index();
+    if (outputAudioMixerGroup.name != mResolvedGroup) {
+        mResolvedGroup = outputAudioMixerGroup.name;
+        if (mGroupIndex < 0 && !mResolvedGroup.empty())
+            DT_LOG_WARNING("AudioSource '{}': no mixer group '{}'; playing to the master group",
+                           ObjectName(this), mResolvedGroup);
+    }
+    v->outputAudioMixerGroup = mGroupIndex;
+    v->loop = loop;
+    v->mute = mute;
+    v->volume = std::clamp(volume, 0.0f, 1.0f);
+    v->pitch = std::clamp(pitch, -3.0f, 3.0f);
+    v->spatialBlend = std::clamp(spatialBlend, 0.0f, 1.0f);
+    v->minDistance = minDistance;
+    v->maxDistance = maxDistance;
+    v->playOnAwake = playOnAwake;
+    v->position = transform()->position();
+    return v;
+}
+
+void AudioSource::Awake() {
+    RegisterAudioComponents();
+    mHandle = AudioService::System().CreateSource();
+    Live().push_back(this);
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake && !clip.empty()) Play();
+}
+
+void AudioSource::OnDisable() {
+    if (audio::AudioSource* v = Voice()) v->Stop();
+}
+
+void AudioSource::OnDestroy() {
+    if (!mHandle) return;
+    AudioService::System().DestroySource(mHandle);
+    mHandle = {};
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled()) {
+        DT_LOG_WARNING("AudioSource '{}': cannot play a disabled audio source", ObjectName(this));
+        return;
+    }
+    audio::AudioSource* v = Push();
+    if (!v) return;
+    if (!v->clip) {
+        DT_LOG_WARNING("AudioSource '{}': Play without a clip", ObjectName(this));
+        return;
+    }
+    v->Play();
+}
+
+void AudioSource::Stop() {
+    if (audio::AudioSource* v = Voice()) v->Stop();
+}
+
+void AudioSource::Pause() {
+    if (audio::AudioSource* v = Voice()) v->Pause();
+}
+
+void AudioSource::UnPause() {
+    if (audio::AudioSource* v = Voice()) v->UnPause();
+}
+
+void AudioSource::PlayOneShot(const AssetRef& oneShot, float volumeScale) {
+    if (!isActiveAndEnabled()) {
+        DT_LOG_WARNING("AudioSource '{}': cannot play a disabled audio source", ObjectName(this));
+        return;
+    }
+    audio::AudioSource* v = Push();
+    if (!v) return;
+    auto c = oneShot.empty() ? nullptr : AudioService::Clips().Get(oneShot.name);
+    if (!c) {
+        DT_LOG_WARNING("AudioSource '{}': PlayOneShot without a clip", ObjectName(this));
+        return;
+    }
+    v->PlayOneShot(std::move(c), volumeScale);
+}
+
+bool AudioSource::isPlaying() const {
+    audio::AudioSource* v = Voice();
+    return v && v->isPlaying();
+}
+
+float AudioSource::time() const {
+    audio::AudioSource* v = Voice();
+    return v ? v->time() : 0.0f;
+}
+
+void AudioSource::SetTime(float seconds) {
+    if (audio::AudioSource* v = Push()) v->SetTime(seconds);
+}
+
+float AudioSource::clipLength() const {
+    audio::AudioSource* v = Voice();
+    if (v && v->clip && clip.name == mResolvedClip) return v->clip->length();
+    auto c = clip.empty() ? nullptr : AudioService::Clips().Get(clip.name);
+    return c ? c->length() : 0.0f;
+}
+
+void AudioSource::SyncAll() {
+    for (AudioSource* s : Live()) s->Push();
+}
+
+void RegisterAudioComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ComponentRegistry::Register<AudioSource>();
+    ComponentRegistry::Register<AudioListener>();
+    World::AddPhaseHook(
+        Phase::PostLateUpdate, "audio", [] { AudioService::Update(Time::unscaledDeltaTime); }, 100);
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "platform/engine/graphics/Material.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "platform/engine/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr std::string_view kMainColor = "_Color";
+constexpr size_t kMaxProperties = 256;
+constexpr size_t kMaxShared = 4096;
+}  // namespace
+
+Material::Material(std::string materialName, Color mainColor)
+    : name(std::move(materialName)), color(mainColor) {}
+
+void Material::SetColor(std::string_view property, Color value) {
+    if (property == kMainColor) {
+        color = value;
+        return;
+    }
+    auto it = mColors.find(property);
+    if (it != mColors.end()) {
+        it->second = value;
+    } else if (mColors.size() < kMaxProperties) {
+        mColors.emplace(std::string(property), value);
+    } else {
+        DT_LOG_WARNING("Material '{}': too many colour properties, '{}' ignored", name, property);
+    }
+}
+
+Color Material::GetColor(std::string_view property) const {
+    if (property == kMainColor) return color;
+    if (auto it = mColors.find(property); it != mColors.end()) return it->second;
+    DT_LOG_DEBUG("Material '{}' has no colour '{}'", name, property);
+    return Color::black();
+}
+
+void Material::SetFloat(std::string_view property, float value) {
+    if (!std::isfinite(value)) {
+        DT_LOG_WARNING("Material '{}': non-finite value for '{}' ignored", name, property);
+        return;
+    }
+    auto it = mFloats.find(property);
+    if (it != mFloats.end()) {
+        it->second = value;
+    } else if (mFloats.size() < kMaxProperties) {
+        mFloats.emplace(std::string(property), value);
+    } else {
+        DT_LOG_WARNING("Material '{}': too many float properties, '{}' ignored", name, property);
+    }
+}
+
+float Material::GetFloat(std::string_view property) const {
+    auto it = mFloats.find(property);
+    return it != mFloats.end() ? it->second : 0.0f;
+}
+
+bool Material::HasProperty(std::string_view property) const {
+    return property == kMainColor || mFloats.count(property) || mColors.count(property);
+}
+
+std::shared_ptr<Material> Material::Shared(Color c) {
+    auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const std::string key =
+        fmt::format("#{:02X}{:02X}{:02X}{:02X}", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    static auto* shared = new std::map<std::string, std::shared_ptr<Material>>();
+    if (auto it = shared->find(key); it != shared->end()) return it->second;
+    auto m = std::make_shared<Material>("Material " + key, c);
+    if (shared->size() < kMaxShared) shared->emplace(key, m);  // beyond that, each asks gets its own
+    return m;
+}
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "platform/engine/graphics/MeshRenderer.h"
+
+namespace engine {
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+    t.Field("color", &MeshRenderer::color);
+}
+
+void MeshRenderer::Awake() {
+    if (!sharedMaterial()) SetSharedMaterial(Material::Shared(color));
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// Renderer: base of everything drawn (mesh, sprite, trail renderers). It holds the draw state the
+// window backend reads: enabled, sorting order, the object's layer and a shared material.
+// sharedMaterial() is the material other renderers may share; material() gives this renderer its
+// own copy the first time it is called (and returns that copy afterwards), so writes through it
+// tint this renderer only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/graphics/Material.h"
+
+namespace engine {
+
+class Renderer : public Component {
+    ENGINE_COMPONENT(Renderer, Component)
+    static void Reflect(TypeBuilder<Renderer>& t);
+    ~Renderer() override;
+
+    int sortingOrder = 0;
+
+    int layer() const;  // the object's layer
+    bool isVisible() const { return isActiveAndEnabled(); }
+
+    const std::shared_ptr<Material>& sharedMaterial() const { return mShared; }
+    void SetSharedMaterial(std::shared_ptr<Material> material);
+    Material* material();
+    // True once material() made this renderer's own copy.
+    bool HasInstanceMaterial() const { return mInstanced; }
+
+    // Every renderer alive, for the window backend (draw order is its business).
+    static const std::vector<Renderer*>& All();
+
+protected:
+    Renderer();
+
+private:
+    std::shared_ptr<Material> mShared;
+    bool mInstanced = false;
+};
+
+}  // namespace engine

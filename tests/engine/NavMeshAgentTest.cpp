@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/graphics/MeshFilter.h"
+#include "platform/engine/nav/NavMesh.h"
+#include "platform/engine/nav/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshSurface.h"
+#include "tests/support/TestEnv.h"
+
+using namespace engine;
+
+namespace {
+
+class NavMeshAgent_ : public dttest::DtTest {
+protected:
+    NavMeshAgent_() {
+        GameObject* floor = GameObject::Create("Floor");
+        floor->transform()->SetLocalScale({2, 1, 2});  // the plane is 10 x 10
+        floor->AddComponent<MeshFilter>()->mesh.name = "Plane";
+        floor->AddComponent<NavMeshSurface>();
+    }
+    NavMeshAgent* MakeAgent(glm::vec3 at) {
+        GameObject* go = GameObject::Create("Walker");
+        go->transform()->SetPosition(at);
+        return go->AddComponent<NavMeshAgent>();
+    }
+};
+
+TEST_F(NavMeshAgent_, RetargetedEveryFrameStillArrivesWithZeroVelocity) {
+    NavMeshAgent* agent = MakeAgent({-5, 0, -5});
+    const glm::vec3 goal{4, 0, 3};
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_TRUE(agent->SetDestination(goal));
+        world.Step(1.0f / 30.0f);
+    }
+    EXPECT_EQ(agent->velocity(), glm::vec3(0.0f));
+    EXPECT_FALSE(agent->pathPending());
+    const glm::vec3 p = agent->transform()->position();
+    EXPECT_NEAR(p.x, goal.x, 1e-4f);
+    EXPECT_NEAR(p.y, goal.y, 1e-3f);
+    EXPECT_NEAR(p.z, goal.z, 1e-4f);
+    EXPECT_EQ(p, agent->nextPosition());
+}
+
+TEST_F(NavMeshAgent_, DisabledAgentNeverMovesItsObjectAndReenablesWhereItStands) {
+    NavMeshAgent* agent = MakeAgent({-5, 0, -5});
+    ASSERT_TRUE(agent->SetDestination({5, 0, 5}));
+    world.Step(0.1f);
+    agent->SetEnabled(false);
+    const glm::vec3 held = agent->transform()->position();
+    EXPECT_FALSE(agent->SetDestination({0, 0, 0}));
+    EXPECT_TRUE(logs().ContainsSubstring("SetDestination can only be called on an active agent"));
+    for (int i = 0; i < 30; ++i) world.Step(0.1f);
+    EXPECT_EQ(agent->transform()->position(), held);
+    EXPECT_EQ(agent->velocity(), glm::vec3(0.0f));
+    EXPECT_FALSE(agent->hasPath());
+
+    agent->transform()->SetPosition({2, 0, -3});
+    agent->SetEnabled(true);
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_NEAR(glm::distance(agent->nextPosition(), glm::vec3(2, 0, -3)), 0.0f, 1e-3f);
+    world.Step(0.1f);
+    EXPECT_NEAR(glm::distance(agent->transform()->position(), glm::vec3(2, 0, -3)), 0.0f, 1e-3f);
+}
+
+TEST_F(NavMeshAgent_, SamplePositionBakesFromTheMarkedGeometry) {
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition({3, 1, 3}, hit, 2.0f, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.y, 0.0f, 1e-3f);
+    EXPECT_FALSE(NavMesh::SamplePosition({30, 0, 30}, hit, 2.0f, NavMesh::AllAreas));
+}
+
+}  // namespace
