@@ -3,13 +3,13 @@
 #include <string_view>
 
 #include "core/SavedData.h"
-#include "core/SoundAssets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/engine/audio/AudioService.h"
 
 namespace dt {
 namespace {
@@ -47,8 +47,8 @@ AudioClipPtr FindClip(const List& list, E name, std::string_view kind) {
     return nullptr;
 }
 
-void SetSwitchVolume(std::string_view parameter, float db) {
-    if (!sound::System().Mixer().SetFloat(parameter, db))
+void SetSwitchVolume(const engine::AudioMixer& mixer, std::string_view parameter, float db) {
+    if (!mixer.SetFloat(parameter, db))
         DT_LOG_ERROR("SoundManager: the mixer has no parameter '{}'", parameter);
 }
 
@@ -90,10 +90,6 @@ SoundManager* SoundManager::Instance() {
     return sInstance.Get();
 }
 
-void SoundManager::Awake() {
-    sound::EnsureMixer(_MasterMixer);
-}
-
 void SoundManager::Start() {
     InitAudioSourcePool();
     StartCoroutine(CheckForQueueStatus());
@@ -102,12 +98,6 @@ void SoundManager::Start() {
 
 void SoundManager::OnDestroy() {
     if (sInstance.Get() == this) sInstance = nullptr;
-    if (!engine::World::HasCurrent()) return;
-    for (auto* pool : {&mSFXAudioSourcePoolList, &mMusicAudioSourcePoolList, &mUISoundAudioSourcePoolList,
-                       &mVoiceOverAudioSourcePoolList}) {
-        for (auto& c : *pool) sound::System().DestroySource(c.mAsr);
-        pool->clear();
-    }
 }
 
 // ---- pools ---------------------------------------------------------------------------------------
@@ -116,14 +106,15 @@ void SoundManager::InitAudioSourcePool() {
     if (mPoolsMade) return;
     mPoolsMade = true;
     AddPool(mSFXAudioSourcePoolList, _No_Sfx_AudioSource_Pool, GetAudiioMixerGroup(AudioMixerGroupType::SFX));
-    AddPool(mMusicAudioSourcePoolList, _No_Music_AudioSource_Pool, -1);
+    AddPool(mMusicAudioSourcePoolList, _No_Music_AudioSource_Pool, {});
     AddPool(mUISoundAudioSourcePoolList, _No_UISound_AudioSource_Pool,
             GetAudiioMixerGroup(AudioMixerGroupType::UISound));
     AddPool(mVoiceOverAudioSourcePoolList, _No_VoiceOver_AudioSource_Pool,
             GetAudiioMixerGroup(AudioMixerGroupType::VoiceOver));
 }
 
-void SoundManager::AddPool(std::vector<AudioSourceContainer>& pool, int count, int group) {
+void SoundManager::AddPool(std::vector<AudioSourceContainer>& pool, int count,
+                           const engine::AudioMixerGroup& group) {
     // A pool is made once; an editor value beyond this is a typo, not a wish for a thousand voices.
     constexpr int kMaxPool = 64;
     if (count < 0 || count > kMaxPool) {
@@ -131,12 +122,10 @@ void SoundManager::AddPool(std::vector<AudioSourceContainer>& pool, int count, i
         count = count < 0 ? 0 : kMaxPool;
     }
     for (int i = 0; i < count; ++i) {
-        engine::audio::AudioSourceHandle h = sound::System().CreateSource();
-        if (AudioSource* s = sound::System().Source(h)) {
-            s->playOnAwake = false;
-            s->outputAudioMixerGroup = group;
-        }
-        pool.emplace_back(h, 0.0f);
+        auto* s = gameObject()->AddComponent<AudioSource>();
+        s->playOnAwake = false;
+        s->outputAudioMixerGroup = group;
+        pool.emplace_back(s, 0.0f);
     }
 }
 
@@ -185,10 +174,11 @@ engine::Routine SoundManager::CheckForQueueStatus() {
     }
 }
 
-AudioSource* SoundManager::Play(std::vector<AudioSourceContainer>& pool, const AudioClipPtr& clip, int group,
-                                bool loop, float volume, bool setGroup) {
+AudioSource* SoundManager::Play(std::vector<AudioSourceContainer>& pool, const AudioClipPtr& clip,
+                                const engine::AudioMixerGroup& group, bool loop, float volume,
+                                bool setGroup) {
     if (!clip) return nullptr;
-    if (group < 0) {
+    if (group.empty()) {
         // Unrouted, it would escape the player's switches.
         DT_LOG_ERROR("SoundManager: no mixer group for this sound; not played");
         return nullptr;
@@ -196,7 +186,7 @@ AudioSource* SoundManager::Play(std::vector<AudioSourceContainer>& pool, const A
     AudioSource* s = GetAudioSource(pool);
     if (!s) return nullptr;
     s->loop = loop;
-    s->clip = clip;
+    s->clip = engine::AssetRef{clip->name};
     s->volume = volume;
     if (setGroup) s->outputAudioMixerGroup = group;
     s->Play();
@@ -280,18 +270,18 @@ void SoundManager::CbUiExitAnimatioStart() {
 void SoundManager::HandleVolumeChange() {
     if (!HasSwitch(kMusicKey)) StoreSwitch(kMusicKey, 1);
     if (!HasSwitch(kAudioKey)) StoreSwitch(kAudioKey, 1);
-    SetSwitchVolume("musicVol", ReadSwitch(kMusicKey) == 1 ? kOnDb : kOffDb);
-    SetSwitchVolume("audioVol", ReadSwitch(kAudioKey) == 1 ? kOnDb : kOffDb);
+    SetSwitchVolume(_MasterMixer, "musicVol", ReadSwitch(kMusicKey) == 1 ? kOnDb : kOffDb);
+    SetSwitchVolume(_MasterMixer, "audioVol", ReadSwitch(kAudioKey) == 1 ? kOnDb : kOffDb);
 }
 
 void SoundManager::MuteSound() {
-    if (ReadSwitch(kAudioKey) != 0) SetSwitchVolume("audioVol", kOffDb);
-    if (ReadSwitch(kMusicKey) != 0) SetSwitchVolume("musicVol", kOffDb);
+    if (ReadSwitch(kAudioKey) != 0) SetSwitchVolume(_MasterMixer, "audioVol", kOffDb);
+    if (ReadSwitch(kMusicKey) != 0) SetSwitchVolume(_MasterMixer, "musicVol", kOffDb);
 }
 
 void SoundManager::UnMuteSound() {
-    if (ReadSwitch(kAudioKey) != 0) SetSwitchVolume("audioVol", kOnDb);
-    if (ReadSwitch(kMusicKey) != 0) SetSwitchVolume("musicVol", kOnDb);
+    if (ReadSwitch(kAudioKey) != 0) SetSwitchVolume(_MasterMixer, "audioVol", kOnDb);
+    if (ReadSwitch(kMusicKey) != 0) SetSwitchVolume(_MasterMixer, "musicVol", kOnDb);
 }
 
 // ---- lookups ------------------------------------------------------------------------------------
@@ -312,21 +302,25 @@ AudioClipPtr SoundManager::GetThreeDSoundAudioClip(THREEDSOUND soundName_) const
     return FindClip(_3DSoundContainerList, soundName_, "THREEDSOUND");
 }
 
-int SoundManager::GetAudiioMixerGroup(AudioMixerGroupType audioMixerGroupType_) const {
-    for (const auto& c : _AudioMixerContainer)
-        if (c.mAudioMixerGroupType == audioMixerGroupType_) return c.AudioMixerGroupComponent();
+engine::AudioMixerGroup SoundManager::GetAudiioMixerGroup(AudioMixerGroupType audioMixerGroupType_) const {
+    for (const auto& c : _AudioMixerContainer) {
+        if (c.mAudioMixerGroupType != audioMixerGroupType_) continue;
+        if (c.mAudioMixerGroup.Index() >= 0) return c.mAudioMixerGroup;
+        DT_LOG_ERROR("SoundManager: the mixer has no group '{}'", c.mAudioMixerGroup.name);
+        return {};
+    }
     DT_LOG_ERROR("SoundManager: no mixer group of type {}", MemberName(audioMixerGroupType_));
-    return -1;
+    return {};
 }
 
 // ---- records ------------------------------------------------------------------------------------
 
-#define DT_SOUND_CONTAINER(R)                                            \
-    AudioClipPtr R::AudioClipSound() const {                             \
-        return sound::Clip(_Clip);                                       \
-    }                                                                    \
-    void R::Reflect(engine::RecordBuilder<R>& r) {                       \
-        r.Field("_SoundName", &R::_SoundName).Field("_Clip", &R::_Clip); \
+#define DT_SOUND_CONTAINER(R)                                                           \
+    AudioClipPtr R::AudioClipSound() const {                                            \
+        return _Clip.empty() ? nullptr : engine::AudioService::Clips().Get(_Clip.name); \
+    }                                                                                   \
+    void R::Reflect(engine::RecordBuilder<R>& r) {                                      \
+        r.Field("_SoundName", &R::_SoundName).Field("_Clip", &R::_Clip);                \
     }
 DT_SOUND_CONTAINER(SoundContainer_SFX)
 DT_SOUND_CONTAINER(SoundContainer_MUSIC)
@@ -335,19 +329,9 @@ DT_SOUND_CONTAINER(SoundContainer_UISOUND)
 DT_SOUND_CONTAINER(SoundContainer_THREEDSOUND)
 #undef DT_SOUND_CONTAINER
 
-int AudioMixerGroupContainer::AudioMixerGroupComponent() const {
-    const int g = sound::System().Mixer().FindGroup(mAudioMixerGroup);
-    if (g < 0) DT_LOG_ERROR("SoundManager: the mixer has no group '{}'", mAudioMixerGroup);
-    return g;
-}
-
 void AudioMixerGroupContainer::Reflect(engine::RecordBuilder<AudioMixerGroupContainer>& r) {
     r.Field("mAudioMixerGroup", &AudioMixerGroupContainer::mAudioMixerGroup)
         .Field("mAudioMixerGroupType", &AudioMixerGroupContainer::mAudioMixerGroupType);
-}
-
-AudioSource* AudioSourceContainer::Asr() const {
-    return sound::System().Source(mAsr);
 }
 
 }  // namespace dt

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "platform/engine/AudioClip.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/AudioSystem.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/audio/AudioMixerGroup.h"
+#include "platform/engine/audio/AudioSource.h"
 
 namespace dt {
 
@@ -32,8 +32,7 @@ struct SoundContainer_THREEDSOUND;
 struct AudioMixerGroupContainer;
 struct AudioSourceContainer;
 
-// The voice a pool hands out; valid for the call that received it.
-using AudioSource = engine::audio::AudioSource;
+using AudioSource = engine::AudioSource;
 using AudioClipPtr = std::shared_ptr<const engine::audio::AudioClip>;
 
 class SoundManager : public engine::Component {
@@ -194,8 +193,9 @@ class SoundManager : public engine::Component {
     AudioClipPtr GetVoiceOverAudioClip(VOICEOVER soundName_) const;
     AudioClipPtr GetUISoundAudioClip(UISOUND soundName_) const;
     AudioClipPtr GetThreeDSoundAudioClip(THREEDSOUND soundName_) const;
-    // The mixer group index of the first _AudioMixerContainer entry of that type; -1 when none.
-    int GetAudiioMixerGroup(AudioMixerGroupType audioMixerGroupType_) const;
+    // The group of the first _AudioMixerContainer entry of that type; empty (logged) when none or
+    // when the mixer lacks it.
+    engine::AudioMixerGroup GetAudiioMixerGroup(AudioMixerGroupType audioMixerGroupType_) const;
 
     AudioSource* GetAudioSource(std::vector<AudioSourceContainer>& audioSourceContainerList_);
     AudioSourceContainer* GetMinTimeAudioSourceContainer(std::vector<AudioSourceContainer>& asr_);
@@ -224,18 +224,17 @@ class SoundManager : public engine::Component {
     std::vector<AudioSourceContainer> mVoiceOverAudioSourcePoolList;
     std::vector<AudioSourceContainer> mUISoundAudioSourcePoolList;
     std::vector<AudioMixerGroupContainer> _AudioMixerContainer;
-    engine::AssetRef _MasterMixer{"mixer"};
+    engine::AudioMixer _MasterMixer{"mixer"};
     std::vector<VOICEOVER> mQuitVoiceOverSoundList;
     std::vector<VOICEOVER> mMeleeFightVoiceOverSoundList;
 
-    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
 private:
-    AudioSource* Play(std::vector<AudioSourceContainer>& pool, const AudioClipPtr& clip, int group, bool loop,
-                      float volume, bool setGroup);
-    void AddPool(std::vector<AudioSourceContainer>& pool, int count, int group);
+    AudioSource* Play(std::vector<AudioSourceContainer>& pool, const AudioClipPtr& clip,
+                      const engine::AudioMixerGroup& group, bool loop, float volume, bool setGroup);
+    void AddPool(std::vector<AudioSourceContainer>& pool, int count, const engine::AudioMixerGroup& group);
     static void StopPool(std::vector<AudioSourceContainer>& pool);
     bool mPoolsMade = false;
 };
@@ -291,26 +290,24 @@ struct SoundContainer_THREEDSOUND {
     static void Reflect(engine::RecordBuilder<SoundContainer_THREEDSOUND>& r);
 };
 
-// A mixer group (by name in the mixer asset) and the type the game asks for it by.
+// A mixer group and the type the game asks for it by.
 struct AudioMixerGroupContainer {
-    std::string mAudioMixerGroup;
+    engine::AudioMixerGroup mAudioMixerGroup;
     SoundManager::AudioMixerGroupType mAudioMixerGroupType{};
     AudioMixerGroupContainer() = default;
     AudioMixerGroupContainer(std::string group, SoundManager::AudioMixerGroupType type)
-        : mAudioMixerGroup(std::move(group)), mAudioMixerGroupType(type) {}
-    // The group's index in the mixer; -1 when the mixer has no such group.
-    int AudioMixerGroupComponent() const;
+        : mAudioMixerGroup{std::move(group)}, mAudioMixerGroupType(type) {}
+    const engine::AudioMixerGroup& AudioMixerGroupComponent() const { return mAudioMixerGroup; }
     SoundManager::AudioMixerGroupType AudioMixerGroupType() const { return mAudioMixerGroupType; }
     static void Reflect(engine::RecordBuilder<AudioMixerGroupContainer>& r);
 };
 
 // One pooled source and the game time at which it was last handed out (0 or less: free).
 struct AudioSourceContainer {
-    engine::audio::AudioSourceHandle mAsr;
+    engine::Ref<AudioSource> mAsr;
     float mPlayTime = 0.0f;
-    AudioSourceContainer(engine::audio::AudioSourceHandle asr, float playTime)
-        : mAsr(asr), mPlayTime(playTime) {}
-    AudioSource* Asr() const;
+    AudioSourceContainer(AudioSource* asr, float playTime) : mAsr(asr), mPlayTime(playTime) {}
+    AudioSource* Asr() const { return mAsr.Get(); }
     float PlayTime() const { return mPlayTime; }
 };
 

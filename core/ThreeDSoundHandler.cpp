@@ -1,10 +1,7 @@
 #include "core/ThreeDSoundHandler.h"
 
-#include "core/SoundAssets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
 
 namespace dt {
 
@@ -12,47 +9,34 @@ void ThreeDSoundHandler::Reflect(engine::TypeBuilder<ThreeDSoundHandler>& t) {
     t.Field("_MainSoundName", &ThreeDSoundHandler::_MainSoundName);
 }
 
-AudioSource* ThreeDSoundHandler::Source() const {
-    return mAudioSource ? sound::System().Source(mAudioSource) : nullptr;
-}
-
 void ThreeDSoundHandler::Awake() {
-    mAudioSource = sound::System().CreateSource();
-    AudioSource* s = Source();
-    if (!s) return;
-    s->playOnAwake = false;
-    s->spatialBlend = 1.0f;
-    s->position = transform()->position();
-    if (SoundManager* m = SoundManager::Instance()) {
-        sound::EnsureMixer(m->_MasterMixer);  // this object may wake before the manager
-        s->outputAudioMixerGroup = m->GetAudiioMixerGroup(SoundManager::AudioMixerGroupType::ThreeDSound);
-    } else {
-        DT_LOG_ERROR("ThreeDSoundHandler: no SoundManager to route '{}' through", name());
+    mAudioSource = GetComponent<AudioSource>();
+    AudioSource* s = mAudioSource.Get();
+    if (!s) {
+        DT_LOG_ERROR("ThreeDSoundHandler: '{}' has no audio source", name());
+        return;
     }
+    s->spatialBlend = 1.0f;
+    if (SoundManager* m = SoundManager::Instance())
+        s->outputAudioMixerGroup = m->GetAudiioMixerGroup(SoundManager::AudioMixerGroupType::ThreeDSound);
+    else
+        DT_LOG_ERROR("ThreeDSoundHandler: no SoundManager to route '{}' through", name());
 }
 
 void ThreeDSoundHandler::Start() {
     SetClip(_MainSoundName);
 }
 
-void ThreeDSoundHandler::LateUpdate() {
-    if (AudioSource* s = Source()) s->position = transform()->position();
-}
-
-void ThreeDSoundHandler::OnDestroy() {
-    if (mAudioSource && engine::World::HasCurrent()) sound::System().DestroySource(mAudioSource);
-    mAudioSource = {};
-}
-
 void ThreeDSoundHandler::SetClip(SoundManager::THREEDSOUND threeDSound_) {
-    AudioSource* s = Source();
+    AudioSource* s = mAudioSource.Get();
     SoundManager* m = SoundManager::Instance();
     if (!s || !m) return;
-    s->clip = m->GetThreeDSoundAudioClip(threeDSound_);
+    AudioClipPtr clip = m->GetThreeDSoundAudioClip(threeDSound_);
+    s->clip = clip ? engine::AssetRef{clip->name} : engine::AssetRef{};
 }
 
 void ThreeDSoundHandler::PlaySound(bool loop_, float vol_) {
-    AudioSource* s = Source();
+    AudioSource* s = mAudioSource.Get();
     if (!s) return;
     s->loop = loop_;
     s->volume = vol_;
@@ -60,7 +44,7 @@ void ThreeDSoundHandler::PlaySound(bool loop_, float vol_) {
 }
 
 void ThreeDSoundHandler::StopSound() {
-    if (AudioSource* s = Source()) s->Stop();
+    if (AudioSource* s = mAudioSource.Get()) s->Stop();
 }
 
 }  // namespace dt

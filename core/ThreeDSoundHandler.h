@@ -1,6 +1,6 @@
-// ThreeDSoundHandler: a positioned sound (pigeons, vehicles) on its own audio source, fully 3D and
-// routed to the ThreeDSound mixer group. It takes the clip of _MainSoundName when it starts; the
-// owner may switch clips and play or stop. StopAllAudio leaves these sounds alone.
+// ThreeDSoundHandler: a positioned sound (pigeons, vehicles) on the audio source of its object,
+// made fully 3D and routed to the ThreeDSound mixer group. It takes the clip of _MainSoundName
+// when it starts; the owner may switch clips and play or stop. StopAllAudio leaves it alone.
 #pragma once
 
 #include "core/SoundManager.h"
@@ -15,18 +15,11 @@ class ThreeDSoundHandler : public engine::Component {
     void PlaySound(bool loop_, float vol_);
     void StopSound();
 
-    // The object's source; null before creation or after destruction.
-    AudioSource* Source() const;
-
+    engine::Ref<AudioSource> mAudioSource;
     SoundManager::THREEDSOUND _MainSoundName = SoundManager::THREEDSOUND::PIEGON_IDLE;
 
     void Awake() override;
     void Start() override;
-    void LateUpdate() override;
-    void OnDestroy() override;
-
-private:
-    engine::audio::AudioSourceHandle mAudioSource;
 };
 
 }  // namespace dt

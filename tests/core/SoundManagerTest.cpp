@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "core/SoundAssets.h"
 #include "core/SoundComponents.h"
 #include "core/SoundManager.h"
 #include "core/ThreeDSoundHandler.h"
@@ -10,11 +9,13 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/audio/AudioService.h"
 #include "tests/support/TestEnv.h"
 
 using namespace dt;
 using engine::audio::AudioClip;
 using SM = SoundManager;
+using engine::AudioService;
 
 namespace {
 
@@ -23,11 +24,14 @@ constexpr float kDt = 0.05f;
 class SoundManager_ : public dttest::DtTest {
 protected:
     void SetUp() override {
-        auto& lib = sound::ClipLibrary();
+        // The run's clip library and mixer outlive a test: own clip names, authored switch values.
+        auto& lib = AudioService::Clips();
         for (const char* n : {"SHOOT_PISTOL", "SHOOT_SNIPER", "ZOOM_IN", "MAIN_BG", "MUMBAI_AMBIENT",
                               "Quit_1", "Quit_2", "Retry_1", "BUTTON_CLICK", "POPUP", "BUS_ENGINE"})
-            lib.Add(AudioClip::Silent(n, 5.0f));
-        lib.Add(AudioClip::Silent("FOOTSTEP", 0.08f));
+            lib.Add(AudioClip::Silent(Clip(n), 5.0f));
+        lib.Add(AudioClip::Silent(Clip("FOOTSTEP"), 0.08f));
+        AudioService::System().Mixer().ClearFloat("musicVol");
+        AudioService::System().Mixer().ClearFloat("audioVol");
     }
 
     // A manager like the one in the start-up scene; started by the first Step.
@@ -38,18 +42,18 @@ protected:
         m->_No_Music_AudioSource_Pool = 1;
         m->_No_VoiceOver_AudioSource_Pool = 1;
         m->_No_UISound_AudioSource_Pool = 1;
-        m->_SfxSoundContainerList = {{SM::SFX::SHOOT_PISTOL, {"SHOOT_PISTOL"}},
-                                     {SM::SFX::SHOOT_SNIPER, {"SHOOT_SNIPER"}},
-                                     {SM::SFX::ZOOM_IN, {"ZOOM_IN"}},
-                                     {SM::SFX::FOOTSTEP, {"FOOTSTEP"}}};
-        m->_MusicSoundContainerList = {{SM::MUSIC::MAIN_BG, {"MAIN_BG"}},
-                                       {SM::MUSIC::MUMBAI_AMBIENT, {"MUMBAI_AMBIENT"}}};
-        m->_VoiceOverSoundContainerList = {{SM::VOICEOVER::Quit_1, {"Quit_1"}},
-                                           {SM::VOICEOVER::Quit_2, {"Quit_2"}},
-                                           {SM::VOICEOVER::Retry_1, {"Retry_1"}}};
-        m->_UISoundSoundContainerList = {{SM::UISOUND::BUTTON_CLICK, {"BUTTON_CLICK"}},
-                                         {SM::UISOUND::POPUP, {"POPUP"}}};
-        m->_3DSoundContainerList = {{SM::THREEDSOUND::BUS_ENGINE, {"BUS_ENGINE"}}};
+        m->_SfxSoundContainerList = {{SM::SFX::SHOOT_PISTOL, {Clip("SHOOT_PISTOL")}},
+                                     {SM::SFX::SHOOT_SNIPER, {Clip("SHOOT_SNIPER")}},
+                                     {SM::SFX::ZOOM_IN, {Clip("ZOOM_IN")}},
+                                     {SM::SFX::FOOTSTEP, {Clip("FOOTSTEP")}}};
+        m->_MusicSoundContainerList = {{SM::MUSIC::MAIN_BG, {Clip("MAIN_BG")}},
+                                       {SM::MUSIC::MUMBAI_AMBIENT, {Clip("MUMBAI_AMBIENT")}}};
+        m->_VoiceOverSoundContainerList = {{SM::VOICEOVER::Quit_1, {Clip("Quit_1")}},
+                                           {SM::VOICEOVER::Quit_2, {Clip("Quit_2")}},
+                                           {SM::VOICEOVER::Retry_1, {Clip("Retry_1")}}};
+        m->_UISoundSoundContainerList = {{SM::UISOUND::BUTTON_CLICK, {Clip("BUTTON_CLICK")}},
+                                         {SM::UISOUND::POPUP, {Clip("POPUP")}}};
+        m->_3DSoundContainerList = {{SM::THREEDSOUND::BUS_ENGINE, {Clip("BUS_ENGINE")}}};
         using G = SM::AudioMixerGroupType;
         m->_AudioMixerContainer = {{"Master", G::Default},          {"Music_Ambience", G::Music_Ambience},
                                    {"Music_Menu", G::Music_Menu},   {"SFX", G::SFX},
@@ -58,16 +62,18 @@ protected:
         return m;
     }
 
+    static std::string Clip(const char* member) { return std::string("test_") + member; }
+
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            world.Step(kDt);
-            sound::System().Update(kDt);
-        }
+        for (int i = 0; i < frames; ++i) world.Step(kDt);
+    }
+    static float Gain(const AudioSource* s) {
+        return AudioService::System().Mixer().GroupGain(s->outputAudioMixerGroup.Index());
     }
 
     static float Param(const char* name) {
         float v = 1234.0f;
-        EXPECT_TRUE(sound::System().Mixer().GetFloat(name, v)) << name;
+        EXPECT_TRUE(AudioService::System().Mixer().GetFloat(name, v)) << name;
         return v;
     }
     static bool Playing(AudioSource* s) { return s && s->isPlaying(); }
@@ -86,10 +92,10 @@ TEST_F(SoundManager_, FullPoolCutsOffTheSoundHandedOutLongestAgo) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
     EXPECT_EQ(third, first);  // the first effect is cut off, the second plays on
-    EXPECT_EQ(third->clip->name, "ZOOM_IN");
+    EXPECT_EQ(third->clip.name, Clip("ZOOM_IN"));
     EXPECT_FLOAT_EQ(third->volume, 0.5f);
     EXPECT_TRUE(Playing(second));
-    EXPECT_EQ(second->clip->name, "SHOOT_SNIPER");
+    EXPECT_EQ(second->clip.name, Clip("SHOOT_SNIPER"));
     EXPECT_FLOAT_EQ(m->mSFXAudioSourcePoolList[0].PlayTime(), engine::Time::time);
 }
 
@@ -178,13 +184,13 @@ TEST_F(SoundManager_, FreshInstallCreatesBothSwitchesOnAndMusicOffMutesOnlyMusic
     m->HandleVolumeChange();
     EXPECT_FLOAT_EQ(Param("musicVol"), -80.0f);
     EXPECT_FLOAT_EQ(Param("audioVol"), 0.0f);
-    EXPECT_EQ(sound::System().EffectiveGain(*music), 0.0f);
-    EXPECT_GT(sound::System().EffectiveGain(*effect), 0.5f);
+    EXPECT_EQ(Gain(music), 0.0f);
+    EXPECT_GT(Gain(effect), 0.5f);
 
     engine::PlayerPrefs::SetInt("PREF_ISAUDIO", 0);
     m->HandleVolumeChange();
     EXPECT_FLOAT_EQ(Param("audioVol"), -80.0f);
-    EXPECT_EQ(sound::System().EffectiveGain(*effect), 0.0f);
+    EXPECT_EQ(Gain(effect), 0.0f);
 }
 
 TEST_F(SoundManager_, MuteAndUnmuteLeaveASwitchedOffKindAlone) {
@@ -202,18 +208,17 @@ TEST_F(SoundManager_, MuteAndUnmuteLeaveASwitchedOffKindAlone) {
 TEST_F(SoundManager_, MusicTakesTheGroupOfEachPlayAndLogsItsName) {
     SM* m = MakeManager();
     Step();
-    const auto& mixer = sound::System().Mixer();
     m->PlayMusicSound(SM::MUSIC::MAIN_BG, true, 1.0f, SM::AudioMixerGroupType::Music_Menu);
     AudioSource* music = m->mMusicAudioSourcePoolList[0].Asr();
     EXPECT_TRUE(logs().Contains("PlayMusicSound MAIN_BG"));
-    EXPECT_EQ(music->outputAudioMixerGroup, mixer.FindGroup("Music_Menu"));
+    EXPECT_EQ(music->outputAudioMixerGroup.name, "Music_Menu");
     EXPECT_TRUE(music->loop);
     m->PlayMusicSound(SM::MUSIC::MUMBAI_AMBIENT, true, 0.8f, SM::AudioMixerGroupType::Music_Ambience);
-    EXPECT_EQ(music->outputAudioMixerGroup, mixer.FindGroup("Music_Ambience"));
-    EXPECT_EQ(music->clip->name, "MUMBAI_AMBIENT");
-    EXPECT_EQ(m->mSFXAudioSourcePoolList[0].Asr()->outputAudioMixerGroup, mixer.FindGroup("SFX"));
-    EXPECT_EQ(m->mUISoundAudioSourcePoolList[0].Asr()->outputAudioMixerGroup, mixer.FindGroup("UISound"));
-    EXPECT_EQ(m->mVoiceOverAudioSourcePoolList[0].Asr()->outputAudioMixerGroup, mixer.FindGroup("VoiceOver"));
+    EXPECT_EQ(music->outputAudioMixerGroup.name, "Music_Ambience");
+    EXPECT_EQ(music->clip.name, Clip("MUMBAI_AMBIENT"));
+    EXPECT_EQ(m->mSFXAudioSourcePoolList[0].Asr()->outputAudioMixerGroup.name, "SFX");
+    EXPECT_EQ(m->mUISoundAudioSourcePoolList[0].Asr()->outputAudioMixerGroup.name, "UISound");
+    EXPECT_EQ(m->mVoiceOverAudioSourcePoolList[0].Asr()->outputAudioMixerGroup.name, "VoiceOver");
 }
 
 TEST_F(SoundManager_, MissingEntriesPlayNothingAndTakeNoSource) {
@@ -231,7 +236,9 @@ TEST_F(SoundManager_, MissingEntriesPlayNothingAndTakeNoSource) {
 
 TEST_F(SoundManager_, StopAllAudioStopsEveryPoolButLeavesPositionedSounds) {
     SM* m = MakeManager();
-    auto* bus = engine::GameObject::Create("Bus")->AddComponent<ThreeDSoundHandler>();
+    auto* busObject = engine::GameObject::Create("Bus");
+    busObject->AddComponent<AudioSource>();
+    auto* bus = busObject->AddComponent<ThreeDSoundHandler>();
     bus->_MainSoundName = SM::THREEDSOUND::BUS_ENGINE;
     Step();
     bus->PlaySound(true, 0.7f);
@@ -240,17 +247,17 @@ TEST_F(SoundManager_, StopAllAudioStopsEveryPoolButLeavesPositionedSounds) {
     m->PlayQuitSound();
     m->PlayUISound(SM::UISOUND::BUTTON_CLICK, false, 1.0f);
     ASSERT_TRUE(Playing(m->mVoiceOverAudioSourcePoolList[0].Asr()));
-    const std::string quit = m->mVoiceOverAudioSourcePoolList[0].Asr()->clip->name;
-    EXPECT_TRUE(quit == "Quit_1" || quit == "Quit_2") << quit;
+    const std::string quit = m->mVoiceOverAudioSourcePoolList[0].Asr()->clip.name;
+    EXPECT_TRUE(quit == Clip("Quit_1") || quit == Clip("Quit_2")) << quit;
 
     m->StopAllAudio();
     for (auto* pool : {&m->mSFXAudioSourcePoolList, &m->mMusicAudioSourcePoolList,
                        &m->mUISoundAudioSourcePoolList, &m->mVoiceOverAudioSourcePoolList})
         for (auto& c : *pool) EXPECT_FALSE(Playing(c.Asr()));
-    ASSERT_TRUE(Playing(bus->Source()));
-    EXPECT_EQ(bus->Source()->clip->name, "BUS_ENGINE");
-    EXPECT_FLOAT_EQ(bus->Source()->spatialBlend, 1.0f);
-    EXPECT_EQ(bus->Source()->outputAudioMixerGroup, sound::System().Mixer().FindGroup("ThreeDSound"));
+    ASSERT_TRUE(Playing(bus->mAudioSource.Get()));
+    EXPECT_EQ(bus->mAudioSource.Get()->clip.name, Clip("BUS_ENGINE"));
+    EXPECT_FLOAT_EQ(bus->mAudioSource.Get()->spatialBlend, 1.0f);
+    EXPECT_EQ(bus->mAudioSource->outputAudioMixerGroup.name, "ThreeDSound");
 }
 
 TEST_F(SoundManager_, ButtonClickPlaysItsInterfaceSoundOnlyWhileTheHandlerIsEnabled) {
@@ -263,7 +270,7 @@ TEST_F(SoundManager_, ButtonClickPlaysItsInterfaceSoundOnlyWhileTheHandlerIsEnab
     AudioSource* ui = m->mUISoundAudioSourcePoolList[0].Asr();
     button->Press();
     ASSERT_TRUE(Playing(ui));
-    EXPECT_EQ(ui->clip->name, "POPUP");
+    EXPECT_EQ(ui->clip.name, Clip("POPUP"));
     EXPECT_FALSE(ui->loop);
     m->StopUISound();
     handler->SetEnabled(false);
@@ -273,12 +280,15 @@ TEST_F(SoundManager_, ButtonClickPlaysItsInterfaceSoundOnlyWhileTheHandlerIsEnab
 
 TEST_F(SoundManager_, InstanceFindsTheSceneManagerAndForgetsItWhenDestroyed) {
     EXPECT_EQ(SM::Instance(), nullptr);
+    const size_t voices = AudioService::System().SourceCount();
     SM* m = MakeManager();
+    Step();
+    EXPECT_EQ(AudioService::System().SourceCount(), voices + 5);
     EXPECT_EQ(SM::Instance(), m);
     engine::Destroy(m->gameObject());
     Step();
     EXPECT_EQ(SM::Instance(), nullptr);
-    EXPECT_EQ(sound::System().SourceCount(), 0u);
+    EXPECT_EQ(AudioService::System().SourceCount(), voices);
 }
 
 }  // namespace
@@ -315,7 +325,7 @@ TEST_F(SoundManagerContent, TemplateCoversEveryMemberAndGroupType) {
     ExpectEveryMember<SM::THREEDSOUND>([&](SM::THREEDSOUND e) { return m->GetThreeDSoundAudioClip(e); });
     const auto& types = EngineEnumNames(SM::AudioMixerGroupType{});
     for (size_t i = 0; i < types.size(); ++i)
-        EXPECT_GE(m->GetAudiioMixerGroup(static_cast<SM::AudioMixerGroupType>(i)), 0) << types[i];
+        EXPECT_GE(m->GetAudiioMixerGroup(static_cast<SM::AudioMixerGroupType>(i)).Index(), 0) << types[i];
     EXPECT_EQ(m->mSFXAudioSourcePoolList.size(), 8u);
     for (const auto& line : logs().Lines()) EXPECT_NE(line.text.rfind("Content:", 0), 0u) << line.text;
 }
