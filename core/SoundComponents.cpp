@@ -1,6 +1,7 @@
 #include "core/SoundComponents.h"
 
 #include "core/SoundManager.h"
+#include "core/SoundSample.h"
 #include "core/ThreeDSoundHandler.h"
 #include "core/UISoundHandler.h"
 
@@ -10,6 +11,7 @@ void RegisterSoundComponents() {
     engine::ComponentRegistry::Register<SoundManager>();
     engine::ComponentRegistry::Register<ThreeDSoundHandler>();
     engine::ComponentRegistry::Register<UISoundHandler>();
+    engine::ComponentRegistry::Register<SoundSample>();
 }
 
 }  // namespace dt

@@ -2,6 +2,7 @@
 
 #include "core/SoundComponents.h"
 #include "core/SoundManager.h"
+#include "core/SoundSample.h"
 #include "core/ThreeDSoundHandler.h"
 #include "core/UISoundHandler.h"
 #include "platform/engine/EngineComponents.h"
@@ -276,6 +277,25 @@ TEST_F(SoundManager_, ButtonClickPlaysItsInterfaceSoundOnlyWhileTheHandlerIsEnab
     handler->SetEnabled(false);
     button->Press();
     EXPECT_FALSE(Playing(ui));
+}
+
+TEST_F(SoundManager_, SampleSweepsTheMusicFilterOpenAndStops) {
+    auto& mixer = AudioService::System().Mixer();
+    mixer.ClearFloat("BgMusicFilterValue");
+    auto* sample = engine::GameObject::Create("Sample")->AddComponent<SoundSample>();
+    sample->withMixer = true;
+    sample->lowPassFilterValue = 21000.0f;
+    Step(20);  // one second: 21,000 -> 21,800
+    float hz = 0.0f;
+    ASSERT_TRUE(mixer.GetFloat("BgMusicFilterValue", hz));
+    EXPECT_NEAR(hz, 21800.0f, 1.0f);
+    Step(20);
+    const float open = sample->lowPassFilterValue;
+    EXPECT_GE(open, 22000.0f);
+    Step(5);
+    EXPECT_EQ(sample->lowPassFilterValue, open);
+    EXPECT_EQ(SoundSample::SharedInstance(), sample);
+    mixer.ClearFloat("BgMusicFilterValue");
 }
 
 TEST_F(SoundManager_, InstanceFindsTheSceneManagerAndForgetsItWhenDestroyed) {
