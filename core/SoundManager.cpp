@@ -122,14 +122,15 @@ void SoundManager::AddPool(std::vector<AudioSourceContainer>& pool, int count,
         count = count < 0 ? 0 : kMaxPool;
     }
     for (int i = 0; i < count; ++i) {
-        auto* s = gameObject()->AddComponent<AudioSource>();
+        auto* s = gameObject()->AddComponent<engine::AudioSource>();
         s->playOnAwake = false;
         s->outputAudioMixerGroup = group;
         pool.emplace_back(s, 0.0f);
     }
 }
 
-AudioSource* SoundManager::GetAudioSource(std::vector<AudioSourceContainer>& audioSourceContainerList_) {
+engine::AudioSource* SoundManager::GetAudioSource(
+    std::vector<AudioSourceContainer>& audioSourceContainerList_) {
     if (audioSourceContainerList_.empty()) {
         DT_LOG_ERROR("SoundManager: a sound pool is empty");
         return nullptr;
@@ -140,7 +141,7 @@ AudioSource* SoundManager::GetAudioSource(std::vector<AudioSourceContainer>& aud
     AudioSourceContainer* chosen = nullptr;
     if (freeCount > 0) {
         for (auto& c : audioSourceContainerList_) {
-            AudioSource* s = c.Asr();
+            engine::AudioSource* s = c.Asr();
             if (s && !s->isPlaying()) {
                 chosen = &c;
                 break;
@@ -166,7 +167,7 @@ engine::Routine SoundManager::CheckForQueueStatus() {
                            &mVoiceOverAudioSourcePoolList}) {
             for (auto& c : *pool) {
                 if (c.mPlayTime <= 0.0f) continue;
-                AudioSource* s = c.Asr();
+                engine::AudioSource* s = c.Asr();
                 if (!s || !s->isPlaying()) c.mPlayTime = 0.0f;
             }
         }
@@ -174,16 +175,16 @@ engine::Routine SoundManager::CheckForQueueStatus() {
     }
 }
 
-AudioSource* SoundManager::Play(std::vector<AudioSourceContainer>& pool, const AudioClipPtr& clip,
-                                const engine::AudioMixerGroup& group, bool loop, float volume,
-                                bool setGroup) {
+engine::AudioSource* SoundManager::Play(std::vector<AudioSourceContainer>& pool, const AudioClipPtr& clip,
+                                        const engine::AudioMixerGroup& group, bool loop, float volume,
+                                        bool setGroup) {
     if (!clip) return nullptr;
     if (group.empty()) {
         // Unrouted, it would escape the player's switches.
         DT_LOG_ERROR("SoundManager: no mixer group for this sound; not played");
         return nullptr;
     }
-    AudioSource* s = GetAudioSource(pool);
+    engine::AudioSource* s = GetAudioSource(pool);
     if (!s) return nullptr;
     s->loop = loop;
     s->clip = engine::AssetRef{clip->name};
@@ -199,7 +200,7 @@ void SoundManager::PlaySFXSound(SFX soundName_, bool loop_, float volume_) {
     PlaySFXSoundReturnVal(soundName_, loop_, volume_);
 }
 
-AudioSource* SoundManager::PlaySFXSoundReturnVal(SFX soundName_, bool loop_, float volume_) {
+engine::AudioSource* SoundManager::PlaySFXSoundReturnVal(SFX soundName_, bool loop_, float volume_) {
     return Play(mSFXAudioSourcePoolList, GetSfxAudioClip(soundName_),
                 GetAudiioMixerGroup(AudioMixerGroupType::SFX), loop_, volume_, false);
 }
@@ -223,7 +224,7 @@ void SoundManager::PlayVoiceOverSound(VOICEOVER soundName_, bool loop_, float vo
 
 void SoundManager::StopPool(std::vector<AudioSourceContainer>& pool) {
     for (auto& c : pool)
-        if (AudioSource* s = c.Asr()) s->Stop();
+        if (engine::AudioSource* s = c.Asr()) s->Stop();
 }
 
 void SoundManager::StopSFXSound() {

@@ -32,7 +32,6 @@ struct SoundContainer_THREEDSOUND;
 struct AudioMixerGroupContainer;
 struct AudioSourceContainer;
 
-using AudioSource = engine::AudioSource;
 using AudioClipPtr = std::shared_ptr<const engine::audio::AudioClip>;
 
 class SoundManager : public engine::Component {
@@ -163,7 +162,7 @@ class SoundManager : public engine::Component {
 
     void PlaySFXSound(SFX soundName_, bool loop_, float volume_);
     // Null when nothing was played (no clip, no group, empty pool).
-    AudioSource* PlaySFXSoundReturnVal(SFX soundName_, bool loop_, float volume_);
+    engine::AudioSource* PlaySFXSoundReturnVal(SFX soundName_, bool loop_, float volume_);
     void PlayMusicSound(MUSIC soundName_, bool loop_, float volume_,
                         AudioMixerGroupType audioMixerGroupType_);
     void PlayUISound(UISOUND soundName_, bool loop_, float volume_);
@@ -197,7 +196,7 @@ class SoundManager : public engine::Component {
     // when the mixer lacks it.
     engine::AudioMixerGroup GetAudiioMixerGroup(AudioMixerGroupType audioMixerGroupType_) const;
 
-    AudioSource* GetAudioSource(std::vector<AudioSourceContainer>& audioSourceContainerList_);
+    engine::AudioSource* GetAudioSource(std::vector<AudioSourceContainer>& audioSourceContainerList_);
     AudioSourceContainer* GetMinTimeAudioSourceContainer(std::vector<AudioSourceContainer>& asr_);
     void InitAudioSourcePool();
     engine::Routine CheckForQueueStatus();
@@ -232,8 +231,8 @@ class SoundManager : public engine::Component {
     void OnDestroy() override;
 
 private:
-    AudioSource* Play(std::vector<AudioSourceContainer>& pool, const AudioClipPtr& clip,
-                      const engine::AudioMixerGroup& group, bool loop, float volume, bool setGroup);
+    engine::AudioSource* Play(std::vector<AudioSourceContainer>& pool, const AudioClipPtr& clip,
+                              const engine::AudioMixerGroup& group, bool loop, float volume, bool setGroup);
     void AddPool(std::vector<AudioSourceContainer>& pool, int count, const engine::AudioMixerGroup& group);
     static void StopPool(std::vector<AudioSourceContainer>& pool);
     bool mPoolsMade = false;
@@ -304,10 +303,10 @@ struct AudioMixerGroupContainer {
 
 // One pooled source and the game time at which it was last handed out (0 or less: free).
 struct AudioSourceContainer {
-    engine::Ref<AudioSource> mAsr;
+    engine::Ref<engine::AudioSource> mAsr;
     float mPlayTime = 0.0f;
-    AudioSourceContainer(AudioSource* asr, float playTime) : mAsr(asr), mPlayTime(playTime) {}
-    AudioSource* Asr() const { return mAsr.Get(); }
+    AudioSourceContainer(engine::AudioSource* asr, float playTime) : mAsr(asr), mPlayTime(playTime) {}
+    engine::AudioSource* Asr() const { return mAsr.Get(); }
     float PlayTime() const { return mPlayTime; }
 };
 

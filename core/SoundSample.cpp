@@ -38,13 +38,13 @@ void SoundSample::Update() {
 }
 
 void SoundSample::PlayFireSound() {
-    if (AudioSource* s = GuShotShotAudioSource.Get()) s->Play();
+    if (engine::AudioSource* s = GuShotShotAudioSource.Get()) s->Play();
 }
 
 void SoundSample::PlayFireSoundWithAddComponenet() {
-    AudioSource* original = GuShotShotAudioSource.Get();
+    engine::AudioSource* original = GuShotShotAudioSource.Get();
     if (!original) return;
-    auto* s = gameObject()->AddComponent<AudioSource>();
+    auto* s = gameObject()->AddComponent<engine::AudioSource>();
     s->playOnAwake = false;
     s->clip = original->clip;
     s->outputAudioMixerGroup = gunshotGroup;

@@ -17,7 +17,7 @@ class SoundSample : public engine::Component {
     void PlayFireSoundWithAddComponenet();
 
     static inline engine::Ref<SoundSample> sInstance;
-    engine::Ref<AudioSource> GuShotShotAudioSource;
+    engine::Ref<engine::AudioSource> GuShotShotAudioSource;
     engine::AudioMixer masterMixer{"mixer"};
     engine::AudioMixerGroup gunshotGroup;
     bool withMixer = false;

@@ -10,8 +10,8 @@ void ThreeDSoundHandler::Reflect(engine::TypeBuilder<ThreeDSoundHandler>& t) {
 }
 
 void ThreeDSoundHandler::Awake() {
-    mAudioSource = GetComponent<AudioSource>();
-    AudioSource* s = mAudioSource.Get();
+    mAudioSource = GetComponent<engine::AudioSource>();
+    engine::AudioSource* s = mAudioSource.Get();
     if (!s) {
         DT_LOG_ERROR("ThreeDSoundHandler: '{}' has no audio source", name());
         return;
@@ -28,7 +28,7 @@ void ThreeDSoundHandler::Start() {
 }
 
 void ThreeDSoundHandler::SetClip(SoundManager::THREEDSOUND threeDSound_) {
-    AudioSource* s = mAudioSource.Get();
+    engine::AudioSource* s = mAudioSource.Get();
     SoundManager* m = SoundManager::Instance();
     if (!s || !m) return;
     AudioClipPtr clip = m->GetThreeDSoundAudioClip(threeDSound_);
@@ -36,7 +36,7 @@ void ThreeDSoundHandler::SetClip(SoundManager::THREEDSOUND threeDSound_) {
 }
 
 void ThreeDSoundHandler::PlaySound(bool loop_, float vol_) {
-    AudioSource* s = mAudioSource.Get();
+    engine::AudioSource* s = mAudioSource.Get();
     if (!s) return;
     s->loop = loop_;
     s->volume = vol_;
@@ -44,7 +44,7 @@ void ThreeDSoundHandler::PlaySound(bool loop_, float vol_) {
 }
 
 void ThreeDSoundHandler::StopSound() {
-    if (AudioSource* s = mAudioSource.Get()) s->Stop();
+    if (engine::AudioSource* s = mAudioSource.Get()) s->Stop();
 }
 
 }  // namespace dt

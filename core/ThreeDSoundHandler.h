@@ -15,7 +15,7 @@ class ThreeDSoundHandler : public engine::Component {
     void PlaySound(bool loop_, float vol_);
     void StopSound();
 
-    engine::Ref<AudioSource> mAudioSource;
+    engine::Ref<engine::AudioSource> mAudioSource;
     SoundManager::THREEDSOUND _MainSoundName = SoundManager::THREEDSOUND::PIEGON_IDLE;
 
     void Awake() override;

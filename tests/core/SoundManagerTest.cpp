@@ -68,7 +68,7 @@ protected:
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world.Step(kDt);
     }
-    static float Gain(const AudioSource* s) {
+    static float Gain(const engine::AudioSource* s) {
         return AudioService::System().Mixer().GroupGain(s->outputAudioMixerGroup.Index());
     }
 
@@ -77,17 +77,17 @@ protected:
         EXPECT_TRUE(AudioService::System().Mixer().GetFloat(name, v)) << name;
         return v;
     }
-    static bool Playing(AudioSource* s) { return s && s->isPlaying(); }
+    static bool Playing(engine::AudioSource* s) { return s && s->isPlaying(); }
 };
 
 TEST_F(SoundManager_, FullPoolCutsOffTheSoundHandedOutLongestAgo) {
     SM* m = MakeManager(2);
     Step();
-    AudioSource* first = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
+    engine::AudioSource* first = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
     Step(2);
-    AudioSource* second = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_SNIPER, false, 1.0f);
+    engine::AudioSource* second = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_SNIPER, false, 1.0f);
     Step(2);
-    AudioSource* third = m->PlaySFXSoundReturnVal(SM::SFX::ZOOM_IN, false, 0.5f);
+    engine::AudioSource* third = m->PlaySFXSoundReturnVal(SM::SFX::ZOOM_IN, false, 0.5f);
 
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
@@ -103,13 +103,13 @@ TEST_F(SoundManager_, FullPoolCutsOffTheSoundHandedOutLongestAgo) {
 TEST_F(SoundManager_, FinishedButUnsweptSourceIsTakenBeforeAFreeOneLaterInThePool) {
     SM* m = MakeManager(2);
     Step();  // starts: the first sweep runs now, the next one 0.2 s later
-    AudioSource* shortOne = m->PlaySFXSoundReturnVal(SM::SFX::FOOTSTEP, false, 1.0f);  // 0.08 s
+    engine::AudioSource* shortOne = m->PlaySFXSoundReturnVal(SM::SFX::FOOTSTEP, false, 1.0f);  // 0.08 s
     Step(3);  // 0.15 s on: the footstep ended about 0.05 s ago, the sweep has not come yet
     ASSERT_FALSE(Playing(shortOne));
     ASSERT_GT(m->mSFXAudioSourcePoolList[0].PlayTime(), 0.0f);
     ASSERT_FLOAT_EQ(m->mSFXAudioSourcePoolList[1].PlayTime(), 0.0f);
 
-    AudioSource* next = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
+    engine::AudioSource* next = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
     EXPECT_EQ(next, shortOne);
     EXPECT_FLOAT_EQ(m->mSFXAudioSourcePoolList[1].PlayTime(), 0.0f);
 }
@@ -135,9 +135,9 @@ TEST_F(SoundManager_, PoolStillStealsWhenEverySourceWasHandedOutAtGameTimeZero) 
     SM* m = MakeManager(2);
     Step();
     ASSERT_FLOAT_EQ(engine::Time::time, 0.0f);
-    AudioSource* a = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
-    AudioSource* b = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_SNIPER, false, 1.0f);
-    AudioSource* c = m->PlaySFXSoundReturnVal(SM::SFX::ZOOM_IN, false, 1.0f);
+    engine::AudioSource* a = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
+    engine::AudioSource* b = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_SNIPER, false, 1.0f);
+    engine::AudioSource* c = m->PlaySFXSoundReturnVal(SM::SFX::ZOOM_IN, false, 1.0f);
     ASSERT_NE(a, b);
     EXPECT_EQ(c, a);
     EXPECT_TRUE(Playing(c));
@@ -155,8 +155,8 @@ TEST_F(SoundManager_, ExitAnimationCutsTheVoiceOverExceptFromBriefingAndHud) {
                           Case{"MissionWin", false}, Case{"", false}}) {
         SCOPED_TRACE(c.state);
         m->PlayVoiceOverSound(SM::VOICEOVER::Retry_1, false, 1.0f);
-        AudioSource* effect = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
-        AudioSource* vo = m->mVoiceOverAudioSourcePoolList[0].Asr();
+        engine::AudioSource* effect = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
+        engine::AudioSource* vo = m->mVoiceOverAudioSourcePoolList[0].Asr();
         ASSERT_TRUE(Playing(vo));
         const std::string state = c.state;
         SM::sCurrentStateName = [state] { return state; };
@@ -178,8 +178,8 @@ TEST_F(SoundManager_, FreshInstallCreatesBothSwitchesOnAndMusicOffMutesOnlyMusic
     EXPECT_FLOAT_EQ(Param("audioVol"), 0.0f);
 
     m->PlayMusicSound(SM::MUSIC::MAIN_BG, true, 1.0f, SM::AudioMixerGroupType::Music_Menu);
-    AudioSource* music = m->mMusicAudioSourcePoolList[0].Asr();
-    AudioSource* effect = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
+    engine::AudioSource* music = m->mMusicAudioSourcePoolList[0].Asr();
+    engine::AudioSource* effect = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
 
     engine::PlayerPrefs::SetInt("PREF_ISMUSIC", 0);  // what the options screen stores
     m->HandleVolumeChange();
@@ -210,7 +210,7 @@ TEST_F(SoundManager_, MusicTakesTheGroupOfEachPlayAndLogsItsName) {
     SM* m = MakeManager();
     Step();
     m->PlayMusicSound(SM::MUSIC::MAIN_BG, true, 1.0f, SM::AudioMixerGroupType::Music_Menu);
-    AudioSource* music = m->mMusicAudioSourcePoolList[0].Asr();
+    engine::AudioSource* music = m->mMusicAudioSourcePoolList[0].Asr();
     EXPECT_TRUE(logs().Contains("PlayMusicSound MAIN_BG"));
     EXPECT_EQ(music->outputAudioMixerGroup.name, "Music_Menu");
     EXPECT_TRUE(music->loop);
@@ -238,7 +238,7 @@ TEST_F(SoundManager_, MissingEntriesPlayNothingAndTakeNoSource) {
 TEST_F(SoundManager_, StopAllAudioStopsEveryPoolButLeavesPositionedSounds) {
     SM* m = MakeManager();
     auto* busObject = engine::GameObject::Create("Bus");
-    busObject->AddComponent<AudioSource>();
+    busObject->AddComponent<engine::AudioSource>();
     auto* bus = busObject->AddComponent<ThreeDSoundHandler>();
     bus->_MainSoundName = SM::THREEDSOUND::BUS_ENGINE;
     Step();
@@ -268,7 +268,7 @@ TEST_F(SoundManager_, ButtonClickPlaysItsInterfaceSoundOnlyWhileTheHandlerIsEnab
     auto* handler = go->AddComponent<UISoundHandler>();
     handler->_MainSoundName = SM::UISOUND::POPUP;
     Step();
-    AudioSource* ui = m->mUISoundAudioSourcePoolList[0].Asr();
+    engine::AudioSource* ui = m->mUISoundAudioSourcePoolList[0].Asr();
     button->Press();
     ASSERT_TRUE(Playing(ui));
     EXPECT_EQ(ui->clip.name, Clip("POPUP"));
