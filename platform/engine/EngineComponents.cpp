@@ -5,6 +5,10 @@
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/audio/AudioModule.h"
+#include "platform/engine/fx/FxModule.h"
+#include "platform/engine/graphics/GraphicsModule.h"
+#include "platform/engine/nav/NavigationModule.h"
 #include "platform/engine/ui/UiComponents.h"
 
 namespace engine {
@@ -15,6 +19,10 @@ void RegisterEngineComponents() {
     RegisterPhysicsComponents();
     RegisterCameraComponents();
     ui::RegisterUiComponents();
+    RegisterGraphicsComponents();
+    RegisterNavigationComponents();
+    RegisterAudioComponents();
+    RegisterFxComponents();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "platform/engine/MeshCollider.h"
 #include "platform/engine/Rigidbody.h"
 #include "platform/engine/SphereCollider.h"
+#include "platform/engine/graphics/Primitive.h"
 #include "platform/engine/physics/PhysicsScene.h"
 
 namespace engine {
@@ -94,6 +95,19 @@ void RegisterPhysicsComponents() {
     ComponentRegistry::Register<MeshCollider>();
     ComponentRegistry::Register<Rigidbody>();
     physics::InstallPhysicsHooks();
+    // Primitives made at run time get the collider that matches their mesh.
+    static const int sPrimitiveOwner = 0;
+    Primitive::OnPrimitiveCreated.Remove(&sPrimitiveOwner);
+    Primitive::OnPrimitiveCreated.Add(&sPrimitiveOwner, [](GameObject* go, PrimitiveType type) {
+        switch (type) {
+            case PrimitiveType::Cube: go->AddComponent<BoxCollider>(); break;
+            case PrimitiveType::Sphere: go->AddComponent<SphereCollider>(); break;
+            case PrimitiveType::Capsule:
+            case PrimitiveType::Cylinder: go->AddComponent<CapsuleCollider>(); break;
+            case PrimitiveType::Plane: go->AddComponent<MeshCollider>()->size = {10, 0, 10}; break;
+            case PrimitiveType::Quad: go->AddComponent<MeshCollider>()->size = {1, 1, 0}; break;
+        }
+    });
 }
 
 }  // namespace engine

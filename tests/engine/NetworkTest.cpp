@@ -293,6 +293,10 @@ TEST_F(WebRequest_, HeadGivesTheContentLengthAndGetTheBody) {
 
 TEST_F(WebRequest_, PostSendsTheFormInOrderUrlEncoded) {
     httplib::Server echo;
+    echo.set_socket_options([](auto sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof(yes));
+    });
     std::string body, type;
     echo.Post("/index.php/apis/registration/RegisterUser",
               [&](const httplib::Request& req, httplib::Response& res) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/CapsuleCollider.h"
+#include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/MeshCollider.h"
+#include "platform/engine/Rigidbody.h"
+#include "platform/engine/SphereCollider.h"
 #include "platform/engine/graphics/MeshFilter.h"
 #include "platform/engine/graphics/MeshRenderer.h"
 #include "platform/engine/graphics/Primitive.h"
@@ -115,3 +121,27 @@ TEST_F(RenderState, QualityLevelsHaveNamesAndSetTellsTheBackend) {
 }
 
 }  // namespace
+
+TEST_F(RenderState, PrimitivesGetTheirMatchingCollider) {
+    engine::RegisterEngineComponents();
+    struct Case {
+        engine::PrimitiveType type;
+        bool box, sphere, capsule, mesh;
+    };
+    const Case cases[] = {
+        {engine::PrimitiveType::Cube, true, false, false, false},
+        {engine::PrimitiveType::Sphere, false, true, false, false},
+        {engine::PrimitiveType::Capsule, false, false, true, false},
+        {engine::PrimitiveType::Cylinder, false, false, true, false},
+        {engine::PrimitiveType::Plane, false, false, false, true},
+        {engine::PrimitiveType::Quad, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        engine::GameObject* go = engine::GameObject::CreatePrimitive(c.type);
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(go->GetComponent<engine::BoxCollider>() != nullptr, c.box);
+        EXPECT_EQ(go->GetComponent<engine::SphereCollider>() != nullptr, c.sphere);
+        EXPECT_EQ(go->GetComponent<engine::CapsuleCollider>() != nullptr, c.capsule);
+        EXPECT_EQ(go->GetComponent<engine::MeshCollider>() != nullptr, c.mesh);
+    }
+}

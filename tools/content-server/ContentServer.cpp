@@ -47,8 +47,21 @@ std::optional<ContentFailure> ContentServer::FailureFromName(const std::string& 
 bool ContentServer::Start() {
     mServer = std::make_unique<httplib::Server>();
     mServer->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(&req, &res); });
-    mServer->set_keep_alive_max_count(100);
-    mServer->set_keep_alive_timeout(mOptions.keepAliveSeconds);
+    // The keep-alive timeout also bounds the wait for a connection's first request, so "no
+    // keep-alive" is one request per connection, never a zero wait (which drops slow clients).
+    if (mOptions.keepAliveSeconds > 0) {
+        mServer->set_keep_alive_max_count(100);
+        mServer->set_keep_alive_timeout(mOptions.keepAliveSeconds);
+    } else {
+        mServer->set_keep_alive_max_count(1);
+        mServer->set_keep_alive_timeout(5);
+    }
+    // The library's default adds SO_REUSEPORT, which lets two servers share one port (tests run in
+    // parallel processes); keep only SO_REUSEADDR so a port belongs to one server.
+    mServer->set_socket_options([](auto sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof(yes));
+    });
     mPort = mOptions.port > 0 ? (mServer->bind_to_port("127.0.0.1", mOptions.port) ? mOptions.port : -1)
                               : mServer->bind_to_any_port("127.0.0.1");
     if (mPort <= 0) {
