@@ -1,11 +1,11 @@
-// dorvan: the game executable. Opens the "StartUp" scene from the content folder and runs frames.
+// dorvan: the game executable. Opens the "StartUp" scene from the content folder and runs frames,
+// in a window (platform/render) unless --headless.
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/EngineComponents.h"
@@ -14,6 +14,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
+#include "platform/engine/app/Application.h"
+#include "platform/engine/audio/AudioService.h"
+#include "platform/render/SceneExtractor.h"
+#include "platform/render/WindowRunner.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/tween/DOTween.h"
 
@@ -26,9 +30,11 @@ void OnSignal(int) {
 }
 
 constexpr const char* kUsage =
-    "usage: dorvan [--headless] [--frames N] [--data-dir DIR] [--content-dir DIR] [--help]\n"
+    "usage: dorvan [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--content-dir DIR] "
+    "[--help]\n"
     "  --headless         run without a window, at a fixed step and no pacing\n"
-    "  --frames N         run N frames, then exit (default: until interrupted)\n"
+    "  --frames N         run N frames, then exit (default: until interrupted or closed)\n"
+    "  --screenshot FILE  write a PNG of the window after the last frame (one frame without --frames)\n"
     "  --data-dir DIR     folder for preferences and save files\n"
     "  --content-dir DIR  folder of scenes and templates (default: the source tree's content/)\n";
 
@@ -43,6 +49,7 @@ bool ParseInt(const char* s, long& out) {
 int main(int argc, char** argv) {
     bool headless = false;
     long frames = -1;
+    std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const char* opt) -> const char* {
@@ -62,6 +69,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "dorvan: --frames takes a whole number\n");
                 return 2;
             }
+        } else if (a == "--screenshot") {
+            screenshot = value("--screenshot");
         } else if (a == "--data-dir") {
             engine::Paths::SetPersistentDataDir(value("--data-dir"));
         } else if (a == "--content-dir") {
@@ -79,7 +88,6 @@ int main(int argc, char** argv) {
     engine::RegisterEngineComponents();
     engine::tween::RegisterTweenUpdate();
     engine::sdk::StandIns::Install();
-    if (!headless) engine::Log::Info("dorvan: no window backend yet; running headless");
 
     engine::World world;
     if (!engine::SceneManager::LoadSceneNow("StartUp")) {
@@ -88,20 +96,27 @@ int main(int argc, char** argv) {
     }
     engine::Log::Info("dorvan: StartUp loaded");
 
-    const float step = 1.f / 60.f;
-    double last = engine::Clock::RealSeconds();
-    for (long n = 0; !gStop && (frames < 0 || n < frames); ++n) {
-        if (headless) {
-            world.Step(step);
-            continue;
-        }
-        // Real runs are paced to the target frame rate and step by the time that passed.
-        double now = engine::Clock::RealSeconds();
-        world.Step(float(now - last));
-        last = now;
-        double spent = engine::Clock::RealSeconds() - now;
-        if (spent < step) std::this_thread::sleep_for(std::chrono::duration<double>(step - spent));
+    if (headless) {
+        if (!screenshot.empty()) engine::Log::Warning("dorvan: no screenshot without a window");
+        for (long n = 0; !gStop && !engine::Application::quitRequested() && (frames < 0 || n < frames); ++n)
+            world.Step(1.f / 60.f);
+        world.SendApplicationQuit();
+        return 0;
     }
-    world.SendApplicationQuit();
-    return 0;
+    // The window: paced to the target frame rate, stepping by the real time that passed.
+    if (frames == 0) return 0;
+    engine::render::RunOptions run;
+    run.frames = frames > 0 ? int(std::min(frames, long(1) << 30)) : (screenshot.empty() ? 0 : 1);
+    run.screenshotPath = screenshot;
+    engine::render::RunHooks hooks;
+    hooks.step = [&world](float dt) { world.Step(dt); };
+    hooks.extract = [](engine::render::RenderFrame& f) { engine::render::SceneExtractor::Extract(f); };
+    hooks.shouldStop = [] { return gStop.load() || engine::Application::quitRequested(); };
+    hooks.targetFrameRate = [] {
+        return engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
+    };
+    hooks.installAudio = [](std::unique_ptr<engine::audio::AudioOutput> out) {
+        engine::AudioService::SetOutput(std::move(out));
+    };
+    return engine::render::WindowRunner::Run(run, hooks);  // sends the quit hook when it ends
 }

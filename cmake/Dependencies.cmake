@@ -8,6 +8,7 @@ find_package(fmt REQUIRED)
 find_package(PNG REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
+find_package(Freetype REQUIRED)
 
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 find_library(RECAST_LIB Recast REQUIRED)
@@ -40,3 +41,8 @@ target_include_directories(dt_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
 target_link_libraries(dt_httplib INTERFACE ${HTTPLIB_LIB} Threads::Threads)
 target_compile_definitions(dt_httplib INTERFACE
   CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT CPPHTTPLIB_BROTLI_SUPPORT)
+
+# FreeType rasterises the UI font atlas of the window backend.
+add_library(dt_freetype INTERFACE)
+add_library(dt::freetype ALIAS dt_freetype)
+target_link_libraries(dt_freetype INTERFACE Freetype::Freetype)

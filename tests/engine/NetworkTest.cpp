@@ -304,7 +304,7 @@ TEST_F(WebRequest_, PostSendsTheFormInOrderUrlEncoded) {
                   type = req.get_header_value("Content-Type");
                   res.set_content("done", "text/plain");
               });
-    echo.set_keep_alive_timeout(0);
+    echo.set_keep_alive_max_count(1);
     int port = echo.bind_to_any_port("127.0.0.1");
     std::thread t([&] { echo.listen_after_bind(); });
     while (!echo.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,0 +1,662 @@
+#include "platform/render/GlRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/engine/Log.h"
+#include "platform/render/ImageFill.h"
+#include "platform/render/PngImage.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RichText.h"
+#include "platform/render/StandInOverlays.h"
+#include "platform/render/TextLayout.h"
+
+namespace engine::render {
+
+namespace {
+
+const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uMVP;
+uniform mat3 uNormal;
+out vec3 vNormal;
+void main() {
+    vNormal = uNormal * aNormal;
+    gl_Position = uMVP * vec4(aPos, 1.0);
+})";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uLit;
+out vec4 oColor;
+void main() {
+    vec3 c = uColor.rgb;
+    if (uLit != 0) {
+        float d = max(dot(normalize(vNormal), -uLightDir), 0.0);
+        c *= uAmbient + uLightColor * d;
+    }
+    oColor = vec4(c, uColor.w);
+})";
+
+const char* kTexVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMVP;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uMVP * vec4(aPos, 1.0);
+})";
+
+const char* kTexFs = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = texture(uTex, vUV) * vColor; })";
+
+struct TexVertex {
+    glm::vec3 pos;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0;
+    GLsizei count = 0;
+};
+
+struct Texture {
+    GLuint id = 0;
+    int width = 0, height = 0;
+};
+
+GLuint Compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        DT_LOG_ERROR("render: shader does not compile: {}", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        DT_LOG_ERROR("render: shader program does not link");
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+Texture Upload(int w, int h, const uint8_t* rgba, bool mipmaps) {
+    Texture t{0, w, h};
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    return t;
+}
+
+GpuMesh UploadMesh(const std::vector<LitVertex>& v) {
+    GpuMesh m;
+    m.count = static_cast<GLsizei>(v.size());
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(LitVertex)), v.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
+                          reinterpret_cast<void*>(offsetof(LitVertex, normal)));
+    glBindVertexArray(0);
+    return m;
+}
+
+void FreeMesh(GpuMesh& m) {
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    m = {};
+}
+
+bool Visible(const CameraItem& cam, int layer) {
+    return layer >= 0 && layer < 32 && ((cam.cullingMask >> layer) & 1u) != 0;
+}
+
+bool Finite(const glm::mat4& m) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m[c][r])) return false;
+    return true;
+}
+
+float Luminance(glm::vec4 c) {
+    return 0.299f * c.x + 0.587f * c.y + 0.114f * c.z;
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    GLuint litProgram = 0, texProgram = 0;
+    GLint litMvp = -1, litNormal = -1, litColor = -1, litLightDir = -1, litLightColor = -1, litAmbient = -1,
+          litLit = -1, texMvp = -1, texSampler = -1;
+    GpuMesh primitives[6];
+    struct CachedMesh {
+        std::weak_ptr<const MeshData> owner;
+        GpuMesh gpu;
+    };
+    std::unordered_map<const MeshData*, CachedMesh> meshes;
+    GLuint texVao = 0, texVbo = 0;
+    Texture white, font;
+    FontAtlas atlas;
+    std::string spriteDir;
+    std::map<std::string, Texture> sprites;  // id 0: no picture
+
+    // Textured geometry waiting for one draw call per texture run.
+    std::vector<TexVertex> batch;
+    struct Run {
+        GLuint texture;
+        size_t first, count;
+    };
+    std::vector<Run> runs;
+
+    void Add(GLuint tex, const TexVertex* v, size_t n) {
+        if (runs.empty() || runs.back().texture != tex) runs.push_back({tex, batch.size(), 0});
+        batch.insert(batch.end(), v, v + n);
+        runs.back().count += n;
+    }
+    void AddQuad(GLuint tex, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uvA, glm::vec2 uvC,
+                 glm::vec4 color) {
+        // a, b, c, d counter-clockwise from the bottom-left; uvA at a, uvC at c.
+        TexVertex v[6] = {{a, uvA, color}, {b, {uvC.x, uvA.y}, color}, {c, uvC, color}, {a, uvA, color},
+                          {c, uvC, color}, {d, {uvA.x, uvC.y}, color}};
+        Add(tex, v, 6);
+    }
+    void Flush(const glm::mat4& mvp) {
+        if (batch.empty()) return;
+        glUseProgram(texProgram);
+        glUniformMatrix4fv(texMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniform1i(texSampler, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(texVao);
+        glBindBuffer(GL_ARRAY_BUFFER, texVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(TexVertex)), batch.data(),
+                     GL_STREAM_DRAW);
+        for (const Run& r : runs) {
+            glBindTexture(GL_TEXTURE_2D, r.texture);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+        }
+        glBindVertexArray(0);
+        batch.clear();
+        runs.clear();
+    }
+
+    const Texture* Sprite(const std::string& name) {
+        if (name.empty()) return nullptr;
+        auto it = sprites.find(name);
+        if (it == sprites.end()) {
+            Texture t;
+            if (IsSafeSpriteName(name)) {
+                // A sprite without its picture yet is normal while art is being made: no warning.
+                std::string path = spriteDir + "/" + name + ".png";
+                std::error_code ec;
+                if (std::filesystem::exists(path, ec)) {
+                    if (auto img = PngImage::Load(path))
+                        t = Upload(img->width, img->height, img->rgba.data(), true);
+                } else {
+                    DT_LOG_DEBUG("render: sprite {} has no picture, drawn as its colour and name", name);
+                }
+            } else {
+                DT_LOG_WARNING("render: sprite name '{}' refused", name);
+            }
+            it = sprites.emplace(name, t).first;
+        }
+        return it->second.id ? &it->second : nullptr;
+    }
+
+    // Glyphs of a text in a y-up plane at z = 0, added to the batch through transform.
+    void AddText(const std::string& text, glm::vec4 color, bool rich, const TextBlock& shape,
+                 const glm::mat4& transform) {
+        if (atlas.Empty() || text.empty()) return;
+        auto chars = RichText::Parse(text, color, rich);
+        TextBlock b = shape;
+        b.chars = &chars;
+        for (const GlyphQuad& g : TextLayout::Layout(atlas, b)) {
+            auto at = [&](float x, float y) { return glm::vec3(transform * glm::vec4(x, y, 0, 1)); };
+            AddQuad(font.id, at(g.x0, g.y0), at(g.x1, g.y0), at(g.x1, g.y1), at(g.x0, g.y1), {g.u0, g.v0},
+                    {g.u1, g.v1}, g.color);
+        }
+    }
+
+    // The name of a sprite without a picture, legible on its colour, sized to fit its rect (at
+    // most maxSize, in the rect's units).
+    void AddPlaceholderName(const std::string& name, const Rect& r, glm::vec4 color, const glm::mat4& t,
+                            float maxSize) {
+        glm::vec4 ink = Luminance(color) > 0.5f ? glm::vec4(0, 0, 0, color.w) : glm::vec4(1, 1, 1, color.w);
+        TextBlock b;
+        b.rect = r;
+        // The name's width at one unit per em, from the glyph advances.
+        float width = 0;
+        for (char32_t c : RichText::DecodeUtf8(name))
+            if (const Glyph* g = atlas.Find(c)) width += g->advance / static_cast<float>(atlas.pixelSize());
+        b.fontSize = std::min({r.height * 0.4f, r.width * 0.9f / std::max(width, 1.0f), maxSize});
+        b.wrap = false;
+        b.alignment = TextAnchor::MiddleCenter;
+        AddText(name, ink, false, b, t);
+    }
+
+    void AddUiElements(const CanvasItem& canvas, const glm::mat4& t) {
+        for (const UiElement& e : canvas.elements) {
+            if (e.kind == UiElement::Kind::Quad) {
+                const UiQuad& q = e.quad;
+                if (q.color.w <= 0.0f) continue;
+                const Texture* tex = Sprite(q.sprite);
+                GLuint id = tex ? tex->id : white.id;
+                auto tris = ImageFill::Triangles(q);
+                std::vector<TexVertex> v;
+                v.reserve(tris.size());
+                for (const FillVertex& f : tris)
+                    v.push_back(
+                        {glm::vec3(t * glm::vec4(f.position, 0, 1)), {f.uv.x, 1.0f - f.uv.y}, q.color});
+                Add(id, v.data(), v.size());
+                if (!tex && !q.sprite.empty()) AddPlaceholderName(q.sprite, q.rect, q.color, t, 28.0f);
+            } else {
+                const UiText& x = e.text;
+                TextBlock b;
+                b.rect = x.rect;
+                b.fontSize = x.fontSize;
+                b.alignment = x.alignment;
+                b.wrap = x.wrap;
+                b.lineSpacing = x.lineSpacing;
+                AddText(x.text, x.color, x.richText, b, t);
+            }
+        }
+    }
+
+    void DrawMesh(const MeshItem& m, const glm::mat4& vp, const DirectionalLight& light) {
+        const GpuMesh* gpu = nullptr;
+        if (m.mesh) {
+            auto it = meshes.find(m.mesh.get());
+            if (it == meshes.end() || it->second.owner.lock() != m.mesh) {
+                if (it != meshes.end()) FreeMesh(it->second.gpu);
+                CachedMesh c{m.mesh, UploadMesh(Primitives::Prepare(*m.mesh))};
+                it = meshes.insert_or_assign(m.mesh.get(), c).first;
+            }
+            gpu = &it->second.gpu;
+        } else {
+            gpu = &primitives[static_cast<int>(m.primitive)];
+        }
+        if (gpu->count == 0) return;
+        glUseProgram(litProgram);
+        glm::mat4 mvp = vp * m.world;
+        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(m.world)));
+        glUniformMatrix4fv(litMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniformMatrix3fv(litNormal, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform4fv(litColor, 1, glm::value_ptr(m.color));
+        glm::vec3 dir =
+            glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction) : glm::vec3(0, -1, 0);
+        glUniform3fv(litLightDir, 1, glm::value_ptr(dir));
+        glm::vec3 lc = light.color * light.intensity;
+        glUniform3fv(litLightColor, 1, glm::value_ptr(lc));
+        glUniform3fv(litAmbient, 1, glm::value_ptr(light.ambient));
+        glUniform1i(litLit, m.lit ? 1 : 0);
+        glBindVertexArray(gpu->vao);
+        glDrawArrays(GL_TRIANGLES, 0, gpu->count);
+        glBindVertexArray(0);
+    }
+
+    void DrawCamera(const RenderFrame& f, const CameraItem& cam, int width, int height);
+    void DrawOverlays(const std::vector<OverlayCard>& cards, int width, int height);
+};
+
+GlRenderer::GlRenderer() : mImpl(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::IsSafeSpriteName(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name.front() == '/' || name.back() == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        std::string_view part(name.data() + start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-' || c == '.' || c == ' ' || c == '/';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool GlRenderer::Init(const std::string& fontPath, const std::string& spriteDir) {
+    Impl& d = *mImpl;
+    d.spriteDir = spriteDir;
+    d.litProgram = Link(kLitVs, kLitFs);
+    d.texProgram = Link(kTexVs, kTexFs);
+    if (!d.litProgram || !d.texProgram) return false;
+    d.litMvp = glGetUniformLocation(d.litProgram, "uMVP");
+    d.litNormal = glGetUniformLocation(d.litProgram, "uNormal");
+    d.litColor = glGetUniformLocation(d.litProgram, "uColor");
+    d.litLightDir = glGetUniformLocation(d.litProgram, "uLightDir");
+    d.litLightColor = glGetUniformLocation(d.litProgram, "uLightColor");
+    d.litAmbient = glGetUniformLocation(d.litProgram, "uAmbient");
+    d.litLit = glGetUniformLocation(d.litProgram, "uLit");
+    d.texMvp = glGetUniformLocation(d.texProgram, "uMVP");
+    d.texSampler = glGetUniformLocation(d.texProgram, "uTex");
+    for (int k = 0; k < 6; ++k)
+        d.primitives[k] = UploadMesh(Primitives::Build(static_cast<PrimitiveKind>(k)));
+
+    glGenVertexArrays(1, &d.texVao);
+    glGenBuffers(1, &d.texVbo);
+    glBindVertexArray(d.texVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.texVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TexVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TexVertex),
+                          reinterpret_cast<void*>(offsetof(TexVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(TexVertex),
+                          reinterpret_cast<void*>(offsetof(TexVertex, color)));
+    glBindVertexArray(0);
+
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    d.white = Upload(1, 1, whitePixel, false);
+    if (d.atlas.Build(fontPath)) {
+        std::vector<uint8_t> rgba(d.atlas.coverage().size() * 4, 255);
+        for (size_t i = 0; i < d.atlas.coverage().size(); ++i) rgba[i * 4 + 3] = d.atlas.coverage()[i];
+        d.font = Upload(d.atlas.width(), d.atlas.height(), rgba.data(), true);
+    } else {
+        DT_LOG_ERROR("render: no font, texts will not be drawn");
+    }
+    return true;
+}
+
+void GlRenderer::Shutdown() {
+    Impl& d = *mImpl;
+    for (auto& m : d.primitives) FreeMesh(m);
+    for (auto& [k, m] : d.meshes) FreeMesh(m.gpu);
+    d.meshes.clear();
+    for (auto& [k, t] : d.sprites)
+        if (t.id) glDeleteTextures(1, &t.id);
+    d.sprites.clear();
+    if (d.white.id) glDeleteTextures(1, &d.white.id);
+    if (d.font.id) glDeleteTextures(1, &d.font.id);
+    d.white = d.font = {};
+    if (d.texVbo) glDeleteBuffers(1, &d.texVbo);
+    if (d.texVao) glDeleteVertexArrays(1, &d.texVao);
+    d.texVbo = d.texVao = 0;
+    if (d.litProgram) glDeleteProgram(d.litProgram);
+    if (d.texProgram) glDeleteProgram(d.texProgram);
+    d.litProgram = d.texProgram = 0;
+}
+
+void GlRenderer::Impl::DrawCamera(const RenderFrame& f, const CameraItem& cam, int width, int height) {
+    const glm::vec4 v = glm::clamp(cam.viewport, glm::vec4(0), glm::vec4(1));
+    const int vx = static_cast<int>(std::lround(v.x * width)),
+              vy = static_cast<int>(std::lround(v.y * height));
+    const int vw = std::max(1, static_cast<int>(std::lround(std::min(v.z, 1 - v.x) * width)));
+    const int vh = std::max(1, static_cast<int>(std::lround(std::min(v.w, 1 - v.y) * height)));
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    if (cam.clear == CameraClear::SolidColor) {
+        glClearColor(cam.background.x, cam.background.y, cam.background.z, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam.clear == CameraClear::DepthOnly) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    CameraProjection proj = cam.projection;
+    proj.pixelWidthOverride = vw;
+    proj.pixelHeightOverride = vh;
+    const glm::mat4 vp = proj.projectionMatrix() * proj.worldToCameraMatrix();
+    const glm::vec3 eye = proj.position;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);  // primitives and content meshes are drawn two-sided
+
+    // Opaque meshes first with depth writes, then everything see-through from far to near.
+    struct Transparent {
+        float distance;
+        int kind;  // 0 mesh, 1 sprite, 2 text, 3 trail, 4 canvas
+        size_t index;
+    };
+    std::vector<Transparent> later;
+    glDepthMask(GL_TRUE);
+    auto distanceTo = [&](const glm::mat4& m) { return glm::length(glm::vec3(m[3]) - eye); };
+    for (size_t i = 0; i < f.meshes.size(); ++i) {
+        const MeshItem& m = f.meshes[i];
+        if (!Visible(cam, m.layer) || !Finite(m.world) || m.color.w <= 0.0f) continue;
+        if (m.color.w < 1.0f) {
+            later.push_back({distanceTo(m.world), 0, i});
+            continue;
+        }
+        DrawMesh(m, vp, f.light);
+    }
+    for (size_t i = 0; i < f.sprites.size(); ++i)
+        if (Visible(cam, f.sprites[i].layer) && Finite(f.sprites[i].world))
+            later.push_back({distanceTo(f.sprites[i].world), 1, i});
+    for (size_t i = 0; i < f.texts.size(); ++i)
+        if (Visible(cam, f.texts[i].layer) && Finite(f.texts[i].world))
+            later.push_back({distanceTo(f.texts[i].world), 2, i});
+    for (size_t i = 0; i < f.trails.size(); ++i)
+        if (Visible(cam, f.trails[i].layer) && f.trails[i].points.size() >= 2)
+            later.push_back({glm::length(f.trails[i].points.back() - eye), 3, i});
+    for (size_t i = 0; i < f.canvases.size(); ++i)
+        if (f.canvases[i].worldSpace && Visible(cam, f.canvases[i].layer) && Finite(f.canvases[i].world))
+            later.push_back({distanceTo(f.canvases[i].world), 4, i});
+    std::stable_sort(later.begin(), later.end(),
+                     [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+
+    glDepthMask(GL_FALSE);
+    for (const Transparent& t : later) {
+        switch (t.kind) {
+            case 0:
+                DrawMesh(f.meshes[t.index], vp, f.light);
+                break;
+            case 1: {
+                const SpriteItem& s = f.sprites[t.index];
+                const Texture* tex = Sprite(s.sprite);
+                // No size given: the picture's at 100 pixels per unit, or one unit without one.
+                glm::vec2 size = s.size;
+                if (!(size.x > 0 && size.y > 0))
+                    size = tex ? glm::vec2(tex->width, tex->height) / 100.0f : glm::vec2(1.0f);
+                float hx = size.x * 0.5f, hy = size.y * 0.5f;
+                auto at = [&](float x, float y) { return glm::vec3(s.world * glm::vec4(x, y, 0, 1)); };
+                glm::vec2 uvA{s.flipX ? 1.0f : 0.0f, s.flipY ? 0.0f : 1.0f};
+                glm::vec2 uvC{s.flipX ? 0.0f : 1.0f, s.flipY ? 1.0f : 0.0f};
+                AddQuad(tex ? tex->id : white.id, at(-hx, -hy), at(hx, -hy), at(hx, hy), at(-hx, hy), uvA,
+                        uvC, s.color);
+                if (!tex && !s.sprite.empty())
+                    AddPlaceholderName(s.sprite, {-hx, -hy, 2 * hx, 2 * hy}, s.color, s.world, 1e9f);
+                Flush(vp);
+                break;
+            }
+            case 2: {
+                const Text3DItem& x = f.texts[t.index];
+                TextBlock b;
+                b.fontSize =
+                    x.lineHeight * static_cast<float>(atlas.pixelSize()) / std::max(1.0f, atlas.lineHeight());
+                b.alignment = x.anchor;
+                b.wrap = false;
+                AddText(x.text, x.color, x.richText, b, x.world);
+                Flush(vp);
+                break;
+            }
+            case 3: {
+                const TrailItem& tr = f.trails[t.index];
+                const size_t n = tr.points.size();
+                std::vector<TexVertex> strip;
+                for (size_t i = 0; i + 1 < n; ++i) {
+                    auto side = [&](size_t k) {
+                        glm::vec3 along = tr.points[std::min(k + 1, n - 1)] - tr.points[k > 0 ? k - 1 : 0];
+                        glm::vec3 s = glm::cross(along, eye - tr.points[k]);
+                        float l = glm::length(s);
+                        float tk = static_cast<float>(k) / static_cast<float>(n - 1);
+                        float w = glm::mix(tr.startWidth, tr.endWidth, tk) * 0.5f;
+                        return l > 1e-6f ? s / l * w : glm::vec3(0);
+                    };
+                    float t0 = static_cast<float>(i) / static_cast<float>(n - 1);
+                    float t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+                    glm::vec4 c0 = glm::mix(tr.startColor, tr.endColor, t0);
+                    glm::vec4 c1 = glm::mix(tr.startColor, tr.endColor, t1);
+                    glm::vec3 p0 = tr.points[i], p1 = tr.points[i + 1], s0 = side(i), s1 = side(i + 1);
+                    TexVertex q[6] = {{p0 - s0, {0, 0}, c0}, {p0 + s0, {0, 0}, c0}, {p1 + s1, {0, 0}, c1},
+                                      {p0 - s0, {0, 0}, c0}, {p1 + s1, {0, 0}, c1}, {p1 - s1, {0, 0}, c1}};
+                    strip.insert(strip.end(), q, q + 6);
+                }
+                Add(white.id, strip.data(), strip.size());
+                Flush(vp);
+                break;
+            }
+            case 4:
+                AddUiElements(f.canvases[t.index], f.canvases[t.index].world);
+                Flush(vp);
+                break;
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::Impl::DrawOverlays(const std::vector<OverlayCard>& cards, int width, int height) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const glm::mat4 ortho = glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f);
+    const glm::mat4 id(1.0f);
+    auto box = [&](Rect r, glm::vec4 c) {
+        AddQuad(white.id, {r.x, r.y, 0}, {r.x + r.width, r.y, 0}, {r.x + r.width, r.y + r.height, 0},
+                {r.x, r.y + r.height, 0}, {0, 0}, {1, 1}, c);
+    };
+    auto text = [&](const std::string& s, Rect r, float size, TextAnchor a, glm::vec4 c) {
+        TextBlock b;
+        b.rect = r;
+        b.fontSize = size;
+        b.alignment = a;
+        AddText(s, c, false, b, id);
+    };
+    const float unit = std::min(w, h);
+    for (const OverlayCard& c : cards) {
+        if (c.kind == OverlayCard::Kind::Toast) {
+            float size = std::max(12.0f, unit / 28.0f);
+            float boxW = std::min(w * 0.8f, size * 0.6f * static_cast<float>(c.text.size()) + size * 2);
+            Rect r{(w - boxW) * 0.5f, h * 0.1f, boxW, size * 2.2f};
+            box(r, c.background);
+            text(c.text, r, size, TextAnchor::MiddleCenter, {1, 1, 1, 1});
+            continue;
+        }
+        box({0, 0, w, h}, c.background);
+        glm::vec4 ink = Luminance(c.background) > 0.5f ? glm::vec4(0, 0, 0, 1) : glm::vec4(1, 1, 1, 1);
+        text(c.title, {0, h * 0.55f, w, h * 0.2f}, unit / 12.0f, TextAnchor::LowerCenter, ink);
+        text(c.text, {w * 0.1f, h * 0.1f, w * 0.8f, h * 0.42f}, unit / 26.0f, TextAnchor::UpperCenter, ink);
+        if (c.closable) {
+            Rect x = StandInOverlays::CloseButton(width, height);
+            box(x, ink * glm::vec4(1, 1, 1, 0.25f));
+            text("X", x, x.height * 0.7f, TextAnchor::MiddleCenter, ink);
+        }
+    }
+    Flush(ortho);
+}
+
+void GlRenderer::Draw(const RenderFrame& f, int width, int height) {
+    Impl& d = *mImpl;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    // Content meshes no longer referenced by anyone give their buffers back.
+    for (auto it = d.meshes.begin(); it != d.meshes.end();) {
+        if (it->second.owner.expired()) {
+            FreeMesh(it->second.gpu);
+            it = d.meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(f.emptyColor.x, f.emptyColor.y, f.emptyColor.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    std::vector<const CameraItem*> cams;
+    for (const auto& c : f.cameras) cams.push_back(&c);
+    std::stable_sort(cams.begin(), cams.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+    for (const CameraItem* c : cams) d.DrawCamera(f, *c, width, height);
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    std::vector<const CanvasItem*> canvases;
+    for (const auto& c : f.canvases)
+        if (!c.worldSpace) canvases.push_back(&c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    const glm::mat4 ortho =
+        glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    for (const CanvasItem* c : canvases) d.AddUiElements(*c, glm::mat4(1.0f));
+    d.Flush(ortho);
+    d.DrawOverlays(f.overlays, width, height);
+    glDepthMask(GL_TRUE);
+}
+
+std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> out(bottomUp.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.data() + static_cast<size_t>(height - 1 - y) * row, row,
+                    out.data() + static_cast<size_t>(y) * row);
+    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+    return out;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,225 @@
+#include "platform/render/SceneExtractor.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/graphics/MeshFilter.h"
+#include "platform/engine/graphics/MeshRenderer.h"
+#include "platform/engine/graphics/SpriteRenderer.h"
+#include "platform/engine/graphics/TextMesh.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
+
+namespace engine::render {
+
+namespace {
+
+glm::vec4 ToVec(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+std::optional<PrimitiveKind> KindOf(PrimitiveType t) {
+    switch (t) {
+        case PrimitiveType::Cube:
+            return PrimitiveKind::Cube;
+        case PrimitiveType::Sphere:
+            return PrimitiveKind::Sphere;
+        case PrimitiveType::Capsule:
+            return PrimitiveKind::Capsule;
+        case PrimitiveType::Cylinder:
+            return PrimitiveKind::Cylinder;
+        case PrimitiveType::Plane:
+            return PrimitiveKind::Plane;
+        case PrimitiveType::Quad:
+            return PrimitiveKind::Quad;
+    }
+    return std::nullopt;
+}
+
+// Content meshes keep one MeshData per engine mesh, so the backend's GPU copy is made once.
+std::shared_ptr<const MeshData> DataFor(const std::shared_ptr<const Mesh>& mesh) {
+    struct Entry {
+        std::weak_ptr<const Mesh> source;
+        std::shared_ptr<const MeshData> data;
+    };
+    static std::map<const Mesh*, Entry> cache;
+    for (auto it = cache.begin(); it != cache.end();)
+        it = it->second.source.expired() ? cache.erase(it) : ++it;
+    auto& e = cache[mesh.get()];
+    if (e.source.lock() != mesh || !e.data) {
+        auto d = std::make_shared<MeshData>();
+        d->positions = mesh->vertices;
+        d->normals = mesh->normals;
+        d->indices = mesh->triangles;
+        e = {mesh, d};
+    }
+    return e.data;
+}
+
+void AddMesh(RenderFrame& f, const MeshRenderer& r) {
+    GameObject* go = r.gameObject();
+    const glm::mat4 world = r.transform()->localToWorldMatrix();
+    if (auto* tm = go->GetComponent<TextMesh>()) {
+        if (!tm->isActiveAndEnabled() || tm->text.empty()) return;
+        Text3DItem t;
+        t.text = tm->text;
+        t.world = world;
+        const int size = tm->fontSize > 0 ? tm->fontSize : SceneExtractor::kTextMeshDefaultFontSize;
+        t.lineHeight = tm->characterSize * static_cast<float>(size) * SceneExtractor::kTextMeshUnitsPerPoint;
+        t.anchor = static_cast<TextAnchor>(static_cast<int>(tm->anchor));
+        t.color = ToVec(tm->color);
+        t.layer = r.layer();
+        f.texts.push_back(t);
+        return;
+    }
+    auto* filter = go->GetComponent<MeshFilter>();
+    std::shared_ptr<const Mesh> mesh = filter ? filter->sharedMesh() : nullptr;
+    if (!mesh) return;
+    MeshItem m;
+    m.world = world;
+    m.layer = r.layer();
+    m.color = r.sharedMaterial() ? ToVec(r.sharedMaterial()->color) : ToVec(r.color);
+    auto type = Mesh::PrimitiveByName(mesh->name);
+    if (type && Mesh::Primitive(*type) == mesh) {
+        m.primitive = *KindOf(*type);
+    } else {
+        m.mesh = DataFor(mesh);
+    }
+    f.meshes.push_back(m);
+}
+
+void AddSprite(RenderFrame& f, const SpriteRenderer& s) {
+    if (s.sprite.empty()) return;
+    SpriteItem item;
+    item.sprite = s.sprite.name;
+    item.world = s.transform()->localToWorldMatrix();
+    item.size = {0, 0};  // from the picture, at 100 pixels per unit
+    item.color = ToVec(s.color);
+    item.flipX = s.flipX;
+    item.flipY = s.flipY;
+    item.layer = s.layer();
+    f.sprites.push_back(item);
+}
+
+// The element's rectangle in the space that `toSpace` maps world points into (screen pixels for
+// screen-space canvases, the canvas's own space for world-space ones).
+Rect RectOf(const ui::RectTransform& rt, const glm::mat4& toSpace) {
+    glm::vec3 c[4];
+    rt.GetWorldCorners(c);
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (auto& p : c) {
+        glm::vec2 q = glm::vec2(toSpace * glm::vec4(p, 1));
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+void AddElements(CanvasItem& canvas, const Transform* t, const glm::mat4& toSpace, float spaceScale) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    if (auto* rt = dynamic_cast<const ui::RectTransform*>(t)) {
+        if (auto* img = go->GetComponent<ui::Image>(); img && img->isActiveAndEnabled()) {
+            UiQuad q;
+            q.rect = RectOf(*rt, toSpace);
+            q.color = ToVec(img->displayedColor());
+            q.sprite = img->sprite.name;
+            if (img->type == ui::Image::Type::Filled) {
+                q.fill = static_cast<FillMethod>(static_cast<int>(img->fillMethod) + 1);
+                q.fillOrigin = img->fillOrigin;
+                q.fillAmount = img->fillAmount();
+                q.fillClockwise = img->fillClockwise;
+            }
+            canvas.elements.push_back(MakeQuad(q));
+        }
+        if (auto* txt = go->GetComponent<ui::Text>();
+            txt && txt->isActiveAndEnabled() && !txt->text.empty()) {
+            UiText x;
+            x.text = txt->text;
+            x.rect = RectOf(*rt, toSpace);
+            x.fontSize = static_cast<float>(txt->fontSize) * std::abs(t->lossyScale().y) * spaceScale;
+            x.alignment = static_cast<TextAnchor>(static_cast<int>(txt->alignment));
+            x.color = ToVec(txt->displayedColor());
+            x.richText = txt->supportRichText;
+            x.lineSpacing = txt->lineSpacing;
+            canvas.elements.push_back(MakeText(x));
+        }
+    }
+    for (int i = 0; i < t->childCount(); ++i)
+        if (const Transform* child = t->GetChild(i)) AddElements(canvas, child, toSpace, spaceScale);
+}
+
+}  // namespace
+
+CameraItem SceneExtractor::FromCamera(const Camera& camera) {
+    CameraItem c;
+    c.projection = camera.projection();
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor:
+            c.clear = CameraClear::SolidColor;
+            break;
+        case CameraClearFlags::Depth:
+            c.clear = CameraClear::DepthOnly;
+            break;
+        case CameraClearFlags::Nothing:
+            c.clear = CameraClear::Nothing;
+            break;
+    }
+    const Color& b = camera.backgroundColor;
+    c.background = {b.r, b.g, b.b, 1.0f};
+    c.depth = camera.depth;
+    c.cullingMask = static_cast<uint32_t>(camera.cullingMask);
+    return c;
+}
+
+TrailItem SceneExtractor::FromTrail(const fx::Trail& trail, glm::vec4 startColor, glm::vec4 endColor,
+                                    int layer) {
+    TrailItem t;
+    t.startWidth = trail.WidthAt(0.0f);
+    t.endWidth = trail.WidthAt(1.0f);
+    t.startColor = startColor;
+    t.endColor = endColor;
+    t.layer = layer;
+    if (!trail.enabled) return t;
+    const auto& pts = trail.points();
+    t.points.reserve(pts.size());
+    for (auto it = pts.rbegin(); it != pts.rend(); ++it) t.points.push_back(it->position);
+    return t;
+}
+
+void SceneExtractor::Extract(RenderFrame& frame) {
+    for (Camera* cam : Camera::allCameras())
+        if (cam && cam->isActiveAndEnabled()) frame.cameras.push_back(FromCamera(*cam));
+    for (Renderer* r : Renderer::All()) {
+        if (!r || !r->isVisible()) continue;
+        if (auto* m = dynamic_cast<MeshRenderer*>(r))
+            AddMesh(frame, *m);
+        else if (auto* s = dynamic_cast<SpriteRenderer*>(r))
+            AddSprite(frame, *s);
+    }
+    ui::Canvas::ForceUpdateCanvases();
+    for (ui::Canvas* c : ui::Canvas::RootCanvasesInOrder()) {
+        if (!c || !c->isActiveAndEnabled()) continue;
+        CanvasItem item;
+        const Transform* root = c->transform();
+        if (c->renderMode == ui::RenderMode::WorldSpace) {
+            item.worldSpace = true;
+            item.world = root->localToWorldMatrix();
+            item.layer = c->gameObject()->layer();
+            AddElements(item, root, root->worldToLocalMatrix(),
+                        1.0f / std::max(1e-6f, std::abs(root->lossyScale().y)));
+        } else {
+            // Overlays draw above camera canvases, then by sorting order.
+            item.sortingOrder =
+                c->sortingOrder + (c->renderMode == ui::RenderMode::ScreenSpaceOverlay ? 0 : -(1 << 20));
+            AddElements(item, root, glm::mat4(1.0f), 1.0f);
+        }
+        frame.canvases.push_back(std::move(item));
+    }
+}
+
+}  // namespace engine::render

@@ -1,0 +1,175 @@
+// The window backend under a virtual display: render-probe draws a fixed frame (a cube, images,
+// a text) under xvfb-run and the screenshot is checked at known points.
+#include "platform/render/RenderBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/render/PngImage.h"
+#include "tests/support/TestEnv.h"
+#include "tools/render-probe/ProbeFixture.h"
+
+using engine::render::PngImage;
+
+namespace {
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+bool HaveXvfbRun() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+// A one-colour 4x4 PNG written through our own writer, for the sprite the fixture draws.
+void WriteSprite(const std::string& dir, const std::string& name, std::array<uint8_t, 4> rgba) {
+    PngImage img;
+    img.width = img.height = 4;
+    for (int i = 0; i < 16; ++i) img.rgba.insert(img.rgba.end(), rgba.begin(), rgba.end());
+    ASSERT_TRUE(img.Save(dir + "/" + name + ".png"));
+}
+
+// Runs a command line under xvfb-run; the exit status and what it printed. Under the sanitizer
+// build the GL driver and D-Bus keep allocations past exit that are not ours, so leak checking is
+// off for the child (it stays on for this test program). Xvfb itself may fail to start when another
+// run grabs the same display number: then it is tried again.
+struct RunResult {
+    int code = -1;
+    std::string output;
+};
+RunResult RunUnderXvfb(const std::string& args, const std::string& log) {
+    const std::string cmd =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -s "
+        "'-screen 0 1920x1080x24' " +
+        args + " >" + Quote(log) + " 2>&1";
+    RunResult r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int status = std::system(cmd.c_str());
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(log);
+        r.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (r.output.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    return r;
+}
+
+// Only a missing OpenGL 3.3 skips; no display under xvfb-run or a shader failure is a failure.
+bool NoOpenGl(const RunResult& r) {
+    return r.code == 3 && r.output.find("OpenGL 3.3 is not available") != std::string::npos;
+}
+
+class RenderBackend_ : public dttest::DtTest {};
+
+TEST_F(RenderBackend_, DrawsTheFixtureFrameUnderXvfb) {
+    const std::string probe = std::string(DT_BINARY_DIR) + "/tools/render-probe";
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    ASSERT_TRUE(std::filesystem::exists(probe)) << probe << " was not built";
+    const std::string sprites = env.DataDir() + "/sprites";
+    std::filesystem::create_directories(sprites);
+    WriteSprite(sprites, probe::kPictureSprite, {255, 0, 255, 255});
+    const std::string shot = env.DataDir() + "/shot.png", log = env.DataDir() + "/probe.log";
+    RunResult run = RunUnderXvfb(
+        Quote(probe) + " --screenshot " + Quote(shot) + " --sprites " + Quote(sprites) + " --frames 3", log);
+    if (NoOpenGl(run)) GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << run.output;
+    ASSERT_EQ(run.code, 0) << run.output;
+
+    auto image = PngImage::Load(shot);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width, probe::kWidth);
+    ASSERT_EQ(image->height, probe::kHeight);
+    for (const probe::Point& p : probe::KnownPoints()) {
+        SCOPED_TRACE(::testing::Message() << "point " << p.x << "," << p.y);
+        auto px = image->At(p.x, probe::kHeight - 1 - p.y);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(px[c], p.rgba[c] * 255.0f, 3.0f) << "channel " << c;
+    }
+
+    // The text: yellow glyphs on its first line, white on its second, nothing outside its rect.
+    int yellow = 0, white = 0, stray = 0;
+    const auto& r = probe::kText;
+    for (int y = 0; y < probe::kHeight; ++y) {
+        for (int x = 0; x < probe::kWidth; ++x) {
+            auto px = image->At(x, probe::kHeight - 1 - y);
+            bool isYellow = px[0] > 200 && px[1] > 200 && px[2] < 90;
+            bool isWhite = px[0] > 200 && px[1] > 200 && px[2] > 200;
+            bool inside = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+            bool upper = y >= r.y + r.height / 2;
+            if (inside && upper && isYellow) ++yellow;
+            if (inside && !upper && isWhite) ++white;
+            if (!inside && isYellow && !(y < 100)) ++stray;  // the yellow image sits below y 100
+        }
+    }
+    EXPECT_GT(yellow, 200);
+    EXPECT_GT(white, 200);
+    EXPECT_EQ(stray, 0);
+}
+
+TEST_F(RenderBackend_, WithoutADisplayInitSaysHowToRunHeadless) {
+    std::string saved[3];
+    const char* names[3] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* v = std::getenv(names[i]);
+        had[i] = v != nullptr;
+        if (v) saved[i] = v;
+        unsetenv(names[i]);
+    }
+    engine::render::RenderBackend window;
+    auto status = window.Init({});
+    for (int i = 0; i < 3; ++i)
+        if (had[i]) setenv(names[i], saved[i].c_str(), 1);
+    EXPECT_FALSE(status.ok);
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_NE(status.message.find("No display"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("--headless"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("xvfb-run"), std::string::npos) << status.message;
+    // Nothing drawn or written without a window, and no crash.
+    window.Draw({});
+    EXPECT_FALSE(window.SaveScreenshot(env.DataDir() + "/none.png"));
+    EXPECT_FALSE(window.PumpEvents());
+    window.Present();
+}
+
+// The game itself on a fixture scene: a lit red cube before the main camera, a green image and a
+// two-coloured text on an overlay canvas.
+TEST_F(RenderBackend_, TheGameDrawsAFixtureSceneUnderXvfb) {
+    const std::string game = std::string(DT_BINARY_DIR) + "/app/dorvan";
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    ASSERT_TRUE(std::filesystem::exists(game)) << game << " was not built";
+    const std::string content = std::string(DT_SOURCE_DIR) + "/tests/render/fixtures/content";
+    const std::string shot = env.DataDir() + "/game.png";
+    RunResult run = RunUnderXvfb(Quote(game) + " --content-dir " + Quote(content) + " --data-dir " +
+                                     Quote(env.DataDir()) + " --screenshot " + Quote(shot) + " --frames 3",
+                                 env.DataDir() + "/game.log");
+    if (NoOpenGl(run)) GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << run.output;
+    ASSERT_EQ(run.code, 0) << run.output;
+    auto image = PngImage::Load(shot);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width, 1280);
+    ASSERT_EQ(image->height, 720);
+    auto at = [&](int x, int yFromBottom) { return image->At(x, 719 - yFromBottom); };
+    auto cube = at(640, 360);  // lit from above and behind the camera: darker than full red
+    EXPECT_GT(cube[0], 120);
+    EXPECT_LT(cube[1], 20);
+    EXPECT_LT(cube[2], 20);
+    EXPECT_EQ(at(140, 90), (std::array<uint8_t, 4>{0, 255, 0, 255}));  // the image
+    auto sky = at(20, 400);                                            // the camera's background
+    EXPECT_NEAR(sky[0], 25.5, 3);
+    EXPECT_NEAR(sky[2], 76.5, 3);
+    int yellow = 0, white = 0;
+    for (int y = 40; y < 160; ++y) {
+        for (int x = 300; x < 900; ++x) {
+            auto p = at(x, y);
+            if (p[0] > 200 && p[1] > 200 && p[2] < 90) ++yellow;
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++white;
+        }
+    }
+    EXPECT_GT(yellow, 300);
+    EXPECT_GT(white, 300);
+}
+
+}  // namespace
