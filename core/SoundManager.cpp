@@ -3,6 +3,9 @@
 #include <string_view>
 
 #include "core/SavedData.h"
+#include "core/UIScreenState.h"
+#include "core/lumaro/AnimationState.h"
+#include "core/lumaro/StateController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -53,8 +56,8 @@ void SetSwitchVolume(const engine::AudioMixer& mixer, std::string_view parameter
 }
 
 // Screens whose exit keeps a running voice-over: the briefing hands over to the mission HUD.
-bool KeepsVoiceOver(const std::string& state) {
-    return state == "MissionDetail" || state == "HUD";
+bool KeepsVoiceOver(const StateInfo* state) {
+    return state == &UIScreenState::MissionDetail || state == &UIScreenState::HUD;
 }
 
 }  // namespace
@@ -88,6 +91,14 @@ SoundManager* SoundManager::Instance() {
     if (SoundManager* s = sInstance.Get()) return s;
     sInstance = engine::FindObjectOfType<SoundManager>();
     return sInstance.Get();
+}
+
+void SoundManager::OnEnable() {
+    AnimationState::OnExitAnimationStart.Add(this, [this] { CbUiExitAnimatioStart(); });
+}
+
+void SoundManager::OnDisable() {
+    AnimationState::OnExitAnimationStart.Remove(this);
 }
 
 void SoundManager::Start() {
@@ -261,8 +272,8 @@ void SoundManager::PlayMeleeFightSound() {
 }
 
 void SoundManager::CbUiExitAnimatioStart() {
-    const std::string state = sCurrentStateName ? sCurrentStateName() : std::string();
-    if (KeepsVoiceOver(state)) return;
+    StateController* controller = StateController::Instance();
+    if (KeepsVoiceOver(controller ? controller->CurrentState() : nullptr)) return;
     StopVoiceOverSound();
 }
 

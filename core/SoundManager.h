@@ -10,7 +10,6 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -200,12 +199,8 @@ class SoundManager : public engine::Component {
     AudioSourceContainer* GetMinTimeAudioSourceContainer(std::vector<AudioSourceContainer>& asr_);
     void InitAudioSourcePool();
     engine::Routine CheckForQueueStatus();
-    // The voice-over cut: a screen started its exit animation.
+    // The voice-over cut: a screen started its exit animation (subscribed while enabled).
     void CbUiExitAnimatioStart();
-
-    // The current screen state's name for the voice-over cut ("" before the first state). Set by
-    // the state controller's owner until the controller is part of the core.
-    static inline std::function<std::string()> sCurrentStateName;
 
     static inline engine::Ref<SoundManager> sInstance;
 
@@ -227,7 +222,9 @@ class SoundManager : public engine::Component {
     std::vector<VOICEOVER> mQuitVoiceOverSoundList;
     std::vector<VOICEOVER> mMeleeFightVoiceOverSoundList;
 
+    void OnEnable() override;
     void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

@@ -5,6 +5,7 @@
 #include "core/SoundSample.h"
 #include "core/ThreeDSoundHandler.h"
 #include "core/UISoundHandler.h"
+#include "core/lumaro/AnimationState.h"
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -144,27 +145,23 @@ TEST_F(SoundManager_, PoolStillStealsWhenEverySourceWasHandedOutAtGameTimeZero) 
     engine::Time::timeScale = 1.0f;
 }
 
-TEST_F(SoundManager_, ExitAnimationCutsTheVoiceOverExceptFromBriefingAndHud) {
-    struct Case {
-        const char* state;
-        bool keeps;
-    };
+// Without a state controller no screen state keeps it; the briefing and HUD cases are in
+// SoundManagerScreens.
+TEST_F(SoundManager_, AnExitAnimationStopsOnlyTheVoiceOverAndOnlyWhileEnabled) {
     SM* m = MakeManager();
     Step();
-    for (const Case& c : {Case{"MissionDetail", true}, Case{"HUD", true}, Case{"MissionSelection", false},
-                          Case{"MissionWin", false}, Case{"", false}}) {
-        SCOPED_TRACE(c.state);
-        m->PlayVoiceOverSound(SM::VOICEOVER::Retry_1, false, 1.0f);
-        engine::AudioSource* effect = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
-        engine::AudioSource* vo = m->mVoiceOverAudioSourcePoolList[0].Asr();
-        ASSERT_TRUE(Playing(vo));
-        const std::string state = c.state;
-        SM::sCurrentStateName = [state] { return state; };
-        m->CbUiExitAnimatioStart();
-        EXPECT_EQ(Playing(vo), c.keeps);
-        EXPECT_TRUE(Playing(effect));
-    }
-    SM::sCurrentStateName = nullptr;
+    m->PlayVoiceOverSound(SM::VOICEOVER::Retry_1, false, 1.0f);
+    engine::AudioSource* effect = m->PlaySFXSoundReturnVal(SM::SFX::SHOOT_PISTOL, false, 1.0f);
+    engine::AudioSource* vo = m->mVoiceOverAudioSourcePoolList[0].Asr();
+    ASSERT_TRUE(Playing(vo));
+    AnimationState::OnExitAnimationStart.Raise();
+    EXPECT_FALSE(Playing(vo));
+    EXPECT_TRUE(Playing(effect));
+
+    m->SetEnabled(false);
+    EXPECT_FALSE(AnimationState::OnExitAnimationStart.Contains(m));
+    m->SetEnabled(true);
+    EXPECT_TRUE(AnimationState::OnExitAnimationStart.Contains(m));
 }
 
 TEST_F(SoundManager_, FreshInstallCreatesBothSwitchesOnAndMusicOffMutesOnlyMusic) {
