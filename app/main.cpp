@@ -7,12 +7,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/GameTypes.h"
+#include "core/UIScreenState.h"
+#include "core/UIStartUp.h"
+#include "core/lumaro/StateController.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/EngineComponents.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/engine/app/Application.h"
 #include "platform/engine/audio/AudioService.h"
@@ -42,6 +48,26 @@ bool ParseInt(const char* s, long& out) {
     char* end = nullptr;
     out = std::strtol(s, &end, 10);
     return end && *end == '\0' && out >= 0;
+}
+
+// Writes one line when the main home screen is first entered, so runs and scripts can see it.
+void WatchMainHome(bool& seen) {
+    if (seen) return;
+    dt::StateController* controller = dt::StateController::Instance();
+    if (controller && controller->CurrentState() == &dt::UIScreenState::MainHome) {
+        seen = true;
+        engine::Log::Info("dorvan: main home screen shown");
+    }
+}
+
+// A headless run has no player to answer the first start's consent panel: it accepts it, as a
+// player's tap on the accept button would.
+void AcceptConsentHeadless() {
+    dt::UIStartUp* startUp = engine::FindObjectOfType<dt::UIStartUp>();
+    engine::Transform* panel = startUp ? startUp->consentScreen.Get() : nullptr;
+    if (!panel || !panel->gameObject()->activeInHierarchy()) return;
+    engine::Log::Info("dorvan: headless run accepts the consent panel");
+    startUp->ConsentButtonClicked();
 }
 
 }  // namespace
@@ -86,6 +112,7 @@ int main(int argc, char** argv) {
     engine::Settings::LoadFile(engine::Paths::ContentDir() + "/settings.json");
     engine::Settings::LoadFile(engine::Paths::PersistentDataDir() + "/settings.json");
     engine::RegisterEngineComponents();
+    dt::RegisterGameTypes();
     engine::tween::RegisterTweenUpdate();
     engine::sdk::StandIns::Install();
 
@@ -98,8 +125,12 @@ int main(int argc, char** argv) {
 
     if (headless) {
         if (!screenshot.empty()) engine::Log::Warning("dorvan: no screenshot without a window");
-        for (long n = 0; !gStop && !engine::Application::quitRequested() && (frames < 0 || n < frames); ++n)
+        bool mainHomeSeen = false;
+        for (long n = 0; !gStop && !engine::Application::quitRequested() && (frames < 0 || n < frames); ++n) {
             world.Step(1.f / 60.f);
+            AcceptConsentHeadless();
+            WatchMainHome(mainHomeSeen);
+        }
         world.SendApplicationQuit();
         return 0;
     }
@@ -109,7 +140,11 @@ int main(int argc, char** argv) {
     run.frames = frames > 0 ? int(std::min(frames, long(1) << 30)) : (screenshot.empty() ? 0 : 1);
     run.screenshotPath = screenshot;
     engine::render::RunHooks hooks;
-    hooks.step = [&world](float dt) { world.Step(dt); };
+    bool mainHomeSeen = false;
+    hooks.step = [&world, &mainHomeSeen](float dt) {
+        world.Step(dt);
+        WatchMainHome(mainHomeSeen);
+    };
     hooks.extract = [](engine::render::RenderFrame& f) { engine::render::SceneExtractor::Extract(f); };
     hooks.shouldStop = [] { return gStop.load() || engine::Application::quitRequested(); };
     hooks.targetFrameRate = [] {

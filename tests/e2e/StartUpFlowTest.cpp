@@ -1,0 +1,251 @@
+// The game from a fresh install: launch, consent, start video, the loading screen into the main
+// home screen, a second launch, the settings screen and back, and a move to another scene group
+// through the loading screen. Plays the real content of content/ as a player would.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/GameTypes.h"
+#include "core/UILoading.h"
+#include "core/UIScreenState.h"
+#include "core/UIStartUp.h"
+#include "core/lumaro/StateController.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/ContentSource.h"
+#include "platform/engine/EngineComponents.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/sdk/EngineAnalytics.h"
+#include "platform/sdk/FullScreenVideo.h"
+#include "platform/sdk/StandIns.h"
+#include "tests/support/Driver.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using dt::StateController;
+using dt::UIScreenState;
+
+const std::string kFixtures = std::string(DT_SOURCE_DIR) + "/tests/e2e/fixtures";
+constexpr float kFrame = 1.f / 60.f;
+
+// What one frame left behind, read after it.
+struct FrameView {
+    bool loadingScene = false;  // the "Loading" scene is loaded
+    bool groupLoad = false;     // the controller runs a group load
+    float progress = -1;        // SceneLoadProgress
+    bool groupScenesLoaded = false;
+    const dt::StateInfo* state = nullptr;
+    std::string counter;  // the loading screen's counter text; empty without the screen
+};
+
+class StartUpFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::sdk::StandIns::ResetAll();
+        engine::sdk::StandIns::Install();
+        engine::Content::AddSource(std::make_shared<engine::FolderSource>(kFixtures), 200);
+        // The chapter database of a player who has not played the first agent mission yet.
+        dt::UIStartUp::sIsAgentFirstFTUECompleted = [] { return std::optional<bool>(false); };
+    }
+    void TearDown() override {
+        Quit();
+        dt::UIStartUp::sIsAgentFirstFTUECompleted = nullptr;
+        UIScreenState::SceneInGame.FlushScenes();
+        engine::Content::RemoveSource(kFixtures);
+        engine::sdk::StandIns::Uninstall();
+        engine::sdk::StandIns::ResetAll();
+        engine::Input::Reset();
+    }
+
+    // A launch of the app: a new World over the same data folder, as the app starts it.
+    void Launch() {
+        Quit();
+        world = std::make_unique<engine::World>();
+        engine::Time::timeScale = 1.f;
+        engine::RegisterEngineComponents();
+        dt::RegisterGameTypes();
+        engine::Input::Reset();
+        driver = std::make_unique<dttest::Driver>(*world);
+        ASSERT_TRUE(driver->LoadScene("StartUp"));
+    }
+    // The process ends: everything goes, unsaved preferences with it.
+    void Quit() {
+        driver.reset();
+        world.reset();
+        engine::PlayerPrefs::Close();
+    }
+
+    StateController* Controller() const { return StateController::Instance(); }
+    const dt::StateInfo* State() const {
+        StateController* c = Controller();
+        return c ? c->CurrentState() : nullptr;
+    }
+    bool Loaded(const std::string& scene) const {
+        return engine::SceneManager::GetSceneByName(scene) != nullptr;
+    }
+    bool ConsentShown() const { return driver->ui().IsActive("UIStartUp/ConsentScreen"); }
+    // The current state's screen is past its enter animation and takes input.
+    bool ScreenReady(const std::string& screen) const {
+        StateController* c = Controller();
+        dt::UIScreen* s = c ? c->CurrentUIScreenRef.Get() : nullptr;
+        if (!s || s->name() != screen + "(Clone)" || !s->GetCanvasGroupInteractableStatus()) return false;
+        if (!c->CurrentEventSystem || !c->CurrentEventSystem->enabled()) return false;
+        auto* animator = s->GetComponent<engine::Animator>();
+        return animator && animator->GetCurrentAnimatorStateInfo(0).IsName("Shown");
+    }
+    void PressBack() {
+        engine::Input::PressKey(engine::KeyCode::Escape);
+        driver->Step();
+        engine::Input::ReleaseKey(engine::KeyCode::Escape);
+        driver->Step();
+    }
+    FrameView View(const std::vector<std::string>& group) const {
+        FrameView v;
+        v.loadingScene = Loaded("Loading");
+        if (StateController* c = Controller()) {
+            v.groupLoad = c->HasGroupLoad();
+            v.progress = c->SceneLoadProgress();
+            v.state = c->CurrentState();
+        }
+        v.groupScenesLoaded = true;
+        for (const auto& s : group) v.groupScenesLoaded = v.groupScenesLoaded && Loaded(s);
+        if (driver->Find("UILoading(Clone)"))
+            v.counter = driver->ui().TextOf("UILoading(Clone)/LoadingWithoutTarget/Counter");
+        return v;
+    }
+    // Frames from the "Loading" state being entered until `target` is, one view per frame.
+    std::vector<FrameView> RunLoading(const dt::StateInfo* target, const std::vector<std::string>& group) {
+        std::vector<FrameView> frames;
+        EXPECT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::Loading; }, 600));
+        frames.push_back(View(group));
+        for (int i = 0; i < 600 && State() != target; ++i) {
+            driver->Step();
+            frames.push_back(View(group));
+        }
+        EXPECT_EQ(State(), target);
+        return frames;
+    }
+    // The phases of a group load through the loading screen, each in its own frame.
+    void ExpectLoadingPhases(const std::vector<FrameView>& frames, const dt::StateInfo* target) {
+        ASSERT_GE(frames.size(), 4u);
+        // The loading screen shows the load's progress in every frame it exists.
+        for (const FrameView& f : frames) {
+            if (f.counter.empty()) continue;
+            EXPECT_EQ(f.counter, dt::UILoading::CounterText(f.progress, false));
+        }
+        size_t unload = 0;
+        while (unload < frames.size() && frames[unload].loadingScene) ++unload;
+        ASSERT_LT(unload, frames.size()) << "the Loading scene was never unloaded";
+        ASSERT_GE(unload, 2u);
+        // Unloaded in a frame of its own: the next state is entered in the frame after.
+        EXPECT_EQ(frames[unload].state, &UIScreenState::Loading);
+        EXPECT_TRUE(frames[unload].groupScenesLoaded);
+        ASSERT_EQ(unload + 1, frames.size() - 1);
+        EXPECT_EQ(frames[unload + 1].state, target);
+        EXPECT_FALSE(frames[unload + 1].groupLoad);
+        // Before: the whole group read, its activation allowed in a frame of its own, then activated.
+        for (size_t i = 0; i < unload; ++i) EXPECT_EQ(frames[i].state, &UIScreenState::Loading);
+        EXPECT_FALSE(frames[unload - 1].groupScenesLoaded) << "activation and unload share a frame";
+        EXPECT_GE(frames[unload - 1].progress, 0.9f);
+        EXPECT_EQ(frames[unload - 1].counter, "LOADING 90");
+        // The group load was not there before the loading screen built it.
+        EXPECT_TRUE(frames.front().groupLoad);
+    }
+
+    dttest::TestEnv env;  // first made, last gone: the data folder outlives every launch
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<dttest::Driver> driver;
+};
+
+TEST_F(StartUpFlow, FreshInstallReachesTheMenusAndASecondLaunchSkipsConsent) {
+    Launch();
+    auto& analytics = engine::sdk::EngineAnalytics::Instance();
+    auto& video = engine::sdk::FullScreenVideo::Instance();
+
+    // Nothing to answer for 5 scaled seconds; then the consent panel.
+    int frame = 0;
+    while (!ConsentShown() && frame < 400) {
+        driver->Step();
+        ++frame;
+    }
+    ASSERT_TRUE(ConsentShown());
+    EXPECT_GE(frame * kFrame, dt::UIStartUp::kConsentDelaySeconds - 1e-4f);
+    EXPECT_LE(frame * kFrame, dt::UIStartUp::kConsentDelaySeconds + 2 * kFrame);
+    EXPECT_EQ(State(), nullptr);
+    EXPECT_FALSE(video.IsPlaying());
+    EXPECT_EQ(analytics.Count("Game Launch"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("consent", 0), 0);
+
+    ASSERT_EQ(driver->Tap("UIStartUp/ConsentScreen/Accept"), dttest::TapResult::Tapped);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("consent", 0), 1);
+    EXPECT_FALSE(ConsentShown());
+
+    // The start video, without controls; the game waits for it.
+    ASSERT_TRUE(video.IsPlaying());
+    EXPECT_EQ(video.State().name, "DorvanTolvar.mp4");
+    EXPECT_EQ(video.State().mode, engine::sdk::VideoControlMode::Hidden);
+    driver->Step(60);
+    EXPECT_FALSE(Controller()->HasSingleLoad());
+    EXPECT_TRUE(Loaded("StartUp"));
+    engine::Clock::Advance(int64_t(video.State().lengthSeconds * 1e6) + 1000);
+    ASSERT_TRUE(driver->StepUntil([&] { return !video.IsPlaying(); }, 10));
+    // 1.5 seconds after it, the start-up screen asks for the loading screen.
+    driver->Step(int(dt::UIStartUp::kAfterVideoSeconds / kFrame) - 4);
+    EXPECT_FALSE(Controller()->HasSingleLoad());
+    EXPECT_TRUE(driver->StepUntil([&] { return Controller()->HasSingleLoad() || State(); }, 20));
+
+    ExpectLoadingPhases(RunLoading(&UIScreenState::MainHome, {"Menu"}), &UIScreenState::MainHome);
+    ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("UIMainMenu"); }, 120));
+    EXPECT_FALSE(Loaded("StartUp"));
+    EXPECT_FALSE(Loaded("Loading"));
+    EXPECT_EQ(analytics.Count("Game Launch"), 1);
+    EXPECT_TRUE(env.LogSink().Contains("Common LogEventWithParams Game Launch"));
+    EXPECT_TRUE(env.LogSink().Contains("dtflogo caled..."));
+
+    // A second launch from the same data folder: no consent panel, straight on.
+    Launch();
+    analytics.Reset();
+    driver->Step(int(7.f / kFrame));
+    EXPECT_FALSE(ConsentShown());
+    EXPECT_TRUE(video.IsPlaying()) << "the first agent mission is still unplayed";
+    engine::Clock::Advance(int64_t(video.State().lengthSeconds * 1e6) + 1000);
+    ExpectLoadingPhases(RunLoading(&UIScreenState::MainHome, {"Menu"}), &UIScreenState::MainHome);
+    ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("UIMainMenu"); }, 120));
+    EXPECT_EQ(analytics.Count("Game Launch"), 1);
+
+    // Settings and back by the back key.
+    ASSERT_EQ(driver->Tap("UIMainMenu(Clone)/Settings"), dttest::TapResult::Tapped);
+    ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("UISetting"); }, 120));
+    EXPECT_EQ(State(), &UIScreenState::Settings);
+    EXPECT_EQ(driver->Find("UIMainMenu(Clone)"), nullptr);
+    PressBack();
+    ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("UIMainMenu"); }, 120));
+    EXPECT_EQ(State(), &UIScreenState::MainHome);
+    EXPECT_EQ(Controller()->PreviousState(), &UIScreenState::Settings);
+
+    // Another group through the loading screen: the in-game group, as the chapter data fills it.
+    UIScreenState::SceneInGame.FlushScenes().AddBuildScene("E2eEnvironment").AddBuildScene("E2eMission");
+    ASSERT_EQ(driver->Tap("UIMainMenu(Clone)/InGame"), dttest::TapResult::Tapped);
+    EXPECT_EQ(Controller()->NextSceneState, &UIScreenState::HUD);
+    auto frames = RunLoading(&UIScreenState::HUD, {"E2eEnvironment", "E2eMission"});
+    ExpectLoadingPhases(frames, &UIScreenState::HUD);
+    EXPECT_FALSE(Loaded("Menu"));
+    EXPECT_EQ(Controller()->NextSceneState, nullptr);
+    ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("UIHUD"); }, 120));
+
+    // The content loads clean: no error or warning on the whole way.
+    for (const engine::LogLine& line : env.LogSink().Lines())
+        EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
+}
+
+}  // namespace
