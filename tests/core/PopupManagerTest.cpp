@@ -35,6 +35,10 @@ protected:
         manager = PopupManager::Instance();
         manager->PopupShowEvent().Add(this, [this](bool shown) { announced.push_back(shown); });
     }
+    // The world outlives this fixture, and a manager that goes with popups up still announces.
+    ~PopupManager_() override {
+        if (PopupManager* m = PopupManager::Instance()) m->PopupShowEvent().Remove(this);
+    }
 
     // Shows a popup whose callback records "<name> <option>" and hides it when `hides` is set.
     Popup* Show(const std::string& name, bool dismissable, bool hides = true) {
