@@ -127,16 +127,21 @@ TEST_F(PopupManager_, TwoStackedPopupsAnnounceOnceEachWayAndHideTheLowerBackgrou
 }
 
 TEST_F(PopupManager_, TheBackKeyReachesOnlyTheFrontPopup) {
+    // A second screen, as while one screen leaves and the next enters: both offer the same press.
+    auto* go = engine::GameObject::Create("Screen2");
+    go->AddComponent<engine::ui::CanvasGroup>();
+    auto* other = go->AddComponent<BackScreen>();
     Show("PfFirst", true);
     Show("PfSecond", true);
     PressBack();
     EXPECT_EQ(results, std::vector<std::string>{"PfSecond -1"});
     PressBack();
     EXPECT_EQ(results, (std::vector<std::string>{"PfSecond -1", "PfFirst -1"}));
-    EXPECT_EQ(screen->left, 0);
-    PressBack();  // no popup left: the screen takes it
+    EXPECT_EQ(screen->left + other->left, 0);
+    PressBack();  // no popup left: the screens take it
     EXPECT_EQ(results.size(), 2u);
     EXPECT_EQ(screen->left, 1);
+    EXPECT_EQ(other->left, 1);
 }
 
 TEST_F(PopupManager_, ANonDismissablePopupIgnoresTheBackKeyAndOutsideTaps) {
