@@ -1,7 +1,10 @@
 #include "data/EconomyTypes.h"
 
 #include "data/CurrencyManager.h"
+#include "data/EnergyManager.h"
 #include "data/SaveDBManager.h"
+#include "data/TimerManager.h"
+#include "data/TimerObj.h"
 #include "data/XPManager.h"
 #include "platform/engine/ComponentType.h"
 
@@ -11,6 +14,9 @@ void RegisterEconomyTypes() {
     engine::ComponentRegistry::Register<SaveDBManager>();
     engine::ComponentRegistry::Register<CurrencyManager>();
     engine::ComponentRegistry::Register<XPManager>();
+    engine::ComponentRegistry::Register<EnergyManager>();
+    engine::ComponentRegistry::Register<TimerManager>();
+    engine::ComponentRegistry::Register<TimerObj>();
 }
 
 }  // namespace dt
