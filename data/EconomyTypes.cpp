@@ -3,6 +3,7 @@
 #include "data/CurrencyManager.h"
 #include "data/EnergyManager.h"
 #include "data/SaveDBManager.h"
+#include "data/Timer.h"
 #include "data/TimerManager.h"
 #include "data/TimerObj.h"
 #include "data/XPManager.h"
@@ -17,6 +18,7 @@ void RegisterEconomyTypes() {
     engine::ComponentRegistry::Register<EnergyManager>();
     engine::ComponentRegistry::Register<TimerManager>();
     engine::ComponentRegistry::Register<TimerObj>();
+    engine::ComponentRegistry::Register<Timer>();
 }
 
 }  // namespace dt

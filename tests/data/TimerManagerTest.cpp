@@ -7,6 +7,8 @@
 #include "core/SavedData.h"
 #include "data/EnergyManager.h"
 #include "data/TimeStampConverter.h"
+#include "data/Timer.h"
+#include "platform/engine/GameObject.h"
 #include "tests/data/DataFixture.h"
 
 using dt::SavedData;
@@ -117,6 +119,32 @@ TEST(TimeStampConverter, LargestDateIsMinusOneAndZeroIsTheEpoch) {
     EXPECT_EQ(dt::TimeStampConverter::ToDateTime(-1), engine::DateTime::MaxValue());
     EXPECT_EQ(dt::TimeStampConverter::ToDateTime(0), engine::DateTime(1970, 1, 1));
     EXPECT_EQ(dt::TimeStampConverter::ToInt(engine::DateTime(2024, 1, 1, 0, 0, 1)), 1704067201);
+}
+
+}  // namespace
+
+namespace {
+
+class Timer_ : public datatest::DataTest {};
+
+// The older component keeps its own nested record and writes it only when destroyed mid-count.
+TEST_F(Timer_, ResumesFromItsFileAndSavesWhenDestroyedWhileCounting) {
+    const int now = TimerManager::NowStamp();
+    SavedData::StoreData(SavedData::LOCAL_DISK_DATA::LOCAL_TIMESTAMPS, "Crate",
+                         dt::Timer::SaveLastTime{now - 100, 400});
+    engine::GameObject* go = engine::GameObject::Create("Crate");
+    auto* timer = go->AddComponent<dt::Timer>();
+    driver.Step();
+    EXPECT_EQ(timer->mCurrentState, dt::Timer::State::Start);
+    EXPECT_EQ(timer->_TimeDecrementCounter, 300);
+    engine::DestroyImmediate(go);
+    auto back =
+        SavedData::GetData<dt::Timer::SaveLastTime>(SavedData::LOCAL_DISK_DATA::LOCAL_TIMESTAMPS, "Crate");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->lastTimerValue, 300);
+    EXPECT_EQ(back->lastTimestampValue, now);
+    // The newer countdown's record is another class: it does not read this file.
+    EXPECT_FALSE(SavedData::GetData<dt::SaveLastTime>(SavedData::LOCAL_DISK_DATA::LOCAL_TIMESTAMPS, "Crate"));
 }
 
 }  // namespace
