@@ -127,3 +127,28 @@ TEST_F(SaveDBManager_, AWriteGroupWritesOnceAtItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Upgrade definitions are editor data with a field table and also serializable records whose level
+// list is a List`1 in files.
+TEST(SubCharacterStructure, UpgradeItemsRoundTripWithTheirLevelList) {
+    using Item = dt::SubCharacterStructure::CharacterSubCategory;
+    Item item;
+    item.itemLevel = 2;
+    item.upgradeLevels.resize(3);
+    item.upgradeLevels[1].upgradeStat = dt::CharDBStats::GUN_ZOOM;
+    item.upgradeLevels[1].costInCoins = "1500";
+    const auto written = engine::nrbf::Archive::Save(item);
+    ASSERT_TRUE(written.error.empty()) << written.error;
+    Item back;
+    ASSERT_EQ(engine::nrbf::Archive::Load(written.bytes, back), "");
+    EXPECT_EQ(back, item);
+    EXPECT_EQ(back.Name, "Upgrades");
+    EXPECT_TRUE(engine::nrbf::Archive::AllowedClasses<Item>().count(
+        "System.Collections.Generic.List`1[[SubCharacterStructure+UpgradeStructure, Assembly-CSharp, "
+        "Version=0.0.0.0, Culture=neutral, PublicKeyToken=null]]"));
+    EXPECT_NE(&engine::OpsOf<std::vector<Item>>(), nullptr);
+}
+
+}  // namespace
