@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 
 namespace dt {
@@ -99,11 +100,15 @@ void PopupManager::HidePopup() {
 }
 
 bool PopupManager::HandleBackButton() {
+    // Every enabled screen offers the same key press: the first offer of a frame decides, so one
+    // press never dismisses the popup beneath the one it closed.
+    if (mBackKeyFrame == engine::Time::frameCount) return mBackKeyTaken;
+    mBackKeyFrame = engine::Time::frameCount;
     ForgetDestroyed();
     Popup* current = mCurrentPopup.Get();
-    if (PopupInstances.empty() || !current || !current->CanDismmisFromOutSide()) return false;
-    current->PopupAction(-1);
-    return true;
+    mBackKeyTaken = !PopupInstances.empty() && current && current->CanDismmisFromOutSide();
+    if (mBackKeyTaken) current->PopupAction(-1);
+    return mBackKeyTaken;
 }
 
 void PopupManager::IsPopupActive(bool isActive_) {

@@ -9,6 +9,7 @@
 // stacked over another hides the lower one's background panel until it is hidden itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class PopupManager : public engine::Component {
     // Hides (destroys) the front-most popup; nothing with an empty stack.
     void HidePopup();
     // -1 to the front-most popup's callback when it is dismissable; true when the key was taken.
+    // Called once per enabled screen for one press: later calls in the same frame repeat the first
+    // answer without calling back again.
     bool HandleBackButton();
     // Raises PopupShowEvent(isActive_) when the list is not empty: blocks or unblocks the screens
     // without a popup.
@@ -64,6 +67,8 @@ private:
 
     std::vector<engine::Ref<Popup>> PopupInstances;  // back = front-most
     engine::Ref<Popup> mCurrentPopup;
+    int64_t mBackKeyFrame = -1;
+    bool mBackKeyTaken = false;
 };
 
 }  // namespace dt

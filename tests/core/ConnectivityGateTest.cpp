@@ -1,7 +1,6 @@
 #include "core/ConnectivityGate.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "platform/engine/Settings.h"
 #include "tests/support/Driver.h"
 #include "tests/support/TestEnv.h"
+#include "tools/content-server/ContentServer.h"
 
 using dt::ConnectivityGate;
 using dt::PopupManager;
@@ -66,26 +66,24 @@ TEST_F(ConnectivityGate_, OfflineShowsTheNoInternetPopupWhichItsButtonAndOutside
 }
 
 TEST_F(ConnectivityGate_, AVerifiedConnectionPassesWithoutAPopup) {
-    httplib::Server server;
-    server.Get("/reachability",
-               [](const httplib::Request&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
-    int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
-    engine::Settings::Set("content.server", "http://127.0.0.1:" + std::to_string(port));
+    tools::ContentServerOptions options;
+    options.root = env.DataDir();
+    options.keepAliveSeconds = 0;
+    tools::ContentServer server(options);
+    ASSERT_TRUE(server.Start());
+    engine::Settings::Set("content.server", server.BaseUrl());
 
     EXPECT_FALSE(gate->CheckInternet());  // the first call starts the check; none verified yet
     EXPECT_EQ(popups->PopupCount(), 1);
     popups->HidePopup();
     // Frames never wait on the network; the short sleep only lets the loopback server answer.
-    bool answered = d.StepUntil(
+    ASSERT_TRUE(d.StepUntil(
         [] {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return Reachability::state() != engine::ReachabilityState::Checking;
         },
-        2000);
-    server.stop();
-    serving.join();
-    ASSERT_TRUE(answered);
+        2000));
+    server.Stop();
     d.Step();
     EXPECT_TRUE(gate->CheckInternet());
     EXPECT_EQ(popups->PopupCount(), 0);

@@ -5,9 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "core/SoundComponents.h"
+#include "core/SoundManager.h"
+#include "core/UIScreenState.h"
+#include "core/lumaro/AnimationState.h"
 #include "core/lumaro/PopupComponents.h"
+#include "core/lumaro/UIScreen.h"
 #include "platform/engine/EngineComponents.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/ServicePump.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/ui/CanvasGroup.h"
 #include "tests/support/Driver.h"
 #include "tests/support/TestEnv.h"
 
@@ -15,6 +23,15 @@ using dt::Popup;
 using dt::PopupManager;
 
 namespace {
+
+// A screen whose back key leads to Settings; counts its leaves.
+class BackScreen : public dt::UIScreen {
+    ENGINE_COMPONENT(BackScreen, dt::UIScreen)
+    int left = 0;
+    void SetEnterAnimation() override {}
+    void SetExitAnimation(const dt::StateInfo*) override { ++left; }
+    const dt::StateInfo* BackState() override { return &dt::UIScreenState::Settings; }
+};
 
 // A popup with its own background panel, as the game's templates have one.
 std::string PopupTemplate(const std::string& name) {
@@ -34,6 +51,25 @@ protected:
             {"type": "Transform"}, {"type": "PopupManager", "popup": ["PfFirst", "PfSecond"]}]}]})");
         manager = PopupManager::Instance();
         manager->PopupShowEvent().Add(this, [this](bool shown) { announced.push_back(shown); });
+        engine::Input::Install();
+        auto* go = engine::GameObject::Create("Screen");
+        go->AddComponent<engine::ui::CanvasGroup>();
+        screen = go->AddComponent<BackScreen>();
+        d.Step();
+    }
+    // The world outlives this fixture, and a manager that goes with popups up still announces.
+    ~PopupManager_() override {
+        if (PopupManager* m = PopupManager::Instance()) m->PopupShowEvent().Remove(this);
+        engine::ServicePump::Unregister("input");
+        engine::Input::Reset();
+    }
+
+    bool ScreenTakesInput() const { return screen->GetCanvasGroupInteractableStatus(); }
+    void PressBack() {
+        engine::Input::PressKey(engine::KeyCode::Escape);
+        d.Step();
+        engine::Input::ReleaseKey(engine::KeyCode::Escape);
+        d.Step();
     }
 
     // Shows a popup whose callback records "<name> <option>" and hides it when `hides` is set.
@@ -50,6 +86,7 @@ protected:
 
     dttest::Driver d{world};
     PopupManager* manager = nullptr;
+    BackScreen* screen = nullptr;
     std::vector<bool> announced;
     std::vector<std::string> results;
 };
@@ -59,6 +96,7 @@ TEST_F(PopupManager_, TwoStackedPopupsAnnounceOnceEachWayAndHideTheLowerBackgrou
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(announced, std::vector<bool>{true});
     EXPECT_TRUE(BgShown(first));
+    EXPECT_FALSE(ScreenTakesInput());
 
     Popup* second = Show("PfSecond", true);
     ASSERT_NE(second, nullptr);
@@ -76,37 +114,64 @@ TEST_F(PopupManager_, TwoStackedPopupsAnnounceOnceEachWayAndHideTheLowerBackgrou
     EXPECT_EQ(manager->currentPopup(), first);
     EXPECT_TRUE(BgShown(first));
     EXPECT_EQ(announced, std::vector<bool>{true});
+    EXPECT_FALSE(ScreenTakesInput());
 
     manager->HidePopup();
     d.Step();
     EXPECT_EQ(manager->PopupCount(), 0);
     EXPECT_EQ(manager->currentPopup(), nullptr);
     EXPECT_EQ(announced, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(ScreenTakesInput());
     manager->HidePopup();  // empty stack: nothing
     EXPECT_EQ(announced, (std::vector<bool>{true, false}));
 }
 
 TEST_F(PopupManager_, TheBackKeyReachesOnlyTheFrontPopup) {
+    // A second screen, as while one screen leaves and the next enters: both offer the same press.
+    auto* go = engine::GameObject::Create("Screen2");
+    go->AddComponent<engine::ui::CanvasGroup>();
+    auto* other = go->AddComponent<BackScreen>();
     Show("PfFirst", true);
     Show("PfSecond", true);
-    EXPECT_TRUE(manager->HandleBackButton());
+    PressBack();
     EXPECT_EQ(results, std::vector<std::string>{"PfSecond -1"});
-    d.Step();
-    EXPECT_TRUE(manager->HandleBackButton());
+    PressBack();
     EXPECT_EQ(results, (std::vector<std::string>{"PfSecond -1", "PfFirst -1"}));
-    d.Step();
-    EXPECT_FALSE(manager->HandleBackButton());  // nothing left to take it
+    EXPECT_EQ(screen->left + other->left, 0);
+    PressBack();  // no popup left: the screens take it
+    EXPECT_EQ(results.size(), 2u);
+    EXPECT_EQ(screen->left, 1);
+    EXPECT_EQ(other->left, 1);
 }
 
 TEST_F(PopupManager_, ANonDismissablePopupIgnoresTheBackKeyAndOutsideTaps) {
     Popup* p = Show("PfFirst", false);
     EXPECT_FALSE(manager->HandleBackButton());
+    PressBack();
     p->OnClickOutSide();
     d.Step();
     EXPECT_TRUE(results.empty());
+    EXPECT_EQ(screen->left, 0);  // the screen under it is not interactable
     EXPECT_EQ(manager->PopupCount(), 1);
     p->PopupAction(1);  // its own button still answers
     EXPECT_EQ(results, std::vector<std::string>{"PfFirst 1"});
+}
+
+TEST_F(PopupManager_, AnEnterAnimationEndingUnderAPopupLeavesTheScreenBlocked) {
+    Show("PfFirst", false);
+    dt::AnimationState::OnEnterAnimationEnd.Raise();
+    EXPECT_FALSE(ScreenTakesInput());
+    PressBack();
+    EXPECT_EQ(screen->left, 0);
+}
+
+TEST_F(PopupManager_, AManagerGoneWithPopupsUpReleasesTheScreens) {
+    Show("PfFirst", false);
+    Show("PfSecond", false);
+    engine::Destroy(manager->gameObject());
+    d.Step();
+    EXPECT_FALSE(dt::UIScreen::IsPopupShown());
+    EXPECT_TRUE(ScreenTakesInput());
 }
 
 TEST_F(PopupManager_, AnOutsideTapOnADismissablePopupLeavesHidingToTheCallback) {
@@ -153,6 +218,23 @@ TEST_F(PopupManager_, IsPopupActiveRaisesTheNotificationWithoutAPopup) {
     manager->IsPopupActive(false);
     EXPECT_EQ(announced, (std::vector<bool>{true, false}));
     EXPECT_EQ(manager->PopupCount(), 0);
+}
+
+TEST_F(PopupManager_, EveryShownPopupPlaysThePopupSoundOnce) {
+    dt::RegisterSoundComponents();
+    auto* sound = engine::Instantiate(engine::TemplateRef{"SoundManager"})->GetComponent<dt::SoundManager>();
+    sound->_No_UISound_AudioSource_Pool = 3;
+    d.Step();
+    auto popupSounds = [&] {
+        int n = 0;
+        for (auto& c : sound->mUISoundAudioSourcePoolList)
+            if (c.Asr()->isPlaying() && c.Asr()->clip.name == "POPUP") ++n;
+        return n;
+    };
+    Show("PfFirst", true);
+    Show("PfSecond", true);  // stacked
+    Show("PfMissing", true);
+    EXPECT_EQ(popupSounds(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+#include "data/SaveDBManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/SavedData.h"
+#include "data/CurrencyManager.h"
+#include "data/XPManager.h"
+#include "tests/data/DataFixture.h"
+
+using dt::SaveDBManager;
+using dt::SavedData;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaveDBManager_ : public datatest::DataTest {
+protected:
+    SaveDBManager* Save() { return SaveDBManager::Instance(); }
+    // The built-in start-up reshapes: two chapters and three careers.
+    void BuiltInShape() {
+        Save()->initChapterDataSaving(2, 5);
+        Save()->initCharDataSaving(3);
+    }
+    int GameStartLines() {
+        return logs().Count("Common LogEventWithParams gameStart {Game Launch: First Launch}");
+    }
+};
+
+TEST_F(SaveDBManager_, FirstLaunchWritesNothingSetsPowerUpsAndTheFirstUpdateReadsBackWhole) {
+    Launch();
+    driver.Step(2);
+    ASSERT_NE(Save(), nullptr);
+    EXPECT_FALSE(fs::exists(SaveFile()));
+    for (auto p : {SavedData::INT_PREF::PREF_POWER_PRECISION, SavedData::INT_PREF::PREF_POWER_SLOWTIME,
+                   SavedData::INT_PREF::PREF_POWER_RELOAD, SavedData::INT_PREF::PREF_POWER_TARGET})
+        EXPECT_EQ(SavedData::GetData(p), 2) << SavedData::Name(p);
+    EXPECT_EQ(GameStartLines(), 1);
+    EXPECT_FALSE(Save()->isFirstTimeLaunch);
+
+    BuiltInShape();
+    EXPECT_FALSE(fs::exists(SaveFile()));
+    Save()->updateLastPlayedChapterMissionsPlayed(1, 3, 2);
+    Save()->updateCurrentRoleInSaveDB(2);
+    dt::CurrencyManager::Instance()->incrementInGameCurrency(120);  // the first write
+    ASSERT_TRUE(fs::exists(SaveFile()));
+    const dt::SaveDataInfo written = Save()->saveDBRef;
+    ASSERT_EQ(written.lastChapterPlayed.size(), 2u);
+    ASSERT_TRUE(written.characterRoles);
+    ASSERT_EQ(written.characterRoles->size(), 3u);
+    EXPECT_EQ((*written.characterRoles)[2].characterList[1].upgrades.size(), 6u);
+
+    SavedData::StoreData(SavedData::INT_PREF::PREF_POWER_TARGET, 7);
+    Launch();  // a second launch restores everything and sends nothing
+    driver.Step(2);
+    EXPECT_EQ(Save()->saveDBRef, written);
+    EXPECT_EQ(Save()->getMaxMissionPlayedFromSaveDB(1, 3), 2);
+    EXPECT_EQ(dt::CurrencyManager::Instance()->CurrentIngameCurrency(), 120);
+    EXPECT_EQ(SavedData::GetData(SavedData::INT_PREF::PREF_POWER_TARGET), 7);
+    EXPECT_EQ(GameStartLines(), 1);
+}
+
+// Progress of a downloaded chapter (and a career beyond the built-in ones) survives the built-in
+// reshape that every start runs before the downloads arrive.
+TEST_F(SaveDBManager_, ReshapesCarryValuesAndNeverShrinkBelowTheLoadedShape) {
+    Launch();
+    Save()->initChapterDataSaving(3, 5);
+    Save()->initCharDataSaving(4);
+    Save()->updateLastPlayedChapterMissionsPlayed(2, 1, 1);
+    Save()->updateLastPlayedChapterMissionsPlayed(0, 0, 5);
+    dt::SaveDBLinks links;
+    links.getCharAvailabilityState = [](int, int) { return 2; };
+    SaveDBManager::sLinks = links;
+    Save()->updateCharAvailabilityInSaveDB(3, 1);
+
+    Launch();  // restart: the built-in reshape comes first
+    BuiltInShape();
+    EXPECT_EQ(Save()->saveDBRef.lastChapterPlayed.size(), 3u);
+    EXPECT_EQ(Save()->getMaxMissionPlayedFromSaveDB(2, 1), 1);
+    EXPECT_EQ(Save()->getMaxMissionPlayedFromSaveDB(0, 0), 5);
+    EXPECT_EQ(Save()->getCharAvailabilityfromSaveDB(3, 1), 2);
+    Save()->updateLastPlayedChapterMissionsPlayed(1, 4, 2);  // a change before the list arrives
+
+    Save()->initChapterDataSaving(4, 5);  // the downloaded chapter list
+    EXPECT_EQ(Save()->saveDBRef.lastChapterPlayed.size(), 4u);
+    EXPECT_EQ(Save()->getMaxMissionPlayedFromSaveDB(2, 1), 1);
+    EXPECT_EQ(Save()->getMaxMissionPlayedFromSaveDB(1, 4), 2);
+    EXPECT_EQ(Save()->getMaxMissionPlayedFromSaveDB(3, 4), 0);
+    Save()->initChapterDataSaving(2, 5);  // fewer again: the surplus beyond the loaded shape goes
+    EXPECT_EQ(Save()->saveDBRef.lastChapterPlayed.size(), 3u);
+    SaveDBManager::sLinks = {};
+}
+
+TEST_F(SaveDBManager_, IndicesOutsideTheShapeAreLoggedAndIgnored) {
+    Launch();
+    BuiltInShape();
+    logs().Clear();
+    EXPECT_EQ(Save()->getGunPowerFromSaveDB(3, 0), 0.f);
+    EXPECT_EQ(Save()->getCharAvailabilityfromSaveDB(0, 2), 0);
+    EXPECT_EQ(Save()->getUpgradeLevelofItemFromSaveDB(0, 0, 6), 0);
+    EXPECT_EQ(Save()->getMaxMissionPlayedFromSaveDB(2, 0), 0);
+    EXPECT_EQ(Save()->getMaxMissionPlayedFromSaveDB(0, -1), 0);
+    Save()->updateLastPlayedChapterMissionsPlayed(5, 0, 1);
+    Save()->updateUpgradeLevelofItemInSaveDB(-1, 0, 0);
+    EXPECT_TRUE(logs().ContainsPrefix("SaveDBManager.getGunPowerFromSaveDB: no character (3, 0)"));
+    EXPECT_TRUE(
+        logs().ContainsPrefix("SaveDBManager.updateLastPlayedChapterMissionsPlayed: no mission slot (5, 0)"));
+    EXPECT_EQ(logs().Lines().size(), 7u);
+    EXPECT_FALSE(fs::exists(SaveFile()));
+}
+
+TEST_F(SaveDBManager_, AWriteGroupWritesOnceAtItsEnd) {
+    Launch();
+    BuiltInShape();
+    {
+        SaveDBManager::WriteGroup group(*Save());
+        Save()->updateCurrentRoleInSaveDB(1);
+        Save()->updateCurrentSubRoleInSaveDB(1);
+        EXPECT_FALSE(fs::exists(SaveFile()));
+    }
+    ASSERT_TRUE(fs::exists(SaveFile()));
+    auto back = SavedData::GetData<dt::SaveDataInfo>(SavedData::LOCAL_DISK_DATA::LOCAL_SAVEDB);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->currentRole, 1);
+    EXPECT_EQ(back->subRole, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Upgrade definitions are editor data with a field table and also serializable records whose level
+// list is a List`1 in files.
+TEST(SubCharacterStructure, UpgradeItemsRoundTripWithTheirLevelList) {
+    using Item = dt::SubCharacterStructure::CharacterSubCategory;
+    Item item;
+    item.itemLevel = 2;
+    item.upgradeLevels.resize(3);
+    item.upgradeLevels[1].upgradeStat = dt::CharDBStats::GUN_ZOOM;
+    item.upgradeLevels[1].costInCoins = "1500";
+    const auto written = engine::nrbf::Archive::Save(item);
+    ASSERT_TRUE(written.error.empty()) << written.error;
+    Item back;
+    ASSERT_EQ(engine::nrbf::Archive::Load(written.bytes, back), "");
+    EXPECT_EQ(back, item);
+    EXPECT_EQ(back.Name, "Upgrades");
+    EXPECT_TRUE(engine::nrbf::Archive::AllowedClasses<Item>().count(
+        "System.Collections.Generic.List`1[[SubCharacterStructure+UpgradeStructure, Assembly-CSharp, "
+        "Version=0.0.0.0, Culture=neutral, PublicKeyToken=null]]"));
+    EXPECT_NE(&engine::OpsOf<std::vector<Item>>(), nullptr);
+}
+
+}  // namespace
