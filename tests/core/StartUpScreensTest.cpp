@@ -14,7 +14,10 @@
 #include "core/UIScreenState.h"
 #include "core/UISplashScreen.h"
 #include "core/UIStartUp.h"
+#include "core/lumaro/AnimationState.h"
+#include "core/lumaro/SceneTransitionState.h"
 #include "core/lumaro/StateController.h"
+#include "core/lumaro/UIState.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
@@ -74,6 +77,62 @@ protected:
 
     dttest::Driver driver;
 };
+
+TEST_F(StartUpScreens, ScreenTemplatesLoadCleanWithMarkedEnterAndExitStates) {
+    for (const char* name : {"UIStartUp", "UISplashScreen", "UILoading"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* copy = engine::Instantiate(engine::TemplateRef{name});
+        ASSERT_NE(copy, nullptr);
+        auto* screen = copy->GetComponent<dt::UIScreen>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->GetType().Name(), name);
+        EXPECT_NE(screen->CanvasGroup(), nullptr);
+        auto* animator = copy->GetComponent<engine::Animator>();
+        ASSERT_NE(animator, nullptr);
+        ASSERT_NE(animator->controller(), nullptr);
+        for (const char* state : {"Enter", "Exit"}) {
+            auto behaviours = animator->core().GetBehaviours(engine::StringToHash(state));
+            ASSERT_EQ(behaviours.size(), 1u) << state;
+            auto* marked = dynamic_cast<dt::AnimationState*>(behaviours[0]);
+            ASSERT_NE(marked, nullptr) << state;
+            EXPECT_EQ(marked->_AnimationStateType, std::string(state) == "Enter"
+                                                       ? dt::AnimationState::AnimationStateType::Enter
+                                                       : dt::AnimationState::AnimationStateType::Exit);
+        }
+        engine::DestroyImmediate(copy);
+    }
+    for (const engine::LogLine& line : logs().Lines())
+        EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
+}
+
+// The controller's graph: a state per screen state, each with one UIState (the loading state's a
+// SceneTransitionState), whose screen template, when it names one, is a screen.
+TEST_F(StartUpScreens, ControllerGraphHasAStatePerScreenState) {
+    ASSERT_NE(
+        driver.LoadSceneText(R"({"objects": [{"id": 1, "name": "C", "components": [{"type": "Transform"},
+        {"type": "Animator", "runtimeAnimatorController": "StateController"}]}]})"),
+        nullptr);
+    auto* animator = engine::FindObjectOfType<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    int withScreens = 0;
+    for (const dt::StateInfo* state : UIScreenState::All()) {
+        SCOPED_TRACE(state->StateName());
+        ASSERT_TRUE(animator->HasState(0, state->StateHash()));
+        auto behaviours = animator->core().GetBehaviours(state->StateHash());
+        ASSERT_EQ(behaviours.size(), 1u);
+        auto* uiState = dynamic_cast<dt::UIState*>(behaviours[0]);
+        ASSERT_NE(uiState, nullptr);
+        EXPECT_EQ(dynamic_cast<dt::SceneTransitionState*>(uiState) != nullptr,
+                  state == &UIScreenState::Loading);
+        if (uiState->_Screen.empty()) continue;
+        ++withScreens;
+        engine::GameObject* copy = engine::Instantiate(engine::TemplateRef{uiState->_Screen});
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy->GetComponent<dt::UIScreen>(), nullptr);
+        engine::DestroyImmediate(copy);
+    }
+    EXPECT_EQ(withScreens, 6);
+}
 
 TEST_F(StartUpScreens, ThreeLogosFireTheirTransitionAfterTheFirstAndSecondOnly) {
     UIStartUp* screen = LoadStartUpScreen(R"("_StartUpConatainerList": [
