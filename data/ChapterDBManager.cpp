@@ -513,9 +513,18 @@ bool ChapterDBManager::isReadyToDownloadMissions(int chapterNo) const {
     return chapterNo == 0 || checkifScenesDownloaded(chapterNo);
 }
 
+// The environment bundle of a chapter whose database may still be on its way: asked by the menus
+// every frame for a downloading chapter, so no log line.
+std::string ChapterDBManager::EnvironmentIfKnown(int chapterNo) const {
+    if (chapterNo < 0 || size_t(chapterNo) >= allChaptersRef.size() || !allChaptersRef[size_t(chapterNo)])
+        return {};
+    const auto* info = allChaptersRef[size_t(chapterNo)]->GetComponent<ChapterDBInfo>();
+    return info ? info->environmentSceneAssetBundleName : std::string();
+}
+
 bool ChapterDBManager::checkifScenesDownloaded(int chapterNo) const {
     BundleManager* bm = BundleManager::Instance();
-    std::string env = getEnvironmentAssetBundleNameInChapter(chapterNo);
+    std::string env = EnvironmentIfKnown(chapterNo);
     return bm && !env.empty() && bm->IsBundleLoaded(env, true);
 }
 

@@ -190,6 +190,7 @@ class ChapterDBManager : public engine::Component {
 private:
     static void InstallSaveLinks();
     int TutorialSlot() const;
+    std::string EnvironmentIfKnown(int chapterNo) const;
     std::string Text(const std::vector<std::string>& list, const char* what) const;
     ChaptersUnlockedSubCategory* Progress(int chapter, int missionIndex, const char* what);
     const ChaptersUnlockedSubCategory* Progress(int chapter, int missionIndex, const char* what) const;
