@@ -14,7 +14,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
-#include "platform/engine/graphics/GraphicsModule.h"
+#include "platform/engine/app/Application.h"
+#include "platform/engine/audio/AudioService.h"
 #include "platform/render/SceneExtractor.h"
 #include "platform/render/WindowRunner.h"
 #include "platform/sdk/StandIns.h"
@@ -85,7 +86,6 @@ int main(int argc, char** argv) {
     engine::Settings::LoadFile(engine::Paths::ContentDir() + "/settings.json");
     engine::Settings::LoadFile(engine::Paths::PersistentDataDir() + "/settings.json");
     engine::RegisterEngineComponents();
-    engine::RegisterGraphicsComponents();
     engine::tween::RegisterTweenUpdate();
     engine::sdk::StandIns::Install();
 
@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
 
     if (headless) {
         if (!screenshot.empty()) engine::Log::Warning("dorvan: no screenshot without a window");
-        for (long n = 0; !gStop && (frames < 0 || n < frames); ++n) world.Step(1.f / 60.f);
+        for (long n = 0; !gStop && !engine::Application::quitRequested() && (frames < 0 || n < frames); ++n)
+            world.Step(1.f / 60.f);
         world.SendApplicationQuit();
         return 0;
     }
@@ -110,6 +111,12 @@ int main(int argc, char** argv) {
     engine::render::RunHooks hooks;
     hooks.step = [&world](float dt) { world.Step(dt); };
     hooks.extract = [](engine::render::RenderFrame& f) { engine::render::SceneExtractor::Extract(f); };
-    hooks.shouldStop = [] { return gStop.load(); };
+    hooks.shouldStop = [] { return gStop.load() || engine::Application::quitRequested(); };
+    hooks.targetFrameRate = [] {
+        return engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
+    };
+    hooks.installAudio = [](std::unique_ptr<engine::audio::AudioOutput> out) {
+        engine::AudioService::SetOutput(std::move(out));
+    };
     return engine::render::WindowRunner::Run(run, hooks);  // sends the quit hook when it ends
 }

@@ -1,5 +1,5 @@
-// RegisterAppServicesTypes: registers the pause hub and the persistent holder by name, for the
-// scenes that place them. Call once at start-up.
+// RegisterAppServicesTypes: registers the pause hub, the persistent holder, the video front and the
+// connectivity gate by name, for the scenes that place them. Call once at start-up.
 #pragma once
 
 namespace dt {

@@ -1,6 +1,7 @@
 #include "core/DontDestroyOnLoad.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/app/Application.h"
 
 namespace dt {
 
@@ -9,7 +10,7 @@ void DontDestroyOnLoad::Reflect(engine::TypeBuilder<DontDestroyOnLoad>& t) {
 }
 
 void DontDestroyOnLoad::Awake() {
-    sTargetFrameRate = kTargetFrameRate;
+    engine::Application::targetFrameRate = kTargetFrameRate;
     if (!_dontDestroyOnLoad) return;
     if (DontDestroyOnLoad* first = sInstance.Get(); first && first != this) {
         engine::Destroy(gameObject());

@@ -20,9 +20,6 @@ class DontDestroyOnLoad : public engine::Component {
     void OnDestroy() override;
 
     static constexpr int kTargetFrameRate = 35;
-    // The application's target frame rate, read by the frame loop of the executable; -1 until a
-    // holder sets it (the platform's own pace).
-    static inline int sTargetFrameRate = -1;
     static inline engine::Ref<DontDestroyOnLoad> sInstance;
 };
 

@@ -1,4 +1,5 @@
 #include "core/DontDestroyOnLoad.h"
+#include "platform/engine/app/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ struct HeldManagerProbe : engine::Component {
 
 class DontDestroyOnLoad_ : public dttest::DtTest {
 protected:
-    DontDestroyOnLoad_() { DontDestroyOnLoad::sTargetFrameRate = -1; }
+    DontDestroyOnLoad_() { engine::Application::targetFrameRate = -1; }
     // A holder as a scene places it: the flag is set before the object's creation hooks run.
     engine::GameObject* Holder(const char* name, bool keep) {
         auto* go = engine::GameObject::Create(name);
@@ -30,7 +31,7 @@ protected:
 
 TEST_F(DontDestroyOnLoad_, FirstCopySurvivesALaterCopyDestroysItsObject) {
     engine::GameObject* first = Holder("Holder", true);
-    EXPECT_EQ(DontDestroyOnLoad::sTargetFrameRate, 35);
+    EXPECT_EQ(engine::Application::targetFrameRate, 35);
     EXPECT_EQ(first->scene(), world.PersistentScene());
 
     engine::Ref<engine::GameObject> second = Holder("Holder", true);
@@ -44,7 +45,7 @@ TEST_F(DontDestroyOnLoad_, FirstCopySurvivesALaterCopyDestroysItsObject) {
 
 TEST_F(DontDestroyOnLoad_, ClearFlagOnlySetsTheFrameRate) {
     engine::Ref<engine::GameObject> plain = Holder("Plain", false);
-    EXPECT_EQ(DontDestroyOnLoad::sTargetFrameRate, 35);
+    EXPECT_EQ(engine::Application::targetFrameRate, 35);
     world.Step(1.f / 30.f);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->scene(), world.ActiveScene());

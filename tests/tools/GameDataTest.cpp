@@ -490,7 +490,8 @@ TEST(GameData, ReferencesResolveInsideTheirFile) {
                 EXPECT_TRUE(ids.emplace(o["id"].get<int64_t>(), "object").second)
                     << "duplicate id " << o["id"];
                 ASSERT_TRUE(o.contains("components"));
-                EXPECT_EQ(o["components"][0]["type"], "Transform") << "the transform comes first";
+                const json& first = o["components"][0]["type"];
+                EXPECT_TRUE(first == "Transform" || first == "RectTransform") << "the transform comes first";
                 for (auto& c : o["components"]) {
                     if (!c.contains("id")) continue;
                     EXPECT_TRUE(ids.emplace(c["id"].get<int64_t>(), c["type"].get<std::string>()).second)

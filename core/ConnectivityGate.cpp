@@ -1,0 +1,59 @@
+#include "core/ConnectivityGate.h"
+
+#include "core/lumaro/PopupManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Reachability.h"
+
+namespace dt {
+
+ConnectivityGate* ConnectivityGate::Instance() {
+    if (ConnectivityGate* g = sInstance.Get()) return g;
+    ConnectivityGate* found = engine::FindObjectOfType<ConnectivityGate>();
+    if (found) {
+        sInstance = found;
+        engine::DontDestroyOnLoad(found->gameObject());
+    }
+    return found;
+}
+
+void ConnectivityGate::Awake() {
+    if (ConnectivityGate* first = sInstance.Get(); first && first != this) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    sInstance = this;
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+void ConnectivityGate::OnDestroy() {
+    if (sInstance.Get() == this) sInstance = nullptr;
+}
+
+bool ConnectivityGate::CheckInternet() {
+    // The engine's checker is shared by the whole run. One that never ran is asked now, so a later
+    // call can find the connection; until it answers there is none.
+    if (engine::Reachability::state() == engine::ReachabilityState::NotChecked)
+        engine::Reachability::StartCheck();
+    if (engine::Reachability::IsVerified()) return true;
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) {
+        DT_LOG_WARNING("ConnectivityGate: no connection and no popup manager to say so");
+        return false;
+    }
+    engine::Ref<ConnectivityGate> self = this;
+    popups->ShowPopup(
+        kNoInternetPopup,
+        [self](int option) {
+            if (ConnectivityGate* gate = self.Get()) gate->ResultNoInternet(option);
+        },
+        true);
+    return false;
+}
+
+void ConnectivityGate::ResultNoInternet(int _Options) {
+    if (_Options != 1 && _Options != -1) return;
+    if (PopupManager* popups = PopupManager::Instance()) popups->HidePopup();
+}
+
+}  // namespace dt

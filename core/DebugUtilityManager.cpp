@@ -1,0 +1,64 @@
+#include "core/DebugUtilityManager.h"
+
+#include <string_view>
+
+#include "platform/engine/Log.h"
+
+namespace dt {
+
+void DebugUtilityManager::Reflect(engine::TypeBuilder<DebugUtilityManager>& t) {
+    t.Field("_SelectionTabBarGO", &DebugUtilityManager::_SelectionTabBarGO)
+        .Field("_CurrSelectedTabButton", &DebugUtilityManager::_CurrSelectedTabButton)
+        .Field("_StatesContentGO", &DebugUtilityManager::_StatesContentGO)
+        .Field("_LoggerContentGO", &DebugUtilityManager::_LoggerContentGO)
+        .Field("_TerminalContentGO", &DebugUtilityManager::_TerminalContentGO)
+        .Field("_GameDataContentGO", &DebugUtilityManager::_GameDataContentGO)
+        .Field("mShowDebugUitilityWindow", &DebugUtilityManager::mShowDebugUitilityWindow);
+    t.Message("cbChangeState", &DebugUtilityManager::cbChangeState);
+}
+
+DebugUtilityManager* DebugUtilityManager::Instance() {
+    if (DebugUtilityManager* m = mInstance.Get()) return m;
+    DebugUtilityManager* found = engine::FindObjectOfType<DebugUtilityManager>();
+    if (found) mInstance = found;
+    return found;
+}
+
+void DebugUtilityManager::Awake() {
+    if (DebugUtilityManager* older = mInstance.Get(); older && older != this)
+        engine::Destroy(older->gameObject());
+    mInstance = this;
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+void DebugUtilityManager::OnDestroy() {
+    if (mInstance.Get() == this) mInstance = nullptr;
+}
+
+void DebugUtilityManager::cbChangeState(engine::GameObject* go) {
+    if (!go) {
+        engine::Log::Warning("DebugUtilityManager: tab switch without a tab object");
+        return;
+    }
+    if (engine::ui::Button* previous = _CurrSelectedTabButton.Get()) previous->interactable = true;
+    _CurrSelectedTabButton = go->GetComponent<engine::ui::Button>();
+    if (engine::ui::Button* current = _CurrSelectedTabButton.Get()) current->interactable = false;
+
+    if (engine::GameObject* shown = mCurrSelectedContentGO.Get()) shown->SetActive(false);
+
+    const std::string_view name = go->name;
+    if (name == DebugState::STATES)
+        mCurrSelectedContentGO = _StatesContentGO;
+    else if (name == DebugState::LOGGER)
+        mCurrSelectedContentGO = _LoggerContentGO;
+    else if (name == DebugState::TERMINAL)
+        mCurrSelectedContentGO = _TerminalContentGO;
+    else if (name == DebugState::GAME_DATA)
+        mCurrSelectedContentGO = _GameDataContentGO;
+    else if (name == DebugState::NONE)
+        mCurrSelectedContentGO = nullptr;
+
+    if (engine::GameObject* chosen = mCurrSelectedContentGO.Get()) chosen->SetActive(true);
+}
+
+}  // namespace dt

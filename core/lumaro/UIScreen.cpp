@@ -1,0 +1,155 @@
+#include "core/lumaro/UIScreen.h"
+
+#include "core/UIScreenState.h"
+#include "core/lumaro/AnimationState.h"
+#include "core/lumaro/StateController.h"
+#include "platform/engine/AnimatorController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/EventSystem.h"
+
+namespace dt {
+namespace {
+
+struct PopupShownCount {
+    int stacks = 0;
+};
+
+UIScreen::PopupHooks& Hooks() {
+    static UIScreen::PopupHooks hooks;
+    return hooks;
+}
+
+void SetEventSystemEnabled(bool enabled) {
+    StateController* controller = StateController::Instance();
+    if (!controller) return;
+    if (engine::ui::EventSystem* es = controller->CurrentEventSystem.Get()) es->SetEnabled(enabled);
+}
+
+}  // namespace
+
+void UIScreen::Reflect(engine::TypeBuilder<UIScreen>& t) {
+    t.Field("initState", &UIScreen::initState);
+    t.Field("_EnterAnimationType", &UIScreen::_EnterAnimationType);
+    t.Field("_ExitAnimationType", &UIScreen::_ExitAnimationType);
+}
+
+const std::string& UIScreen::NameOf(AnimationType type_) {
+    const auto& names = EngineEnumNames(type_);
+    size_t i = static_cast<size_t>(type_);
+    return i < names.size() ? names[i] : names[0];
+}
+
+const std::string& UIScreen::NameOf(AnimationStates state_) {
+    const auto& names = EngineEnumNames(state_);
+    size_t i = static_cast<size_t>(state_);
+    return i < names.size() ? names[i] : names[0];
+}
+
+UIScreen::UIScreen()
+    : mTriggerExit(engine::StringToHash("mExit")), mTriggerEnter(engine::StringToHash("mEnter")) {}
+
+void UIScreen::Awake() {
+    mCanvasGroup = GetComponent<engine::ui::CanvasGroup>();
+    if (!mCanvasGroup)
+        DT_LOG_WARNING("UIScreen '{}' has no CanvasGroup: its input cannot be switched off", name());
+    // A screen made in the menus runs at normal speed even when a mission left time frozen or slow.
+    StateController* controller = StateController::Instance();
+    if (controller && controller->CurrentState() &&
+        controller->CurrentState()->StateSceneTag() == UIScreenState::MainHome.StateSceneTag())
+        engine::Time::timeScale = 1.f;
+}
+
+void UIScreen::OnEnable() {
+    AnimationState::OnAnimationEnter.Add(this, [this] { cbOnEnterAnimationStarted(); });
+    AnimationState::OnAnimationExit.Add(this, [this] { cbOnExitAnimationEnded(); });
+    AnimationState::OnEnterAnimationStart.Add(this, [this] { VorcbOnEnterAnimationStarted(); });
+    AnimationState::OnEnterAnimationEnd.Add(this, [this] { VorcbOnEnterAnimationEnded(); });
+    AnimationState::OnExitAnimationStart.Add(this, [this] { VorcbOnExitAnimationStarted(); });
+    AnimationState::OnExitAnimationEnd.Add(this, [this] { VorcbOnExitAnimationEnded(); });
+    if (Hooks().subscribe) Hooks().subscribe(this);
+}
+
+void UIScreen::OnDisable() {
+    AnimationState::OnAnimationEnter.Remove(this);
+    AnimationState::OnAnimationExit.Remove(this);
+    AnimationState::OnEnterAnimationStart.Remove(this);
+    AnimationState::OnEnterAnimationEnd.Remove(this);
+    AnimationState::OnExitAnimationStart.Remove(this);
+    AnimationState::OnExitAnimationEnd.Remove(this);
+    if (Hooks().unsubscribe) Hooks().unsubscribe(this);
+}
+
+void UIScreen::Update() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    bool popupTookIt = Hooks().handleBackButton && Hooks().handleBackButton();
+    if (!popupTookIt && GetCanvasGroupInteractableStatus()) HandleBackButton();
+}
+
+void UIScreen::cbOnEnterAnimationEnded() {
+    EnableInput();
+}
+
+void UIScreen::cbOnExitAnimationStarted() {
+    DisableInput();
+}
+
+void UIScreen::VorcbOnEnterAnimationEnded() {
+    EnableInput();
+}
+
+void UIScreen::VorcbOnExitAnimationStarted() {
+    DisableInput();
+}
+
+void UIScreen::EnableInput() {
+    if (engine::ui::CanvasGroup* group = mCanvasGroup.Get()) group->interactable = !IsPopupShown();
+    SetEventSystemEnabled(true);
+}
+
+void UIScreen::DisableInput() {
+    if (engine::ui::CanvasGroup* group = mCanvasGroup.Get()) group->interactable = false;
+    SetEventSystemEnabled(false);
+}
+
+void UIScreen::cbPopShowEvent(bool popUpShow_) {
+    engine::ui::CanvasGroup* group = mCanvasGroup.Get();
+    if (!group) return;
+    group->interactable = !popUpShow_ && !IsPopupShown();
+}
+
+void UIScreen::HandleBackButton() {
+    if (BackState()) SetExitAnimation(BackState());
+}
+
+bool UIScreen::GetCanvasGroupInteractableStatus() const {
+    // A screen without a group (a content mistake, logged at creation) still obeys popups.
+    engine::ui::CanvasGroup* group = mCanvasGroup.Get();
+    return group ? group->interactable : !IsPopupShown();
+}
+
+engine::ui::CanvasGroup* UIScreen::CanvasGroup() const {
+    return mCanvasGroup.Get();
+}
+
+void UIScreen::SetPopupHooks(PopupHooks hooks_) {
+    Hooks() = std::move(hooks_);
+}
+
+void UIScreen::SetPopupShown(bool shown_) {
+    auto& count = engine::World::Current().Service<PopupShownCount>();
+    if (shown_)
+        ++count.stacks;
+    else if (count.stacks > 0)
+        --count.stacks;
+}
+
+bool UIScreen::IsPopupShown() {
+    return engine::World::Current().Service<PopupShownCount>().stacks > 0;
+}
+
+}  // namespace dt
