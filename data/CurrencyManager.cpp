@@ -16,14 +16,15 @@ SaveDBManager* Save(const char* op) {
 }  // namespace
 
 CurrencyManager* CurrencyManager::Instance() {
-    if (CurrencyManager* m = sInstance.Get()) return m;
+    // A manager of a scene being unloaded is passed over for the live one.
+    if (CurrencyManager* m = sInstance.Get(); m && m->gameObject()->activeInHierarchy()) return m;
     CurrencyManager* found = engine::FindObjectOfType<CurrencyManager>();
     if (found) sInstance = found;
     return found;
 }
 
 void CurrencyManager::Awake() {
-    if (!sInstance.Get()) sInstance = this;
+    sInstance = this;
 }
 
 void CurrencyManager::OnDestroy() {

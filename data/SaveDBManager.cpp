@@ -45,14 +45,15 @@ void SaveDBManager::Reflect(engine::TypeBuilder<SaveDBManager>& t) {
 }
 
 SaveDBManager* SaveDBManager::Instance() {
-    if (SaveDBManager* m = sInstance.Get()) return m;
+    // A manager of a scene being unloaded is passed over for the live one.
+    if (SaveDBManager* m = sInstance.Get(); m && m->gameObject()->activeInHierarchy()) return m;
     SaveDBManager* found = engine::FindObjectOfType<SaveDBManager>();
     if (found) sInstance = found;
     return found;
 }
 
 void SaveDBManager::Awake() {
-    if (!sInstance.Get()) sInstance = this;
+    sInstance = this;
     loadSaveDB();
 }
 

@@ -18,14 +18,15 @@ void XPManager::Reflect(engine::TypeBuilder<XPManager>& t) {
 }
 
 XPManager* XPManager::Instance() {
-    if (XPManager* m = sInstance.Get()) return m;
+    // A manager of a scene being unloaded is passed over for the live one.
+    if (XPManager* m = sInstance.Get(); m && m->gameObject()->activeInHierarchy()) return m;
     XPManager* found = engine::FindObjectOfType<XPManager>();
     if (found) sInstance = found;
     return found;
 }
 
 void XPManager::Awake() {
-    if (!sInstance.Get()) sInstance = this;
+    sInstance = this;
 }
 
 void XPManager::OnDestroy() {

@@ -20,8 +20,10 @@ protected:
         dt::RegisterServicesTypes();
         dt::RegisterEconomyTypes();
     }
-    // (Re)starts the game: a single load destroys the previous managers and makes fresh ones.
+    // (Re)starts the game with fresh managers on the same data folder and preferences.
     void Launch(const std::string& extraComponents = "") {
+        // A restart: the previous run's managers are gone before the new ones wake.
+        while (engine::GameObject* old = driver.Find("Managers")) engine::DestroyImmediate(old);
         driver.LoadSceneText(R"({"objects": [{"id": 1, "name": "Managers", "components": [
             {"type": "CommonAnalyticAdapter"},
             {"type": "SaveDBManager", "_maxUpgrades": 6, "_noOfMissionTypes": 5},
