@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/UIScreenState.h"
 #include "core/lumaro/BundleManager.h"
 #include "data/Checked.h"
-#include "data/InGameGroup.h"
 #include "data/MissionDBManager.h"
 #include "data/SaveDBManager.h"
 #include "platform/engine/GameObject.h"
@@ -65,6 +65,8 @@ ChapterDBManager* ChapterDBManager::Instance() {
 void ChapterDBManager::Awake() {
     if (!sInstance) sInstance = this;
     InstallSaveLinks();
+    // The save manager handed its values out before this hook ran.
+    if (SaveDBManager* save = SaveDBManager::Instance()) chaptersUnlocked = save->getChapterUnlockedFromSaveDB();
 }
 
 void ChapterDBManager::InstallSaveLinks() {
@@ -399,7 +401,14 @@ std::vector<InGameScene> ChapterDBManager::getInGameScenes() const {
 }
 
 void ChapterDBManager::LoadGame() {
-    FillInGameGroup(getInGameScenes());
+    SceneInfo& group = UIScreenState::SceneInGame;
+    group.FlushScenes();
+    for (const InGameScene& s : getInGameScenes()) {
+        if (s.isBundleScene)
+            group.AddBundleScene(s.bundleName, s.sceneName);
+        else
+            group.AddBuildScene(s.sceneName);
+    }
 }
 
 // --- content download chain ---------------------------------------------------------------------

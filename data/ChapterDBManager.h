@@ -133,7 +133,8 @@ class ChapterDBManager : public engine::Component {
     bool IsUpgradeFTUE() const;
     bool IsPowerUpFTUEMission() const { return false; }
 
-    // The in-game group: environment, "HeroScene", mission of the current mission.
+    // The in-game group (UIScreenState::SceneInGame): environment, "HeroScene", mission of the
+    // current mission; build scenes for chapters 0 and 1, bundles (first scene) from chapter 2 on.
     std::vector<InGameScene> getInGameScenes() const;
     void LoadGame();
     void loadSingleChapter();

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "data/InGameGroup.h"
+#include "core/UIScreenState.h"
 #include "data/MissionDBManager.h"
 #include "data/SaveDBManager.h"
 #include "platform/engine/Templates.h"
@@ -16,6 +16,13 @@ using dt::InGameScene;
 using dt::MissionType;
 
 namespace {
+
+std::vector<InGameScene> InGameGroup() {
+    std::vector<InGameScene> out;
+    for (auto& item : dt::UIScreenState::SceneInGame.SceneInfos())
+        out.push_back({item.SceneName(), item.IsBundleScene(), item.BundleName()});
+    return out;
+}
 
 class ChapterDBManager_ : public datatest::GameDataTest {
 protected:
@@ -65,7 +72,7 @@ TEST_F(ChapterDBManager_, LoadGameFillsTheInGameGroupFromBuildOrBundles) {
     Db()->currentMissionIndex = 0;
     Db()->currentMission = 2;
     Db()->LoadGame();
-    EXPECT_EQ(dt::LastInGameGroup(),
+    EXPECT_EQ(InGameGroup(),
               (std::vector<InGameScene>{
                   {"Env_Desert", false, ""}, {"HeroScene", false, ""}, {"Desert_Agent_02", false, ""}}));
     AddHarbour();
@@ -73,7 +80,7 @@ TEST_F(ChapterDBManager_, LoadGameFillsTheInGameGroupFromBuildOrBundles) {
     Db()->currentMissionIndex = 1;
     Db()->currentMission = 0;
     Db()->LoadGame();
-    EXPECT_EQ(dt::LastInGameGroup(),
+    EXPECT_EQ(InGameGroup(),
               (std::vector<InGameScene>{
                   {"", true, "env_harbour"}, {"HeroScene", false, ""}, {"", true, "harbour_boss_00"}}));
 }
@@ -121,6 +128,10 @@ TEST_F(ChapterDBManager_, IncrementsStopAtTheLastMissionAndChapterAndStillSave) 
     Db()->incrementChapters();
     EXPECT_EQ(Db()->chaptersUnlocked, 1);
     EXPECT_EQ(dt::SaveDBManager::Instance()->saveDBRef.chaptersUnlocked, 1);
+    Restart();
+    driver.Step();
+    EXPECT_EQ(Db()->chaptersUnlocked, 1);
+    EXPECT_EQ(Db()->getMaxMissionPlayed(0, 1), 1);
 }
 
 TEST(ChapterDBManagerProgress, PercentagesRoundHalfToEven) {
