@@ -14,6 +14,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 namespace engine {
 
@@ -34,10 +35,44 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
     float seconds;
 };
-struct WaitUntil {
+// Conditions, checked once a frame in the routine phase. Pass a named lambda, a function or a lambda
+// that captures only references, pointers and handles (see "Routines and the compiler" in the design
+// notes: a capturing-by-value lambda written inside `co_await` is destroyed twice by GCC 12, so it is
+// refused at compile time).
+//   auto done = [sp] { return sp->done; };
+//   co_await engine::WaitUntil{done};
+namespace detail {
+template <class F>
+concept RoutineCondition = std::is_invocable_r_v < bool,
+        std::decay_t<F>
+& > ;
+// An rvalue condition that owns state may be a temporary of the co_await expression.
+template <class F>
+inline constexpr bool kConditionSafeInAwait =
+    std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+template <class F>
+void CheckConditionArgument() {
+    static_assert(kConditionSafeInAwait<F>,
+                  "A condition that owns state (captures a shared_ptr, string, function ... by value) "
+                  "must be a named variable: `auto c = [sp] { ... }; co_await engine::WaitUntil{c};`");
+}
+}  // namespace detail
+
+// Not aggregates on purpose: GCC 12 duplicates aggregate temporaries of a co_await expression.
+class WaitUntil {
+public:
+    template <detail::RoutineCondition F>
+    WaitUntil(F&& condition) : predicate(std::forward<F>(condition)) {
+        detail::CheckConditionArgument<F>();
+    }
     std::function<bool()> predicate;
 };
-struct WaitWhile {
+class WaitWhile {
+public:
+    template <detail::RoutineCondition F>
+    WaitWhile(F&& condition) : predicate(std::forward<F>(condition)) {
+        detail::CheckConditionArgument<F>();
+    }
     std::function<bool()> predicate;
 };
 

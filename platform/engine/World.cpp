@@ -775,17 +775,28 @@ void World::RunRoutines(bool endOfFrame) {
                     break;
                 case Kind::Until:
                 case Kind::While: {
+                    // Counts as running: a condition that stops its own routine (or deactivates or
+                    // destroys its object) only marks it, so the condition and its captures stay alive
+                    // until it returns; the routine is finished here.
                     bool value = false;
+                    bool threw = false;
+                    st->running = true;
                     try {
                         value = w.predicate && w.predicate();
                     } catch (...) {
+                        threw = true;
+                    }
+                    st->running = false;
+                    if (threw) {
+                        Component* owner = st->ownerRef.Get();
                         DT_LOG_ERROR("Routine condition of {} threw; the routine stops",
-                                     st->owner->GetType().Name());
+                                     owner ? owner->GetType().Name() : std::string("a destroyed component"));
                         st->dead = true;
+                    }
+                    if (st->dead) {
                         detail::FinishRoutine(st, true);
                         continue;
                     }
-                    if (st->dead || !st->handle) continue;  // the condition stopped it
                     ready = (w.kind == Kind::Until) == value;
                     break;
                 }
@@ -795,6 +806,7 @@ void World::RunRoutines(bool endOfFrame) {
         }
         if (ready) {
             w.kind = Kind::None;
+            w.predicate = nullptr;  // the condition's captures go when its wait ends
             detail::ResumeRoutine(st);
         }
     }
