@@ -5,6 +5,7 @@
 #include "core/UIScreenState.h"
 #include "core/lumaro/BundleManager.h"
 #include "data/Checked.h"
+#include "data/EnergyManager.h"
 #include "data/MissionDBManager.h"
 #include "data/SaveDBManager.h"
 #include "platform/engine/GameObject.h"
@@ -66,7 +67,8 @@ void ChapterDBManager::Awake() {
     if (!sInstance) sInstance = this;
     InstallSaveLinks();
     // The save manager handed its values out before this hook ran.
-    if (SaveDBManager* save = SaveDBManager::Instance()) chaptersUnlocked = save->getChapterUnlockedFromSaveDB();
+    if (SaveDBManager* save = SaveDBManager::Instance())
+        chaptersUnlocked = save->getChapterUnlockedFromSaveDB();
 }
 
 void ChapterDBManager::InstallSaveLinks() {
@@ -409,6 +411,18 @@ void ChapterDBManager::LoadGame() {
         else
             group.AddBuildScene(s.sceneName);
     }
+}
+
+bool ChapterDBManager::chargeEnergyAndLoadGame() {
+    int cost = 0;
+    if (!tryGetMissionEnergy(currentChapter, currentMissionIndex, currentMission, cost)) {
+        DT_LOG_ERROR("ChapterDBManager: mission {}/{}/{} has no energy cost; not started", currentChapter,
+                     currentMissionIndex, currentMission);
+        return false;
+    }
+    if (EnergyManager* energy = EnergyManager::Instance()) energy->decrementEnenrgy(cost);
+    LoadGame();
+    return true;
 }
 
 // --- content download chain ---------------------------------------------------------------------

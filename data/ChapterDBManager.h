@@ -137,6 +137,10 @@ class ChapterDBManager : public engine::Component {
     // current mission; build scenes for chapters 0 and 1, bundles (first scene) from chapter 2 on.
     std::vector<InGameScene> getInGameScenes() const;
     void LoadGame();
+    // What a mission start does before the loading screen: takes the current mission's energy cost
+    // from the meter, then LoadGame. False (logged), with nothing charged and the group untouched,
+    // when the cost is missing or is no number.
+    bool chargeEnergyAndLoadGame();
     void loadSingleChapter();
     void loadDailyMissionIndexForFirstChapter();
     void loadDailyMissionIndex();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/UIScreenState.h"
+#include "data/EnergyManager.h"
 #include "data/MissionDBManager.h"
 #include "data/SaveDBManager.h"
 #include "platform/engine/Templates.h"
@@ -113,6 +114,18 @@ TEST_F(ChapterDBManager_, AnEnergyCostThatIsNoNumberIsReportedAsSuch) {
     EXPECT_EQ(energy, 0);
     EXPECT_TRUE(Db()->tryGetMissionEnergy(0, 0, 0, energy));
     EXPECT_EQ(energy, 1);
+
+    // A mission start with that cost charges nothing and leaves the group as it was.
+    Db()->currentChapter = 0;
+    Db()->currentMissionIndex = 0;
+    Db()->currentMission = 0;
+    ASSERT_TRUE(Db()->chargeEnergyAndLoadGame());
+    auto group = InGameGroup();
+    int before = dt::EnergyManager::Instance()->CurrentEnergy();
+    Db()->currentMission = 1;
+    EXPECT_FALSE(Db()->chargeEnergyAndLoadGame());
+    EXPECT_EQ(dt::EnergyManager::Instance()->CurrentEnergy(), before);
+    EXPECT_EQ(InGameGroup(), group);
     chapter->MissionTypes[0].missions[1].CostInEnergy = "1";
 }
 
