@@ -3,6 +3,12 @@
 // chapter 2's environment and missions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
 #include "core/lumaro/BundleManager.h"
 #include "data/ChapterDBManager.h"
 #include "data/CharDBManager.h"
@@ -105,6 +111,49 @@ TEST_F(ContentChain, ProgressInChapterTwoSurvivesARestartWithAndWithoutNetwork) 
     EXPECT_EQ(Db()->getMaxMissionPlayed(2, 3), 1);
     Db()->incrementMissions(2, 0);
     EXPECT_EQ(dt::SaveDBManager::Instance()->getMaxMissionPlayedFromSaveDB(2, 0), 2);
+}
+
+// Four chapters: the environment of chapter 2 is fetched once, after both databases have arrived.
+TEST_F(ContentChain, WithFourChaptersTheEnvironmentStartsOnceAfterBothDatabases) {
+    StartServer([](const std::string& src) {
+        namespace fs = std::filesystem;
+        auto read = [](const std::string& path) {
+            std::ifstream in(path);
+            std::stringstream s;
+            s << in.rdbuf();
+            return s.str();
+        };
+        auto replace = [](std::string text, const std::string& from, const std::string& to) {
+            for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+                text.replace(at, from.size(), to);
+            return text;
+        };
+        std::string list = src + "/infodb/templates/MissionDB_Live.json";
+        auto doc = nlohmann::json::parse(read(list));
+        for (auto& c : doc["objects"][0]["components"])
+            if (c["type"] == "MissionDBInfo")
+                c["fields"]["Chapters"].push_back({{"ChapterName", "Four"},
+                                                   {"ChapterAssetBundle", "chapter3db"},
+                                                   {"chapterDownloadBG", 3}});
+        std::ofstream(list) << doc.dump();
+        fs::create_directories(src + "/chapter3db/templates");
+        std::ofstream(src + "/chapter3db/templates/ChapterDB_Four.json")
+            << replace(read(src + "/chapter2db/templates/ChapterDB_Harbour.json"), "ChapterDB_Harbour",
+                       "ChapterDB_Four");
+        std::ofstream(src + "/chapter3db/bundle.json")
+            << R"({"dependencies": [], "order": ["templates/ChapterDB_Four.json"]})";
+    });
+    int raised = 0;
+    ChapterDBManager::SceneDownloadEventReceiver.Add(this, [&](int c) { raised += c == 2 ? 1 : 100; });
+    Launch();
+    ASSERT_TRUE(Frames([&] { return MissionsLoaded(); }));
+    SomeFrames(10);
+    ASSERT_EQ(Db()->allChaptersRef.size(), 4u);
+    EXPECT_NE(Db()->allChaptersRef[3]->GetComponent<dt::ChapterDBInfo>(), nullptr);
+    EXPECT_EQ(Db()->dailyMissionIndex.size(), 4u);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(Requests("env_harbour"), 1);
+    ChapterDBManager::SceneDownloadEventReceiver.Remove(this);
 }
 
 TEST_F(ContentChain, WithoutManifestTheBuiltInDataStays) {

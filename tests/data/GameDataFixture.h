@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -55,10 +56,12 @@ protected:
     }
 
     // Packs the game's bundles with fixture scenes for chapter 2 and serves them on loopback.
-    void StartServer() {
+    // `customise` may change the bundle sources (a copy of content/bundles) before they are packed.
+    void StartServer(const std::function<void(const std::string& src)>& customise = {}) {
         namespace fs = std::filesystem;
         std::string src = env.DataDir() + "/bundle-src";
         fs::copy(std::string(DT_SOURCE_DIR) + "/content/bundles", src, fs::copy_options::recursive);
+        if (customise) customise(src);
         Scene(src, "env_harbour", "Env_Harbour", {});
         for (std::string m : {"harbour_agent_00", "harbour_agent_01", "harbour_agent_02", "harbour_boss_00",
                               "harbour_rougue_00", "harbour_rougue_01", "harbour_cop_00", "harbour_cop_01",
