@@ -77,7 +77,16 @@ TEST_F(CharUpgradeManager_, APriceThatIsNoNumberChargesNothing) {
     int price = 0;
     ASSERT_TRUE(Up()->tryGetUpgradeCostInCoins(0, 0, 0, 0, price));
     ASSERT_EQ(Asset()->upgrades[0].upgradeLevels[0].arrivalTime, 0);
+    // Mid-purchase (at the coin notification) the file still holds the old state: charge, stat and
+    // level are written together at the end.
+    std::optional<int> coinsOnDiskMidway;
+    dt::CurrencyManager::CoinUpdateEventReceiver.Add(this, [&](int) {
+        auto d = OnDisk();
+        coinsOnDiskMidway = d ? d->inGameCurrency : -1;
+    });
     EXPECT_TRUE(Up()->purchaseItemUpgrade(0, 0, 0, false));
+    dt::CurrencyManager::CoinUpdateEventReceiver.Remove(this);
+    EXPECT_EQ(coinsOnDiskMidway, 1000);
     EXPECT_EQ(dt::CurrencyManager::Instance()->CurrentIngameCurrency(), 1000 - price);
     EXPECT_EQ(Up()->getItemUpgradeLevel(0, 0, 0), 1);
     auto disk = OnDisk();
