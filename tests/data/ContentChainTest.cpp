@@ -156,6 +156,18 @@ TEST_F(ContentChain, WithFourChaptersTheEnvironmentStartsOnceAfterBothDatabases)
     ChapterDBManager::SceneDownloadEventReceiver.Remove(this);
 }
 
+TEST_F(ContentChain, ACharacterDatabaseLaterThanItsWaitLeavesTheBuiltInOne) {
+    StartServer();
+    server->SetFailure(tools::ContentFailure::Stall, "charinfodb");
+    Launch();
+    ASSERT_TRUE(Frames([&] { return logs().Count(" charDB downloaded ") == 1; }));
+    auto* chars = dt::CharDBManager::Instance();
+    EXPECT_FALSE(chars->ischarDBDownloaded);
+    EXPECT_EQ(chars->getNoOfSubRoles(1), 1) << "the built-in database stays for this run";
+    EXPECT_EQ(chars->characterDownloadState.size(), 3u);
+    server->SetFailure(tools::ContentFailure::None);
+}
+
 TEST_F(ContentChain, WithoutManifestTheBuiltInDataStays) {
     Launch();  // no server configured
     SomeFrames(30);
