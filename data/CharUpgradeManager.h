@@ -1,0 +1,87 @@
+// CharUpgradeManager: the upgrade items of the current character, read from the CharAssetInfo of
+// the model the hero-model manager holds: item names and levels, and per level its stat, increment,
+// prices (text), delivery time and skip price. It raises an item's level after a purchase and
+// restores the upgraded stats from the saved record. Every item and level index is checked: outside
+// the data it logs and answers 0, an empty text or false.
+//
+// A delivery (deliverItemUpgrade) adds the level's increment to the stat and raises the level in
+// one write of the save file, so a failure can never keep the one without the other.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/DataTypes.h"
+#include "data/SaveDataInfo.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/ComponentType.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+
+namespace dt {
+
+// The upgrade definitions of one character model.
+class CharAssetInfo : public engine::Component {
+    ENGINE_COMPONENT(CharAssetInfo, engine::Component)
+    static void Reflect(engine::TypeBuilder<CharAssetInfo>& t);
+
+    std::vector<SubCharacterStructure::CharacterSubCategory> upgrades;
+};
+
+class CharUpgradeManager : public engine::Component {
+    ENGINE_COMPONENT(CharUpgradeManager, engine::Component)
+
+    // Declared for the record; nothing fills or reads them.
+    struct characterAssets {
+        engine::Ref<engine::GameObject> characterAsset;
+    };
+    struct CharacterRefStructure {
+        struct assets {
+            std::vector<characterAssets> charAssetList;
+        };
+    };
+
+    static CharUpgradeManager* Instance();
+    static inline engine::Ref<CharUpgradeManager> sInstance;
+
+    int getNoOfUpgrades(int Role, int chartype) const;
+    std::string getUpgradeName(int Role, int chartype, int upgrade) const;
+    int getItemUpgradeLevel(int Role, int chartype, int upgrade) const;
+    bool isItemMaxUpgradeLevelReached(int Role, int chartype, int upgrade) const;
+    int getNoOfUpgradeLevels(int Role, int chartype, int upgrade, int upgradeLevel) const;
+    std::string getUpgradeName(int Role, int chartype, int upgrade, int upgradeLevel) const;
+    int getItemUpgradeWhichStat(int Role, int chartype, int upgrade, int upgradeLevel) const;
+    float getItemUpgradeStatValue(int Role, int chartype, int upgrade, int upgradeLevel) const;
+    std::string getUpgradeCostInCoins(int Role, int chartype, int upgrade, int upgradeLevel) const;
+    std::string getUpgradeCostInGold(int Role, int chartype, int upgrade, int upgradeLevel) const;
+    // The prices as numbers; false (logged) when the level is missing or its text is no number.
+    bool tryGetUpgradeCostInCoins(int Role, int chartype, int upgrade, int upgradeLevel, int& coins) const;
+    bool tryGetUpgradeCostInGold(int Role, int chartype, int upgrade, int upgradeLevel, int& diamonds) const;
+    int getUpgradeArrivalTime(int Role, int chartype, int upgrade, int upgradeLevel) const;
+    int getUpgradeArrivalTimerCost(int Role, int chartype, int upgrade, int upgradeLevel) const;
+    // The arrivalTime of the level a timer id "role_character_item_level" names; 0 (logged) for a
+    // malformed id.
+    int getUpgradeArrivalTimerValue(const std::string& id) const;
+
+    void incrementItemUpgradeLevel(int Role, int chartype, int upgrade);
+    void setCharUpgradeValuesFromSaveDB(int Role, int chartype);
+
+    // Adds the next level's increment to its stat, raises the item's level and saves both in one
+    // write. False (logged, nothing changed) when the item is at its maximum or outside the data.
+    bool deliverItemUpgrade(int Role, int chartype, int upgrade);
+    // Buys the next level: parses its price first (a price that is no number abandons the purchase
+    // before anything is charged), charges coins or diamonds and, for diamonds or a coin level
+    // without delivery time, delivers at once. A coin level with a delivery time is delivered later
+    // by the caller's countdown timer through deliverItemUpgrade.
+    bool purchaseItemUpgrade(int Role, int chartype, int upgrade, bool withDiamonds);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    CharAssetInfo* Asset() const;
+    SubCharacterStructure::CharacterSubCategory* Item(int upgrade, const char* what) const;
+    SubCharacterStructure::UpgradeStructure* Level(int upgrade, int upgradeLevel, const char* what) const;
+};
+
+}  // namespace dt

@@ -1,0 +1,85 @@
+#include "data/GameHeroManager.h"
+
+#include <gtest/gtest.h>
+
+#include "data/CharDBManager.h"
+#include "data/CharUpgradeManager.h"
+#include "data/HeroIndividualData.h"
+#include "tests/data/GameDataFixture.h"
+
+using dt::GameHeroManager;
+
+namespace {
+
+class GameHeroManager_ : public datatest::GameDataTest {
+protected:
+    GameHeroManager* Heroes() { return GameHeroManager::Instance(); }
+    // Models under the manager's object, and how many of them are shown.
+    std::pair<int, int> HeldModels() {
+        int held = 0, shown = 0;
+        engine::Transform* t = Heroes()->transform();
+        for (int i = 0; i < t->childCount(); ++i) {
+            if (!t->GetChild(i)->gameObject()->GetComponent<dt::HeroIndividualData>()) continue;
+            ++held;
+            if (t->GetChild(i)->gameObject()->activeSelf()) ++shown;
+        }
+        return {held, shown};
+    }
+};
+
+TEST_F(GameHeroManager_, StartsWithTheBuiltInModelHiddenUnderItself) {
+    Launch();
+    driver.Step();
+    ASSERT_NE(Heroes(), nullptr);
+    ASSERT_NE(Heroes()->CurrSelected(), nullptr);
+    EXPECT_EQ(Heroes()->CurrSelected()->name, "Hero_Agent_0(Clone)");
+    EXPECT_EQ(HeldModels(), std::make_pair(1, 0));
+    EXPECT_TRUE(Heroes()->isCharacterInitialisationComplete);
+    EXPECT_EQ(Heroes()->gameObject()->scene(), world.PersistentScene());
+    EXPECT_EQ(dt::CharUpgradeManager::Instance()->getNoOfUpgrades(0, 0), 6);
+}
+
+TEST_F(GameHeroManager_, LendingAndReturningLeavesExactlyOneHiddenModel) {
+    Launch();
+    driver.Step();
+    engine::GameObject* borrower = engine::GameObject::Create("HeroRig");
+    int returns = 0;
+    GameHeroManager::OnHeroModelReturnEvent.Add(this, [&] { ++returns; });
+
+    Heroes()->TakeOutFromOriginalParent(borrower->transform(), true);
+    engine::GameObject* model = Heroes()->CurrSelected();
+    EXPECT_EQ(model->transform()->parent(), borrower->transform());
+    EXPECT_TRUE(model->activeSelf());
+    EXPECT_EQ(HeldModels(), std::make_pair(0, 0));
+    driver.Step(2);  // the model's props are made at its start
+    auto* data = model->GetComponent<dt::HeroIndividualData>();
+    ASSERT_NE(data, nullptr);
+    EXPECT_NE(data->GetDyniamicTypeOriginalObject(dt::HeroIndividualData::DynamicObjectType::Gun), nullptr);
+
+    Heroes()->GetBackToOriginalParent(false);
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(HeldModels(), std::make_pair(1, 0));
+    EXPECT_EQ(model->transform()->localPosition(), glm::vec3(0, 0, 0));
+    engine::Destroy(borrower);
+    driver.Step();
+    EXPECT_EQ(HeldModels(), std::make_pair(1, 0));
+    EXPECT_EQ(Heroes()->CurrSelected(), model);
+    GameHeroManager::OnHeroModelReturnEvent.Remove(this);
+}
+
+TEST_F(GameHeroManager_, ChoosingABuiltInCharacterAgainBuildsAFreshModel) {
+    Launch();
+    driver.Step();
+    engine::Ref<engine::GameObject> old = Heroes()->CurrSelected();
+    Heroes()->initGameHeroManager(0, 0);
+    EXPECT_NE(Heroes()->CurrSelected(), old.Get());
+    EXPECT_EQ(HeldModels(), std::make_pair(1, 0)) << "the old model has left at once";
+    driver.Step();
+    EXPECT_FALSE(old);
+    Heroes()->initGameHeroManager(2, 0);
+    EXPECT_EQ(Heroes()->CurrSelected()->name, "Hero_Rouge_0(Clone)");
+    Heroes()->initGameHeroManager(1, 1);  // not built in: nothing is made
+    EXPECT_EQ(HeldModels(), std::make_pair(0, 0));
+}
+
+}  // namespace
