@@ -1,5 +1,7 @@
 #include "platform/sdk/JsonFile.h"
 
+#include "platform/engine/Files.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,25 +44,9 @@ std::optional<nlohmann::json> JsonFile::ReadObject(const std::string& path, cons
 }
 
 bool JsonFile::WriteAtomic(const std::string& path, const nlohmann::json& value, const char* who) {
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            DT_LOG_ERROR("{}: cannot write {}", who, tmp);
-            return false;
-        }
-        out << value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        out.flush();
-        if (!out) {
-            DT_LOG_ERROR("{}: write of {} failed", who, tmp);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        DT_LOG_ERROR("{}: cannot replace {}: {}", who, path, ec.message());
-        fs::remove(tmp, ec);
+    std::string text = value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (!Files::WriteAllText(path, text)) {
+        DT_LOG_ERROR("{}: cannot write {}", who, path);
         return false;
     }
     return true;
