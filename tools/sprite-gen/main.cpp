@@ -143,7 +143,7 @@ auto Vertical(Picture& p, std::vector<std::pair<float, Rgba>> stops) {
 }
 
 // A glossy rounded button or panel: vertical gradient, light rim, darker border.
-void Plate(Picture& p, Rgba top, Rgba bottom, Rgba border, float radius, float borderWidth) {
+void Plate(Picture& p, Rgba top, Rgba bottom, Rgba border, float radius, float borderWidth, float gloss = 0.22f) {
     float cx = p.w() / 2.f, cy = p.h() / 2.f, hw = cx - 1, hh = cy - 1;
     p.Paint([&](float x, float y) { return Smooth(RoundRect(x, y, cx, cy, hw, hh, radius)); }, Solid(border));
     float in = borderWidth;
@@ -156,7 +156,7 @@ void Plate(Picture& p, Rgba top, Rgba bottom, Rgba border, float radius, float b
                    (y < cy ? 1.f : 0.f);
         },
         [&](float, float y) {
-            return Rgba{1, 1, 1, 0.22f * (1 - y / cy)};
+            return Rgba{1, 1, 1, gloss * (1 - y / cy)};
         });
 }
 
@@ -438,7 +438,7 @@ Picture Ribbon(int w, int h) {
 
 Picture Panel(int w, int h) {
     Picture p(w, h);
-    Plate(p, Hex(0x24123e, 0.97f), Hex(0x0c0618, 0.97f), Hex(0xffc21a), 26, 4);
+    Plate(p, Hex(0x2c1648, 0.96f), Hex(0x0c0618, 0.96f), Hex(0xffc21a), 26, 4, 0.05f);
     // Inner hairline.
     float cx = w / 2.f, cy = h / 2.f;
     p.Paint(
