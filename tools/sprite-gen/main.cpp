@@ -143,7 +143,8 @@ auto Vertical(Picture& p, std::vector<std::pair<float, Rgba>> stops) {
 }
 
 // A glossy rounded button or panel: vertical gradient, light rim, darker border.
-void Plate(Picture& p, Rgba top, Rgba bottom, Rgba border, float radius, float borderWidth, float gloss = 0.22f) {
+void Plate(Picture& p, Rgba top, Rgba bottom, Rgba border, float radius, float borderWidth,
+           float gloss = 0.22f) {
     float cx = p.w() / 2.f, cy = p.h() / 2.f, hw = cx - 1, hh = cy - 1;
     p.Paint([&](float x, float y) { return Smooth(RoundRect(x, y, cx, cy, hw, hh, radius)); }, Solid(border));
     float in = borderWidth;
@@ -292,7 +293,9 @@ Picture LogoDorvanTolvar() {
                 float a = std::atan2(y - 150, x - cx) / (2 * float(M_PI)) * 28;
                 float f = a - std::floor(a);
                 float d = std::hypot(x - cx, y - 150) / 300;
-                return Rgba{1.f, 0.55f, 0.1f, f < 0.5f ? 0.22f * std::clamp(1 - d, 0.f, 1.f) : 0.f};
+                float fade =
+                    std::clamp(1 - d, 0.f, 1.f) * std::clamp(d * 5 - 0.5f, 0.f, 1.f);  // no moire at the hub
+                return Rgba{1.f, 0.55f, 0.1f, f < 0.5f ? 0.22f * fade : 0.f};
             });
     Lettering(p, "DORVAN", 66, 34, 9, 0.12f);
     Lettering(p, "TOLVAR", 66, 120, 9, 0.12f);
@@ -406,15 +409,15 @@ Picture BgDesert() {
         float base = 270 + 28 * std::sin(tx * 0.008f + 2.0f);
         p.Paint(
             [&](float x, float y) {
-                return (std::fabs(x - tx - (base - y) * 0.08f) < 2 && y < base + 2 && y > base - 60) ? 1.f
-                                                                                                     : 0.f;
+                return (y < base + 2 && y > base - 60) ? Smooth(std::fabs(x - tx - (base - y) * 0.08f) - 2.f)
+                                                       : 0.f;
             },
             Solid(Hex(0x1a0810)));
         for (int k = 0; k < 6; ++k) {
             float a = float(M_PI) * (0.1f + k * 0.16f), hx = tx + 5, hy = base - 60;
             std::vector<std::pair<float, float>> leaf = {
                 {hx, hy},
-                {hx + 26 * std::cos(a + 0.15f), hy - 14 * std::sin(a) + 10},
+                {hx + 26 * std::cos(a + 0.15f), hy - 14 * std::sin(a) + 4},
                 {hx + 30 * std::cos(a), hy - 16 * std::sin(a) + 16}};
             p.Paint([&](float x, float y) { return Polygon(x, y, leaf); }, Solid(Hex(0x1a0810)));
         }
