@@ -11,6 +11,8 @@
 #include "core/UIScreenState.h"
 #include "core/UIStartUp.h"
 #include "core/lumaro/StateController.h"
+#include "data/DataComponents.h"
+#include "data/EconomyTypes.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
@@ -30,6 +32,8 @@
 namespace {
 
 std::atomic<bool> gStop{false};
+constexpr float kHeadlessStep = 1.f / 60.f;
+long gHeadlessFrames = 0;
 
 void OnSignal(int) {
     gStop = true;
@@ -113,9 +117,13 @@ int main(int argc, char** argv) {
     engine::Settings::LoadFile(engine::Paths::PersistentDataDir() + "/settings.json");
     engine::RegisterEngineComponents();
     dt::RegisterGameTypes();
+    dt::RegisterEconomyTypes();
+    dt::RegisterDataComponents();
     engine::tween::RegisterTweenUpdate();
     engine::sdk::StandIns::Install();
 
+    // Headless, real time is frames × step, so real-time waits (the start video) pass with the frames.
+    if (headless) engine::Clock::SetRealSource([] { return double(gHeadlessFrames) * kHeadlessStep; });
     engine::World world;
     if (!engine::SceneManager::LoadSceneNow("StartUp")) {
         engine::Log::Error("dorvan: the StartUp scene could not be loaded");
@@ -127,7 +135,8 @@ int main(int argc, char** argv) {
         if (!screenshot.empty()) engine::Log::Warning("dorvan: no screenshot without a window");
         bool mainHomeSeen = false;
         for (long n = 0; !gStop && !engine::Application::quitRequested() && (frames < 0 || n < frames); ++n) {
-            world.Step(1.f / 60.f);
+            world.Step(kHeadlessStep);
+            ++gHeadlessFrames;
             AcceptConsentHeadless();
             WatchMainHome(mainHomeSeen);
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/UIScreenState.h"
+#include "core/UIStartUp.h"
 #include "core/lumaro/BundleManager.h"
 #include "data/Checked.h"
 #include "data/EnergyManager.h"
@@ -58,20 +59,25 @@ ChapterDBManager* ChapterDBManager::Instance() {
         sInstance = engine::FindObjectOfType<ChapterDBManager>(true);
         // Found before its own creation hook (the chapter list sets up first): link it now, so the
         // save manager's reshapes reach it.
-        if (sInstance) InstallSaveLinks();
+        if (sInstance) InstallLinks();
     }
     return sInstance.Get();
 }
 
 void ChapterDBManager::Awake() {
     if (!sInstance) sInstance = this;
-    InstallSaveLinks();
+    InstallLinks();
     // The save manager handed its values out before this hook ran.
     if (SaveDBManager* save = SaveDBManager::Instance())
         chaptersUnlocked = save->getChapterUnlockedFromSaveDB();
 }
 
-void ChapterDBManager::InstallSaveLinks() {
+void ChapterDBManager::InstallLinks() {
+    // The start-up screen plays the start video while the first agent mission is unplayed.
+    UIStartUp::sIsAgentFirstFTUECompleted = []() -> std::optional<bool> {
+        if (ChapterDBManager* m = Instance()) return m->IsAgentFirstFTUECompleted();
+        return std::nullopt;
+    };
     auto& links = SaveDBManager::sLinks;
     links.getChaptersUnlocked = [] { return Instance() ? Instance()->chaptersUnlocked : 0; };
     links.setChaptersUnlocked = [](int v) {
@@ -88,6 +94,7 @@ void ChapterDBManager::InstallSaveLinks() {
 void ChapterDBManager::OnDestroy() {
     if (sInstance.Get() == this) {
         sInstance = nullptr;
+        UIStartUp::sIsAgentFirstFTUECompleted = nullptr;
         auto& links = SaveDBManager::sLinks;
         links.getChaptersUnlocked = nullptr;
         links.setChaptersUnlocked = nullptr;

@@ -193,7 +193,8 @@ class ChapterDBManager : public engine::Component {
     engine::Routine checkMissionBundleDownloadParallel(int chapterNo, int missionIndex);
 
 private:
-    static void InstallSaveLinks();
+    // The save manager's links and the start-up screen's question, filled while this database lives.
+    static void InstallLinks();
     int TutorialSlot() const;
     std::string EnvironmentIfKnown(int chapterNo) const;
     std::string Text(const std::vector<std::string>& list, const char* what) const;

@@ -118,7 +118,12 @@ void AssetBundleDownload::SetPriority(int priority) {
 void AssetBundleDownload::Dispose() {
     if (mRequest) mRequest->Dispose();
     mRequest.reset();
-    if (!mDone) Complete(nullptr, "disposed");
+    // The owner stopped it (a shutdown, a chain given up): reported as the error, not logged as one.
+    if (!mDone) {
+        mStage = Stage::Done;
+        mDone = true;
+        mError = "disposed";
+    }
 }
 
 void AssetBundleDownload::Complete(std::shared_ptr<AssetBundle> bundle, std::string error) {

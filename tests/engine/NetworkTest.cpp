@@ -216,6 +216,19 @@ TEST_F(Network, StalledServerEndsInATimeoutWithoutBlockingAFrame) {
     EXPECT_FALSE(d->assetBundle());
 }
 
+TEST_F(Network, ADisposedDownloadEndsWithoutAnErrorLine) {
+    server->SetFailure(tools::ContentFailure::Stall, "/infodb");
+    auto d =
+        BundleCache::LoadFromCacheOrDownload(BundleUrl("infodb"), Hash128::Compute(std::string_view("x")));
+    ServicePump::RunAll();
+    ASSERT_FALSE(d->isDone());
+    d->Dispose();
+    EXPECT_TRUE(d->isDone());
+    EXPECT_EQ(d->error(), "disposed");
+    EXPECT_FALSE(d->assetBundle());
+    EXPECT_FALSE(logs().ContainsPrefix("BundleCache:"));
+}
+
 TEST_F(Network, ProgressRisesDuringASlowDownload) {
     std::vector<uint8_t> big(64 * 1024);
     for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 31);
