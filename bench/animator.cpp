@@ -1,12 +1,16 @@
-// One frame of 500 animators of a typical character graph: parameters set, a trigger now and then,
-// looping clips with events, transitions with durations.
+// One frame of 500 animators of a typical character graph (parameters set, a trigger now and then,
+// looping clips with events, transitions with durations): the bare cores, then the same graph on
+// Animator components stepped by a World, whose events reach a receiver component by name.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "platform/engine/Animator.h"
 #include "platform/engine/AnimatorController.h"
 #include "platform/engine/AnimatorCore.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 
 using namespace engine;
 
@@ -74,5 +78,41 @@ void BM_AnimatorFrame500(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 500);
 }
 BENCHMARK(BM_AnimatorFrame500);
+
+class StepReceiver : public Component {
+    ENGINE_COMPONENT(StepReceiver, Component)
+    static void Reflect(TypeBuilder<StepReceiver>& t) { t.Message("cbStep", &StepReceiver::cbStep); }
+    void cbStep(int n) { steps += n; }
+    int steps = 0;
+};
+
+void BM_WorldFrame500Animators(benchmark::State& state) {
+    World world;
+    RegisterAnimatorComponents();
+    auto controller = Graph();
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 500; ++i) {
+        GameObject* go = GameObject::Create("Npc");
+        go->AddComponent<StepReceiver>();
+        auto* a = go->AddComponent<Animator>();
+        a->SetController(controller);
+        animators.push_back(a);
+    }
+    static const int32_t kSpeed = StringToHash("Speed"), kAim = StringToHash("Aim"),
+                         kShoot = StringToHash("Shoot");
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (size_t i = 0; i < animators.size(); ++i) {
+            Animator& a = *animators[i];
+            a.SetFloat(kSpeed, static_cast<float>((frame + i) % 300) / 100.0f);
+            if ((frame + i) % 97 == 0) a.SetTrigger(kAim);
+            if ((frame + i) % 131 == 0) a.SetTrigger(kShoot);
+        }
+        world.Step(1.0f / 60.0f);
+    }
+    state.SetItemsProcessed(state.iterations() * 500);
+}
+BENCHMARK(BM_WorldFrame500Animators);
 
 }  // namespace
