@@ -87,12 +87,6 @@ SoundManager::SoundManager()
 
 SoundManager::~SoundManager() = default;
 
-SoundManager* SoundManager::Instance() {
-    if (SoundManager* s = sInstance.Get()) return s;
-    sInstance = engine::FindObjectOfType<SoundManager>();
-    return sInstance.Get();
-}
-
 void SoundManager::OnEnable() {
     AnimationState::OnExitAnimationStart.Add(this, [this] { CbUiExitAnimatioStart(); });
 }
@@ -108,7 +102,7 @@ void SoundManager::Start() {
 }
 
 void SoundManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 // ---- pools ---------------------------------------------------------------------------------------

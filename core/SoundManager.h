@@ -18,6 +18,7 @@
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneSingleton.h"
 #include "platform/engine/audio/AudioMixerGroup.h"
 #include "platform/engine/audio/AudioSource.h"
 
@@ -33,7 +34,8 @@ struct AudioSourceContainer;
 
 using AudioClipPtr = std::shared_ptr<const engine::audio::AudioClip>;
 
-class SoundManager : public engine::Component {
+class SoundManager : public engine::Component,
+                     public engine::SceneSingleton<SoundManager, engine::singleton::kFind> {
     ENGINE_COMPONENT(SoundManager, engine::Component)
     static void Reflect(engine::TypeBuilder<SoundManager>& t);
 
@@ -156,9 +158,6 @@ class SoundManager : public engine::Component {
     SoundManager();
     ~SoundManager() override;
 
-    // sInstance, else the first one in the loaded scenes; never creates one.
-    static SoundManager* Instance();
-
     void PlaySFXSound(SFX soundName_, bool loop_, float volume_);
     // Null when nothing was played (no clip, no group, empty pool).
     engine::AudioSource* PlaySFXSoundReturnVal(SFX soundName_, bool loop_, float volume_);
@@ -201,8 +200,6 @@ class SoundManager : public engine::Component {
     engine::Routine CheckForQueueStatus();
     // The voice-over cut: a screen started its exit animation (subscribed while enabled).
     void CbUiExitAnimatioStart();
-
-    static inline engine::Ref<SoundManager> sInstance;
 
     std::vector<SoundContainer_MUSIC> _MusicSoundContainerList;
     std::vector<SoundContainer_SFX> _SfxSoundContainerList;
