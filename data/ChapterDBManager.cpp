@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/UIScreenState.h"
-#include "core/UIStartUp.h"
 #include "core/lumaro/BundleManager.h"
 #include "data/Checked.h"
 #include "data/EnergyManager.h"
@@ -54,53 +53,15 @@ void ChapterDBManager::Reflect(engine::TypeBuilder<ChapterDBManager>& t) {
         .Field("unlockLevelsCheat", &ChapterDBManager::unlockLevelsCheat);
 }
 
-ChapterDBManager* ChapterDBManager::Instance() {
-    if (!sInstance) {
-        sInstance = engine::FindObjectOfType<ChapterDBManager>(true);
-        // Found before its own creation hook (the chapter list sets up first): link it now, so the
-        // save manager's reshapes reach it.
-        if (sInstance) InstallLinks();
-    }
-    return sInstance.Get();
-}
-
 void ChapterDBManager::Awake() {
-    if (!sInstance) sInstance = this;
-    InstallLinks();
+    ClaimInstance();
     // The save manager handed its values out before this hook ran.
     if (SaveDBManager* save = SaveDBManager::Instance())
         chaptersUnlocked = save->getChapterUnlockedFromSaveDB();
 }
 
-void ChapterDBManager::InstallLinks() {
-    // The start-up screen plays the start video while the first agent mission is unplayed.
-    UIStartUp::sIsAgentFirstFTUECompleted = []() -> std::optional<bool> {
-        if (ChapterDBManager* m = Instance()) return m->IsAgentFirstFTUECompleted();
-        return std::nullopt;
-    };
-    auto& links = SaveDBManager::sLinks;
-    links.getChaptersUnlocked = [] { return Instance() ? Instance()->chaptersUnlocked : 0; };
-    links.setChaptersUnlocked = [](int v) {
-        if (Instance()) Instance()->chaptersUnlocked = v;
-    };
-    links.updateMaxMissionPlayed = [](int c, int s) {
-        if (Instance()) Instance()->updateMaxMissionPlayed(c, s);
-    };
-    links.UnlockLevels = [](int c) {
-        if (Instance()) Instance()->UnlockLevels(c);
-    };
-}
-
 void ChapterDBManager::OnDestroy() {
-    if (sInstance.Get() == this) {
-        sInstance = nullptr;
-        UIStartUp::sIsAgentFirstFTUECompleted = nullptr;
-        auto& links = SaveDBManager::sLinks;
-        links.getChaptersUnlocked = nullptr;
-        links.setChaptersUnlocked = nullptr;
-        links.updateMaxMissionPlayed = nullptr;
-        links.UnlockLevels = nullptr;
-    }
+    ReleaseInstance();
 }
 
 // --- lookups ------------------------------------------------------------------------------------

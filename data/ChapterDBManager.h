@@ -16,6 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
@@ -37,7 +38,9 @@ struct InGameScene {
     bool operator==(const InGameScene&) const = default;
 };
 
-class ChapterDBManager : public engine::Component {
+class ChapterDBManager
+    : public engine::Component,
+      public engine::SceneSingleton<ChapterDBManager, engine::singleton::kFirstFoundInactive> {
     ENGINE_COMPONENT(ChapterDBManager, engine::Component)
     static void Reflect(engine::TypeBuilder<ChapterDBManager>& t);
 
@@ -53,8 +56,6 @@ class ChapterDBManager : public engine::Component {
         std::map<int, std::map<T, int>> mMap;
     };
 
-    static ChapterDBManager* Instance();
-
     int currentChapter = 0;
     int currentMissionIndex = 0;
     int currentMission = 0;
@@ -62,7 +63,6 @@ class ChapterDBManager : public engine::Component {
     int lastPlayedChapter = 0;
     int langId = 0;
     std::vector<ChaptersUnlockedStructrue> chaptersPlayed;
-    static inline engine::Ref<ChapterDBManager> sInstance;
     engine::TemplateRef firstChapterDB, secondChapterDB;
     std::vector<engine::Ref<engine::GameObject>> allChaptersRef;
     std::vector<std::string> chapterAssetBundleName;
@@ -193,8 +193,6 @@ class ChapterDBManager : public engine::Component {
     engine::Routine checkMissionBundleDownloadParallel(int chapterNo, int missionIndex);
 
 private:
-    // The save manager's links and the start-up screen's question, filled while this database lives.
-    static void InstallLinks();
     int TutorialSlot() const;
     std::string EnvironmentIfKnown(int chapterNo) const;
     std::string Text(const std::vector<std::string>& list, const char* what) const;
