@@ -1,4 +1,4 @@
-#include "core/lumaro/UIHUD.h"
+#include "core/UISetting.h"
 
 #include "core/UIScreenState.h"
 #include "core/lumaro/StateController.h"
@@ -8,31 +8,31 @@
 
 namespace dt {
 
-void UIHUD::Reflect(engine::TypeBuilder<UIHUD>& t) {
-    t.Message("OnPauseClick", &UIHUD::OnPauseClick);
+void UISetting::Reflect(engine::TypeBuilder<UISetting>& t) {
+    t.Message("OnMainMenuClick", &UISetting::OnMainMenuClick);
 }
 
-void UIHUD::OnPauseClick() {
-    SetExitAnimation(&UIScreenState::Pause);
+void UISetting::OnMainMenuClick() {
+    SetExitAnimation(&UIScreenState::MainHome);
 }
 
-void UIHUD::Start() {
+void UISetting::Start() {
     mAnimator = GetComponentInChildren<engine::Animator>(true);
-    if (!mAnimator) DT_LOG_ERROR("UIHUD '{}' has no Animator", name());
+    if (!mAnimator) DT_LOG_ERROR("UISetting '{}' has no Animator", name());
     SetEnterAnimation();
 }
 
-void UIHUD::SetEnterAnimation() {
+void UISetting::SetEnterAnimation() {
     if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger(NameOf(initState));
 }
 
-void UIHUD::SetExitAnimation(const StateInfo* state_) {
+void UISetting::SetExitAnimation(const StateInfo* state_) {
     if (StateController* controller = StateController::Instance()) controller->CachedState = state_;
     if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger("Exit");
 }
 
-const StateInfo* UIHUD::BackState() {
-    return nullptr;
+const StateInfo* UISetting::BackState() {
+    return &UIScreenState::MainHome;
 }
 
 }  // namespace dt

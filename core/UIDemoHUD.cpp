@@ -1,4 +1,4 @@
-#include "core/lumaro/UIMainMenu.h"
+#include "core/UIDemoHUD.h"
 
 #include "core/UIScreenState.h"
 #include "core/lumaro/StateController.h"
@@ -8,43 +8,43 @@
 
 namespace dt {
 
-void UIMainMenu::Reflect(engine::TypeBuilder<UIMainMenu>& t) {
-    t.Message("OnSettingsClick", &UIMainMenu::OnSettingsClick);
-    t.Message("OnCreditsClick", &UIMainMenu::OnCreditsClick);
-    t.Message("OnInGameClick", &UIMainMenu::OnInGameClick);
+void UIDemoHUD::Reflect(engine::TypeBuilder<UIDemoHUD>& t) {
+    t.Message("OnSettingsClick", &UIDemoHUD::OnSettingsClick);
+    t.Message("OnCreditsClick", &UIDemoHUD::OnCreditsClick);
+    t.Message("OnInGameClick", &UIDemoHUD::OnInGameClick);
 }
 
-void UIMainMenu::OnSettingsClick() {
+void UIDemoHUD::OnSettingsClick() {
     SetExitAnimation(&UIScreenState::Settings);
 }
 
-void UIMainMenu::OnCreditsClick() {
+void UIDemoHUD::OnCreditsClick() {
     SetExitAnimation(&UIScreenState::Credits);
 }
 
-void UIMainMenu::OnInGameClick() {
+void UIDemoHUD::OnInGameClick() {
     // The next state is set before the exit starts, so the loading screen loads the in-game group.
     if (StateController* controller = StateController::Instance())
         controller->NextSceneState = &UIScreenState::HUD;
     SetExitAnimation(&UIScreenState::Loading);
 }
 
-void UIMainMenu::Start() {
+void UIDemoHUD::Start() {
     mAnimator = GetComponentInChildren<engine::Animator>(true);
-    if (!mAnimator) DT_LOG_ERROR("UIMainMenu '{}' has no Animator", name());
+    if (!mAnimator) DT_LOG_ERROR("UIDemoHUD '{}' has no Animator", name());
     SetEnterAnimation();
 }
 
-void UIMainMenu::SetEnterAnimation() {
+void UIDemoHUD::SetEnterAnimation() {
     if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger(NameOf(initState));
 }
 
-void UIMainMenu::SetExitAnimation(const StateInfo* state_) {
+void UIDemoHUD::SetExitAnimation(const StateInfo* state_) {
     if (StateController* controller = StateController::Instance()) controller->CachedState = state_;
     if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger("Exit");
 }
 
-const StateInfo* UIMainMenu::BackState() {
+const StateInfo* UIDemoHUD::BackState() {
     return nullptr;
 }
 

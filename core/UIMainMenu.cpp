@@ -1,4 +1,4 @@
-#include "core/lumaro/UIDemoHUD.h"
+#include "core/UIMainMenu.h"
 
 #include "core/UIScreenState.h"
 #include "core/lumaro/StateController.h"
@@ -8,43 +8,43 @@
 
 namespace dt {
 
-void UIDemoHUD::Reflect(engine::TypeBuilder<UIDemoHUD>& t) {
-    t.Message("OnSettingsClick", &UIDemoHUD::OnSettingsClick);
-    t.Message("OnCreditsClick", &UIDemoHUD::OnCreditsClick);
-    t.Message("OnInGameClick", &UIDemoHUD::OnInGameClick);
+void UIMainMenu::Reflect(engine::TypeBuilder<UIMainMenu>& t) {
+    t.Message("OnSettingsClick", &UIMainMenu::OnSettingsClick);
+    t.Message("OnCreditsClick", &UIMainMenu::OnCreditsClick);
+    t.Message("OnInGameClick", &UIMainMenu::OnInGameClick);
 }
 
-void UIDemoHUD::OnSettingsClick() {
+void UIMainMenu::OnSettingsClick() {
     SetExitAnimation(&UIScreenState::Settings);
 }
 
-void UIDemoHUD::OnCreditsClick() {
+void UIMainMenu::OnCreditsClick() {
     SetExitAnimation(&UIScreenState::Credits);
 }
 
-void UIDemoHUD::OnInGameClick() {
+void UIMainMenu::OnInGameClick() {
     // The next state is set before the exit starts, so the loading screen loads the in-game group.
     if (StateController* controller = StateController::Instance())
         controller->NextSceneState = &UIScreenState::HUD;
     SetExitAnimation(&UIScreenState::Loading);
 }
 
-void UIDemoHUD::Start() {
+void UIMainMenu::Start() {
     mAnimator = GetComponentInChildren<engine::Animator>(true);
-    if (!mAnimator) DT_LOG_ERROR("UIDemoHUD '{}' has no Animator", name());
+    if (!mAnimator) DT_LOG_ERROR("UIMainMenu '{}' has no Animator", name());
     SetEnterAnimation();
 }
 
-void UIDemoHUD::SetEnterAnimation() {
+void UIMainMenu::SetEnterAnimation() {
     if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger(NameOf(initState));
 }
 
-void UIDemoHUD::SetExitAnimation(const StateInfo* state_) {
+void UIMainMenu::SetExitAnimation(const StateInfo* state_) {
     if (StateController* controller = StateController::Instance()) controller->CachedState = state_;
     if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger("Exit");
 }
 
-const StateInfo* UIDemoHUD::BackState() {
+const StateInfo* UIMainMenu::BackState() {
     return nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "core/lumaro/UISetting.h"
+#include "core/UIHUD.h"
 
 #include "core/UIScreenState.h"
 #include "core/lumaro/StateController.h"
@@ -8,31 +8,31 @@
 
 namespace dt {
 
-void UISetting::Reflect(engine::TypeBuilder<UISetting>& t) {
-    t.Message("OnMainMenuClick", &UISetting::OnMainMenuClick);
+void UIHUD::Reflect(engine::TypeBuilder<UIHUD>& t) {
+    t.Message("OnPauseClick", &UIHUD::OnPauseClick);
 }
 
-void UISetting::OnMainMenuClick() {
-    SetExitAnimation(&UIScreenState::MainHome);
+void UIHUD::OnPauseClick() {
+    SetExitAnimation(&UIScreenState::Pause);
 }
 
-void UISetting::Start() {
+void UIHUD::Start() {
     mAnimator = GetComponentInChildren<engine::Animator>(true);
-    if (!mAnimator) DT_LOG_ERROR("UISetting '{}' has no Animator", name());
+    if (!mAnimator) DT_LOG_ERROR("UIHUD '{}' has no Animator", name());
     SetEnterAnimation();
 }
 
-void UISetting::SetEnterAnimation() {
+void UIHUD::SetEnterAnimation() {
     if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger(NameOf(initState));
 }
 
-void UISetting::SetExitAnimation(const StateInfo* state_) {
+void UIHUD::SetExitAnimation(const StateInfo* state_) {
     if (StateController* controller = StateController::Instance()) controller->CachedState = state_;
     if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger("Exit");
 }
 
-const StateInfo* UISetting::BackState() {
-    return &UIScreenState::MainHome;
+const StateInfo* UIHUD::BackState() {
+    return nullptr;
 }
 
 }  // namespace dt
