@@ -4,10 +4,10 @@
 // SetExitAnimation(state_) caches state_ in the state controller and fires "Exit". Back key:
 // BackState(), none unless a screen names one. The game's screens derive from it and add their
 // buttons' messages:
-//   class UIHUD : public AnimatedScreen {
-//       ENGINE_COMPONENT(UIHUD, AnimatedScreen)
-//       static void Reflect(engine::TypeBuilder<UIHUD>& t);  // t.Message("OnPauseClick", ...)
-//       void OnPauseClick();                                 // SetExitAnimation(&UIScreenState::Pause)
+//   class UIShop : public AnimatedScreen {
+//       ENGINE_COMPONENT(UIShop, AnimatedScreen)
+//       static void Reflect(engine::TypeBuilder<UIShop>& t);  // t.Message("OnBackClick", ...)
+//       void OnBackClick();                                   // SetExitAnimation(&<the state>)
 //   };
 // A missing Animator is logged once in Start ("<type> '<name>' has no Animator"); the triggers are
 // then skipped, the cached state is still set.

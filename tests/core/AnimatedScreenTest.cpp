@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "core/UIDemoHUD.h"
+#include "core/UIHUD.h"
 #include "core/UILoading.h"
+#include "core/UIMainMenu.h"
 #include "core/UIScreenState.h"
 #include "core/UISplashScreen.h"
 #include "core/lumaro/AnimatedScreen.h"
 #include "core/lumaro/StateController.h"
-#include "core/lumaro/UIDemoHUD.h"
-#include "core/lumaro/UIHUD.h"
-#include "core/lumaro/UIMainMenu.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "tests/core/ScreenFixture.h"

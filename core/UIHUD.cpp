@@ -1,4 +1,4 @@
-#include "core/lumaro/UIHUD.h"
+#include "core/UIHUD.h"
 
 #include "core/UIScreenState.h"
 

@@ -2,7 +2,7 @@
 // ("UIDemoHUD") and the Credits state give it. Same buttons, same messages; no code of its own.
 #pragma once
 
-#include "core/lumaro/UIMainMenu.h"
+#include "core/UIMainMenu.h"
 
 namespace dt {
 

@@ -1,4 +1,4 @@
-#include "core/lumaro/UIMainMenu.h"
+#include "core/UIMainMenu.h"
 
 #include "core/UIScreenState.h"
 #include "core/lumaro/StateController.h"

@@ -1,4 +1,4 @@
-#include "core/lumaro/UISetting.h"
+#include "core/UISetting.h"
 
 #include "core/UIScreenState.h"
 
