@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/GameTypes.h"
+#include "core/LumaroHooks.h"
 #include "core/UIStartUp.h"
 #include "data/ChapterDBManager.h"
 #include "data/DataComponents.h"
@@ -36,6 +37,9 @@ void RegisterGame() {
 }
 
 void WireGame() {
+    // lumaro (the framework) <- core: the menus' scene group and the popup sound.
+    InstallLumaroHooks();
+    // core <- data: the start-up screen's first-mission question.
     static const ChapterFirstMission firstMission;
     UIStartUp::SetFirstMissionQuery(&firstMission);
 }
