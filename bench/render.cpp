@@ -24,8 +24,8 @@ struct Part {
 // A standing body, about 2 units tall, of 20 parts.
 const std::vector<Part>& Body() {
     static const std::vector<Part> parts = [] {
-        const glm::vec4 skin{0.9f, 0.7f, 0.55f, 1}, shirt{0.2f, 0.4f, 0.8f, 1}, trousers{0.2f, 0.2f, 0.25f, 1},
-            shoe{0.1f, 0.08f, 0.05f, 1}, hat{0.6f, 0.1f, 0.1f, 1};
+        const glm::vec4 skin{0.9f, 0.7f, 0.55f, 1}, shirt{0.2f, 0.4f, 0.8f, 1},
+            trousers{0.2f, 0.2f, 0.25f, 1}, shoe{0.1f, 0.08f, 0.05f, 1}, hat{0.6f, 0.1f, 0.1f, 1};
         std::vector<Part> p = {
             {PrimitiveKind::Cube, {0, 1.25f, 0}, {0.5f, 0.55f, 0.28f}, shirt},
             {PrimitiveKind::Cube, {0, 0.92f, 0}, {0.46f, 0.16f, 0.26f}, trousers},
@@ -76,8 +76,9 @@ void Pose(Street& s, float time) {
     for (int b = 0; b < s.bodies; ++b) {
         const glm::vec3 home = s.homes[b];
         const float yaw = time * (0.5f + 0.1f * (b % 7)) + b;
-        const glm::mat4 body = glm::rotate(glm::translate(glm::mat4(1), home + glm::vec3(std::sin(yaw) * 0.3f, 0, 0)),
-                                           yaw, glm::vec3(0, 1, 0));
+        const glm::mat4 body =
+            glm::rotate(glm::translate(glm::mat4(1), home + glm::vec3(std::sin(yaw) * 0.3f, 0, 0)), yaw,
+                        glm::vec3(0, 1, 0));
         for (const Part& p : Body()) {
             MeshItem m;
             m.primitive = p.kind;
@@ -90,14 +91,17 @@ void Pose(Street& s, float time) {
             for (int i = 0; i < 40; ++i) {
                 const float a = i * 2.4f, r = 0.05f * i * (0.5f + 0.5f * std::sin(time * 3 + i));
                 burst.particles.push_back(
-                    {home + glm::vec3(std::cos(a) * r, 2.2f + 0.02f * i, std::sin(a) * r), 0.15f, {1, 0.8f, 0.3f, 0.8f}});
+                    {home + glm::vec3(std::cos(a) * r, 2.2f + 0.02f * i, std::sin(a) * r),
+                     0.15f,
+                     {1, 0.8f, 0.3f, 0.8f}});
             }
             f.particles.push_back(std::move(burst));
         }
         if (b % 7 == 3) {
             TrailItem trail;
             for (int i = 0; i < 24; ++i)
-                trail.points.push_back(home + glm::vec3(std::sin(time * 2 - i * 0.1f) * 0.8f, 1.2f, -0.1f * i));
+                trail.points.push_back(home +
+                                       glm::vec3(std::sin(time * 2 - i * 0.1f) * 0.8f, 1.2f, -0.1f * i));
             trail.startWidth = 0.08f;
             trail.startColor = {1, 1, 0.7f, 1};
             f.trails.push_back(std::move(trail));
@@ -130,7 +134,8 @@ void BM_Street(benchmark::State& state) {
         window.Draw(street.frame);
         window.Present();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["meshes"] = static_cast<double>(street.frame.meshes.size());
     window.Shutdown();
 }

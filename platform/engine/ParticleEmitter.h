@@ -1,7 +1,8 @@
 // ParticleEmitter: the state of one particle system (timing, emission by rate and bursts, the live
-// particles moved by their modules, stop action) without drawing. The ParticleSystem component owns one, steps it each frame and plays
-// its children itself; when the system has fully stopped (emission over and the last particle
-// gone) onStopped receives the stop action for the wrapper to apply (disable or destroy its object).
+// particles moved by their modules, stop action) without drawing. The ParticleSystem component owns one,
+// steps it each frame and plays its children itself; when the system has fully stopped (emission over and the
+// last particle gone) onStopped receives the stop action for the wrapper to apply (disable or destroy its
+// object).
 #pragma once
 
 #include <functional>

@@ -99,7 +99,8 @@ Sphere DrawList::BoundsOf(const MeshItem& m) {
         // Entries of meshes nobody holds any more are dropped on the way.
         for (auto e = mBounds.begin(); e != mBounds.end();)
             e = e->second.owner.expired() ? mBounds.erase(e) : std::next(e);
-        it = mBounds.insert_or_assign(m.mesh.get(), CachedBounds{m.mesh, BoundsOfPoints(m.mesh->positions)}).first;
+        it = mBounds.insert_or_assign(m.mesh.get(), CachedBounds{m.mesh, BoundsOfPoints(m.mesh->positions)})
+                 .first;
     }
     return it->second.bounds;
 }
@@ -193,10 +194,11 @@ void DrawList::Build(const RenderFrame& f, const CameraItem& cam, const CameraPr
         if (c.worldSpace && Visible(cam, c.layer) && Finite(c.world))
             later(SeeThroughItem::Kind::Canvas, i, c.sortingOrder, glm::vec3(c.world[3]));
     }
-    std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const SeeThroughItem& a, const SeeThroughItem& b) {
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.distance > b.distance;
-    });
+    std::stable_sort(seeThrough.begin(), seeThrough.end(),
+                     [](const SeeThroughItem& a, const SeeThroughItem& b) {
+                         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+                         return a.distance > b.distance;
+                     });
 }
 
 }  // namespace engine::render

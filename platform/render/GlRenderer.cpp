@@ -189,9 +189,12 @@ void PointInstances(size_t first) {
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                               at(offsetof(MeshInstance, world) + c * sizeof(glm::vec4)));
-    glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), at(offsetof(MeshInstance, normal0)));
-    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), at(offsetof(MeshInstance, normal1)));
-    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), at(offsetof(MeshInstance, normal2)));
+    glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          at(offsetof(MeshInstance, normal0)));
+    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          at(offsetof(MeshInstance, normal1)));
+    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          at(offsetof(MeshInstance, normal2)));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), at(offsetof(MeshInstance, color)));
 }
 
@@ -363,7 +366,8 @@ struct GlRenderer::Impl {
                 for (const FillVertex& f : ImageFill::Triangles(shaped))
                     ui.push_back({f.position, {f.uv.x, 1.0f - f.uv.y}, q.color});
                 AddUi(id, q.place, centre, t, std::clamp(q.greyscale, 0.0f, 1.0f));
-                if (!tex && !q.sprite.empty()) AddPlaceholderName(q.sprite, q.rect, q.color, t, 28.0f, q.place);
+                if (!tex && !q.sprite.empty())
+                    AddPlaceholderName(q.sprite, q.rect, q.color, t, 28.0f, q.place);
             } else {
                 const UiText& x = e.text;
                 TextBlock b;
@@ -400,9 +404,11 @@ struct GlRenderer::Impl {
     }
 
     // The groups' instances in one upload, then one instanced draw per group.
-    void DrawGroups(const std::vector<MeshGroup>& groups, const glm::mat4& vp, const DirectionalLight& light) {
+    void DrawGroups(const std::vector<MeshGroup>& groups, const glm::mat4& vp,
+                    const DirectionalLight& light) {
         instances.clear();
-        for (const MeshGroup& g : groups) instances.insert(instances.end(), g.instances.begin(), g.instances.end());
+        for (const MeshGroup& g : groups)
+            instances.insert(instances.end(), g.instances.begin(), g.instances.end());
         if (instances.empty()) return;
         UseLit(vp, light);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -460,8 +466,8 @@ struct GlRenderer::Impl {
         for (const Billboard& b : p.particles) {
             if (!(b.size > 0) || b.color.w <= 0.0f) continue;
             const glm::vec3 r = right * (b.size * 0.5f), u = up * (b.size * 0.5f);
-            AddQuad(id, b.position - r - u, b.position + r - u, b.position + r + u, b.position - r + u, {0, 1},
-                    {1, 0}, b.color);
+            AddQuad(id, b.position - r - u, b.position + r - u, b.position + r + u, b.position - r + u,
+                    {0, 1}, {1, 0}, b.color);
         }
     }
 
@@ -599,7 +605,8 @@ void GlRenderer::Impl::DrawSeeThrough(const RenderFrame& f, const SeeThroughItem
         case SeeThroughItem::Kind::Text: {
             const Text3DItem& x = f.texts[t.index];
             TextBlock b;
-            b.fontSize = x.lineHeight * static_cast<float>(atlas.pixelSize()) / std::max(1.0f, atlas.lineHeight());
+            b.fontSize =
+                x.lineHeight * static_cast<float>(atlas.pixelSize()) / std::max(1.0f, atlas.lineHeight());
             b.alignment = x.anchor;
             b.wrap = false;
             AddText(x.text, x.color, x.richText, b, x.world);
@@ -657,7 +664,8 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width,
     for (const CanvasItem& c : f.canvases)
         if (!c.worldSpace && c.camera == static_cast<int>(index)) own.push_back(&c);
     if (!own.empty()) {
-        std::stable_sort(own.begin(), own.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+        std::stable_sort(own.begin(), own.end(),
+                         [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
         glViewport(0, 0, width, height);
         const glm::mat4 ortho =
             glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);

@@ -143,7 +143,8 @@ Rect PlacedRect(const ui::RectTransform& rt, const glm::mat4& toSpace, UiPlaceme
     for (int i = 0; i < 4; ++i) c[i] = glm::vec2(toSpace * glm::vec4(w[i], 1));
     const glm::vec2 right = c[3] - c[0], up = c[1] - c[0];
     const float cross = right.x * up.y - right.y * up.x;
-    if (!(cross > 0) || (std::abs(right.y) < 1e-4f * std::abs(right.x) && std::abs(up.x) < 1e-4f * std::abs(up.y))) {
+    if (!(cross > 0) ||
+        (std::abs(right.y) < 1e-4f * std::abs(right.x) && std::abs(up.x) < 1e-4f * std::abs(up.y))) {
         place.rotation = 0;
         return RectOf(rt, toSpace);
     }
@@ -211,7 +212,8 @@ void AddElements(CanvasItem& canvas, const Transform* t, const glm::mat4& toSpac
         }
     }
     for (int i = 0; i < t->childCount(); ++i)
-        if (const Transform* child = t->GetChild(i)) AddElements(canvas, child, toSpace, spaceScale, clip, clipNodes);
+        if (const Transform* child = t->GetChild(i))
+            AddElements(canvas, child, toSpace, spaceScale, clip, clipNodes);
 }
 
 void AddParticles(RenderFrame& f, const ParticleSystem& p) {

@@ -174,7 +174,6 @@ TEST_F(RenderBackend_, TheGameDrawsAFixtureSceneUnderXvfb) {
     EXPECT_GT(white, 300);
 }
 
-
 // The named scenes of render-probe, each checked at known pixels.
 class RenderScenes_ : public dttest::DtTest {
 protected:
@@ -189,8 +188,8 @@ protected:
         std::filesystem::create_directories(sprites);
         WriteSprite(sprites, probe::kPictureSprite, {255, 0, 255, 255});
         const std::string shot = env.DataDir() + "/" + scene + ".png";
-        std::string args = Quote(probe) + " --scene " + scene + " --screenshot " + Quote(shot) + " --sprites " +
-                           Quote(sprites) + " --frames " + std::to_string(frames);
+        std::string args = Quote(probe) + " --scene " + scene + " --screenshot " + Quote(shot) +
+                           " --sprites " + Quote(sprites) + " --frames " + std::to_string(frames);
         if (!size.empty()) args += " --size " + size;
         RunResult run = RunUnderXvfb(args, env.DataDir() + "/" + scene + ".log");
         if (NoOpenGl(run)) {
@@ -221,7 +220,7 @@ TEST_F(RenderScenes_, ABurstShowsAtItsPointAndIsGoneAfterItsDuration) {
     EXPECT_GT(lit[1], 100);
     EXPECT_LT(lit[2], 60);
     ExpectNear(At(*early, 40, 40), probe::kDark);  // away from the burst
-    SHOOT_OR_SKIP(late, "burst", 40);  // 1.3 s: past the 0.5 s duration and the 0.5 s lifetime
+    SHOOT_OR_SKIP(late, "burst", 40);              // 1.3 s: past the 0.5 s duration and the 0.5 s lifetime
     ExpectNear(At(*late, probe::kWidth / 2, probe::kHeight / 2), probe::kDark);
 }
 
@@ -242,9 +241,9 @@ TEST_F(RenderScenes_, ATrailNarrowsTowardsItsTail) {
 
 TEST_F(RenderScenes_, ADepthOnlyCameraShowsItsCubeBetweenTheBackgroundCanvasAndAButton) {
     SHOOT_OR_SKIP(image, "layers");
-    ExpectNear(At(*image, 320, 180), {0, 1, 0, 1});           // the cube over the background canvas
-    ExpectNear(At(*image, 40, 40), {0.8f, 0.4f, 0.1f, 1});    // the background canvas, not the clear
-    ExpectNear(At(*image, 300, 180), {0, 0, 1, 1});           // the button over the cube's edge
+    ExpectNear(At(*image, 320, 180), {0, 1, 0, 1});         // the cube over the background canvas
+    ExpectNear(At(*image, 40, 40), {0.8f, 0.4f, 0.1f, 1});  // the background canvas, not the clear
+    ExpectNear(At(*image, 300, 180), {0, 0, 1, 1});         // the button over the cube's edge
     ExpectNear(At(*image, 210, 150), {0, 0, 1, 1});
 }
 

@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
         } else if (a == "--scene" && i + 1 < argc) {
             scene = argv[++i];
         } else if (a == "--size" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1 || width > 4096 ||
-                height > 4096) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1 ||
+                width > 4096 || height > 4096) {
                 std::fprintf(stderr, "render-probe: --size needs WxH, as 1280x720\n");
                 return 2;
             }
@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const bool known = scene.empty() || scene == "burst" || scene == "trail" || scene == "layers" || scene == "ui" ||
-                       scene == "bubble" || scene == "scope";
+    const bool known = scene.empty() || scene == "burst" || scene == "trail" || scene == "layers" ||
+                       scene == "ui" || scene == "bubble" || scene == "scope";
     if (options.screenshotPath.empty() || !known) {
         if (!known) std::fprintf(stderr, "render-probe: no scene named '%s'\n", scene.c_str());
         std::fprintf(stderr, "%s", kUsage);

@@ -17,7 +17,7 @@ struct Particle {
     glm::vec3 velocity{0.0f};
     float age = 0.0f;
     float lifetime = 1.0f;
-    float size = 1.0f;  // start size
+    float size = 1.0f;      // start size
     glm::vec4 color{1.0f};  // start colour
 };
 

@@ -6,8 +6,8 @@
 // it the message "OnParticleSystemStopped".
 #pragma once
 
-#include "platform/engine/Component.h"
 #include <vector>
+#include "platform/engine/Component.h"
 
 #include "platform/engine/ParticleEmitter.h"
 

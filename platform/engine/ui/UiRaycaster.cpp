@@ -41,7 +41,8 @@ struct Walk {
         const size_t nodes = clipNodes.size(), cuts = clips.size();
         if (auto* scroll = go->GetComponent<ScrollRect>(); scroll && scroll->isActiveAndEnabled())
             clipNodes.push_back(scroll->viewport.Get() ? scroll->viewport.Get() : t);
-        if (rt && std::find(clipNodes.begin(), clipNodes.end(), t) != clipNodes.end()) clips.push_back({world, r});
+        if (rt && std::find(clipNodes.begin(), clipNodes.end(), t) != clipNodes.end())
+            clips.push_back({world, r});
         bool tested = false, inside = false;
         glm::vec3 hitWorld(0);
         for (auto& c : go->components()) {
