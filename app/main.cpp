@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/GameTypes.h"
+#include "core/LumaroHooks.h"
 #include "core/UIScreenState.h"
 #include "core/UIStartUp.h"
 #include "core/lumaro/StateController.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     engine::Settings::LoadFile(engine::Paths::PersistentDataDir() + "/settings.json");
     engine::RegisterEngineComponents();
     dt::RegisterGameTypes();
+    dt::InstallLumaroHooks();
     dt::RegisterEconomyTypes();
     dt::RegisterDataComponents();
     engine::tween::RegisterTweenUpdate();

@@ -1,6 +1,6 @@
 #include "core/lumaro/PopupScreenLink.h"
 
-#include "core/SoundManager.h"
+#include "core/lumaro/GameHooks.h"
 #include "core/lumaro/PopupManager.h"
 #include "core/lumaro/UIScreen.h"
 #include "platform/engine/GameObject.h"
@@ -30,8 +30,7 @@ void SetPopupShown(bool shown_) {
 }
 
 void PlayPopupSound() {
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->PlayUISound(SoundManager::UISOUND::POPUP, false, 1.f);
+    if (PopupSound* sound = InstalledGameHooks().popupSound) sound->PlayPopupSound();
 }
 
 }  // namespace dt::popupscreens

@@ -9,7 +9,7 @@ namespace dt::popupscreens {
 void InstallHooks();
 // A popup stack became non-empty (true) or empty (false).
 void SetPopupShown(bool shown_);
-// The popup interface sound, once, at full volume.
+// The popup interface sound the game installed (GameHooks), once, at full volume.
 void PlayPopupSound();
 
 }  // namespace dt::popupscreens

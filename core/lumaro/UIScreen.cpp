@@ -1,8 +1,9 @@
 #include "core/lumaro/UIScreen.h"
 
-#include "core/UIScreenState.h"
 #include "core/lumaro/AnimationState.h"
+#include "core/lumaro/GameHooks.h"
 #include "core/lumaro/StateController.h"
+#include "core/lumaro/StateInfo.h"
 #include "platform/engine/AnimatorController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -58,9 +59,10 @@ void UIScreen::Awake() {
     if (!mCanvasGroup)
         DT_LOG_WARNING("UIScreen '{}' has no CanvasGroup: its input cannot be switched off", name());
     // A screen made in the menus runs at normal speed even when a mission left time frozen or slow.
+    const SceneInfo* normalSpeed = InstalledGameHooks().normalSpeedGroup;
     StateController* controller = StateController::Instance();
-    if (controller && controller->CurrentState() &&
-        controller->CurrentState()->StateSceneTag() == UIScreenState::MainHome.StateSceneTag())
+    if (normalSpeed && controller && controller->CurrentState() &&
+        controller->CurrentState()->StateSceneTag() == normalSpeed)
         engine::Time::timeScale = 1.f;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/GameTypes.h"
+#include "core/LumaroHooks.h"
 #include "core/UILoading.h"
 #include "core/UIScreenState.h"
 #include "core/UISplashScreen.h"
@@ -48,6 +49,7 @@ protected:
         engine::sdk::StandIns::Install();
         engine::RegisterEngineComponents();
         dt::RegisterGameTypes();
+        dt::InstallLumaroHooks();
         engine::Time::timeScale = 1.f;
     }
     ~StartUpScreens() override {

@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "core/LumaroHooks.h"
+#include "core/UIHUD.h"
+#include "core/UIMainMenu.h"
 #include "core/UIScreenState.h"
+#include "core/UISetting.h"
 #include "core/lumaro/AnimationState.h"
+#include "core/lumaro/GameHooks.h"
 #include "core/lumaro/StateController.h"
-#include "core/lumaro/UIHUD.h"
-#include "core/lumaro/UIMainMenu.h"
-#include "core/lumaro/UISetting.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Templates.h"
@@ -234,6 +236,21 @@ TEST_F(UIScreen, TheInGameButtonSetsTheNextStateBeforeLeavingThroughLoading) {
     ASSERT_EQ(driver->Tap("UIHUD(Clone)/Pause"), TapResult::Tapped);
     ASSERT_TRUE(StepUntil([&] { return IsIn(UIScreenState::Pause); }));
     EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"HeroScene", "TargetMission"}));
+}
+
+// A mission may leave time slow: a screen made in the group the game named (the menus) resets it;
+// without the game's hooks the framework leaves it.
+TEST_F(UIScreen, ScreensOfTheMenusGroupResetTheTimeScale) {
+    engine::Time::timeScale = 0.1f;
+    EnterMainHome();
+    EXPECT_EQ(engine::Time::timeScale, 1.f);
+
+    dt::InstallGameHooks({});
+    engine::Time::timeScale = 0.1f;
+    ASSERT_EQ(driver->Tap("UIMainMenu(Clone)/Settings"), TapResult::Tapped);
+    ASSERT_TRUE(StepUntil([&] { return IsIn(UIScreenState::Settings); }));
+    EXPECT_EQ(engine::Time::timeScale, 0.1f);
+    dt::InstallLumaroHooks();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/GameTypes.h"
+#include "core/LumaroHooks.h"
 #include "core/SavedData.h"
 #include "core/UILoading.h"
 #include "core/UIScreenState.h"
@@ -80,6 +81,7 @@ protected:
         engine::Time::timeScale = 1.f;
         engine::RegisterEngineComponents();
         dt::RegisterGameTypes();
+        dt::InstallLumaroHooks();
         dt::RegisterEconomyTypes();
         dt::RegisterDataComponents();
         engine::Input::Reset();
