@@ -30,6 +30,7 @@ protected:
         dt::RegisterPopupComponents();
         dt::RegisterAppServicesTypes();
         engine::Reachability::Reset();
+        engine::Settings::Set("net.offline", "true");  // the gate's first check answers at once
         d.LoadSceneText(R"({"objects": [
             {"id": 1, "name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"},
                 {"type": "PopupManager", "popup": ["PfGenericPopup", "PfNointernet"]}]},
