@@ -3,6 +3,7 @@
 
 #include "core/AppServicesTypes.h"
 #include "core/ConnectivityGate.h"
+#include "core/SoundComponents.h"
 #include "core/lumaro/GenericPopup.h"
 #include "core/lumaro/PopupComponents.h"
 #include "core/lumaro/PopupManager.h"
@@ -29,6 +30,7 @@ protected:
         engine::RegisterEngineComponents();
         dt::RegisterPopupComponents();
         dt::RegisterAppServicesTypes();
+        dt::RegisterSoundComponents();  // the click sound on the popups' buttons
         engine::Reachability::Reset();
         engine::Settings::Set("net.offline", "true");  // the gate's first check answers at once
         d.LoadSceneText(R"({"objects": [
