@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/setup/GameSetup.h"
+#include "core/DebugUtilityManager.h"
 #include "core/UIScreenState.h"
 #include "core/UIStartUp.h"
 #include "core/lumaro/StateController.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Log::Info("dorvan: StartUp loaded");
+    dt::DebugUtilityManager::OpenWhenEnabled();  // a developer setting, off by default
 
     if (headless) {
         if (!screenshot.empty()) engine::Log::Warning("dorvan: no screenshot without a window");
