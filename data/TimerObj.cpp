@@ -48,6 +48,7 @@ int TimerObj::getLastSavedTime() {
 int TimerObj::getInitTimerState() {
     const int now = TimerManager::NowStamp();
     dateAsInt = now;
+    mStampOffset = TimeStampConverter::UtcOffsetNow();
     lastSavedTimeStamp = getLastSavedTime();
     engine::Log::Info("  lastSavedTimeStamp  " + std::to_string(lastSavedTimeStamp));
     // Only the refill countdown starts afresh after the last energy point was spent.
@@ -63,6 +64,7 @@ void TimerObj::setTimer(int time) {
     _TimeDecrementCounter = time;
     startTimerTimestamp = TimerManager::NowStamp();
     dateAsInt = startTimerTimestamp;
+    mStampOffset = TimeStampConverter::UtcOffsetNow();
     timerState = State::Start;
     savedLastTime = SaveLastTime{};
     lastSavedTimeStamp = getLastSavedTime();
@@ -106,9 +108,10 @@ void TimerObj::saveTimerState() {
     };
     if (!store(gameObject()->name, savedLastTime, mWriteFailing)) return;
     mWritten = savedLastTime;
-    const int32_t offset = TimeStampConverter::UtcOffsetNow();
-    if (mWrittenOffset != offset && store(gameObject()->name + kUtcOffsetSuffix, offset, mOffsetWriteFailing))
-        mWrittenOffset = offset;
+    // The zone of dateAsInt, from which the record's stamp counts on, even if the zone changed since.
+    if (mWrittenOffset != mStampOffset &&
+        store(gameObject()->name + kUtcOffsetSuffix, mStampOffset, mOffsetWriteFailing))
+        mWrittenOffset = mStampOffset;
 }
 
 void TimerObj::Update() {
