@@ -198,7 +198,8 @@ bool SavedData::KeepAsideIfUnreadable(LOCAL_DISK_DATA dataId, const std::string&
     }
     if (logFailure)
         Fail(dataId, named, "write",
-             "the unreadable " + path + " could not be kept aside" + (ec ? ": " + ec.message() : std::string()));
+             "the unreadable " + path + " could not be kept aside" +
+                 (ec ? ": " + ec.message() : std::string()));
     return false;
 }
 

@@ -169,7 +169,8 @@ private:
                                                          bool named);
     static void Fail(LOCAL_DISK_DATA dataId, bool named, std::string_view op, std::string_view why);
     // A file that is there and does not read: logged, and kept aside before the next write.
-    static void Unreadable(LOCAL_DISK_DATA dataId, std::string_view objName, bool named, std::string_view why);
+    static void Unreadable(LOCAL_DISK_DATA dataId, std::string_view objName, bool named,
+                           std::string_view why);
     static void Readable(LOCAL_DISK_DATA dataId, std::string_view objName);
     static bool KeepAsideIfUnreadable(LOCAL_DISK_DATA dataId, const std::string& path, bool named,
                                       bool logFailure);

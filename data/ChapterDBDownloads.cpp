@@ -179,9 +179,10 @@ float ChapterDBManager::getCombinedDownloadProgress(int chapterNo) const {
     std::string env = EnvironmentIfKnown(chapterNo);
     if (env.empty()) {
         if (mProgressWithoutDatabase.insert(chapterNo).second)
-            DT_LOG_WARNING("ChapterDBManager: download progress of chapter {} asked before its database "
-                           "arrived",
-                           chapterNo);
+            DT_LOG_WARNING(
+                "ChapterDBManager: download progress of chapter {} asked before its database "
+                "arrived",
+                chapterNo);
     } else {
         mProgressWithoutDatabase.erase(chapterNo);
     }

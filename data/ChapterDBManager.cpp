@@ -277,7 +277,8 @@ void ChapterDBManager::incrementChapters() {
 }
 
 int ChapterDBManager::KnownMissionCount(int chapter, int missionIndex) const {
-    if (chapter < 0 || size_t(chapter) >= allChaptersRef.size() || !allChaptersRef[size_t(chapter)]) return -1;
+    if (chapter < 0 || size_t(chapter) >= allChaptersRef.size() || !allChaptersRef[size_t(chapter)])
+        return -1;
     const auto* info = allChaptersRef[size_t(chapter)]->GetComponent<ChapterDBInfo>();
     if (!info || missionIndex < 0 || size_t(missionIndex) >= info->MissionTypes.size()) return -1;
     return int(info->MissionTypes[size_t(missionIndex)].missions.size());

@@ -129,8 +129,9 @@ void CharUpgradeManager::takeLevelsFromSaveDB(engine::GameObject& model, int Rol
         const int top = int(item.upgradeLevels.size());
         const int used = std::clamp(level, 0, top);
         if (used != level)
-            DT_LOG_ERROR("CharUpgradeManager: saved level {} of upgrade {} of ({}, {}) out of range 0..{}; {} used",
-                         level, u, Role, chartype, top, used);
+            DT_LOG_ERROR(
+                "CharUpgradeManager: saved level {} of upgrade {} of ({}, {}) out of range 0..{}; {} used",
+                level, u, Role, chartype, top, used);
         item.itemLevel = used;
     }
 }

@@ -212,9 +212,10 @@ void SaveDBManager::updateCharDBFromSaveDB() {
     int role = saveDBRef.currentRole, subRole = saveDBRef.subRole;
     // A saved character the database does not have would leave the game without a hero model.
     if (role < 0 || role >= roles || subRole < 0 || subRole >= chars->getNoOfSubRoles(role)) {
-        DT_LOG_ERROR("SaveDBManager: saved current character ({}, {}) is not in the character database; "
-                     "(0, 0) used",
-                     role, subRole);
+        DT_LOG_ERROR(
+            "SaveDBManager: saved current character ({}, {}) is not in the character database; "
+            "(0, 0) used",
+            role, subRole);
         role = subRole = 0;
     }
     chars->currentRole = role;

@@ -57,7 +57,9 @@ class SaveDBManager : public engine::Component,
     int getUpgradeLevelofItemFromSaveDB(int role, int character, int whichUpgrade) const;
     int getMaxMissionPlayedFromSaveDB(int chapterNo, int missionType) const;
     // The saved character, null (no log) when the record does not hold it.
-    const SaveCharStructure* SavedChar(int role, int character) const { return Char(role, character, nullptr); }
+    const SaveCharStructure* SavedChar(int role, int character) const {
+        return Char(role, character, nullptr);
+    }
 
     // Write-through updates: copy the owner's value into the record, then write the file.
     void updateGunPowerInSaveDB(int role, int character);

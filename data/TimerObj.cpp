@@ -32,7 +32,8 @@ void TimerObj::OnDisable() {
 
 int TimerObj::getLastSavedTime() {
     using Disk = SavedData::LOCAL_DISK_DATA;
-    std::optional<SaveLastTime> r = SavedData::GetData<SaveLastTime>(Disk::LOCAL_TIMESTAMPS, gameObject()->name);
+    std::optional<SaveLastTime> r =
+        SavedData::GetData<SaveLastTime>(Disk::LOCAL_TIMESTAMPS, gameObject()->name);
     if (!r) {
         mFileRecord = {};
         return -1;

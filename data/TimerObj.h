@@ -69,7 +69,7 @@ class TimerObj : public engine::Component {
 private:
     SaveLastTime mFileRecord;              // as last read from the file
     std::optional<SaveLastTime> mWritten;  // as last written, so an unchanged second is not rewritten
-    int32_t mStampOffset = 0;  // the UTC offset when dateAsInt was taken
+    int32_t mStampOffset = 0;              // the UTC offset when dateAsInt was taken
     std::optional<int32_t> mWrittenOffset;
     // In a spell of failed writes (of the record, of the offset): only its first failure is logged.
     bool mWriteFailing = false;

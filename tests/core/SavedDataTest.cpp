@@ -203,7 +203,8 @@ TEST_F(SavedData_, ForeignOrCorruptFilesGiveNullAndTheLine) {
 TEST_F(SavedData_, AFileThatDidNotReadIsKeptAsideBeforeItIsWritten) {
     const std::vector<uint8_t> garbage(300, 0xAB), other(40, 0xCD);
     auto bytesOf = [&](const std::string& file) { return Files::ReadAllBytes(PathOf(file)); };
-    const std::string keptLine = "LOCAL_DISK_DATA:LOCAL_SAVEDB unreadable file kept as LOCAL_SAVEDB.bin.unreadable";
+    const std::string keptLine =
+        "LOCAL_DISK_DATA:LOCAL_SAVEDB unreadable file kept as LOCAL_SAVEDB.bin.unreadable";
 
     ASSERT_TRUE(Files::WriteAllBytes(PathOf("LOCAL_SAVEDB.bin"), garbage));
     EXPECT_FALSE(SavedData::GetData<SaveProbe>(Disk::LOCAL_SAVEDB));
@@ -232,7 +233,8 @@ TEST_F(SavedData_, AFileThatDidNotReadIsKeptAsideBeforeItIsWritten) {
     ASSERT_TRUE(SavedData::StoreData(Disk::LOCAL_UNIQUE_QUESTION_LIST, SaveProbe{}));
     ASSERT_TRUE(Files::WriteAllBytes(PathOf("LOCAL_NOTIFICATION_LIST.bin"), garbage));
     EXPECT_FALSE(SavedData::GetData<SaveProbe>(Disk::LOCAL_NOTIFICATION_LIST));
-    ASSERT_TRUE(Files::WriteAllBytes(PathOf("LOCAL_NOTIFICATION_LIST.bin"), nrbf::Archive::Save(SaveProbe{}).bytes));
+    ASSERT_TRUE(
+        Files::WriteAllBytes(PathOf("LOCAL_NOTIFICATION_LIST.bin"), nrbf::Archive::Save(SaveProbe{}).bytes));
     EXPECT_TRUE(SavedData::GetData<SaveProbe>(Disk::LOCAL_NOTIFICATION_LIST));
     ASSERT_TRUE(SavedData::StoreData(Disk::LOCAL_NOTIFICATION_LIST, SaveProbe{}));
     EXPECT_FALSE(Files::Exists(PathOf("LOCAL_UNIQUE_QUESTION_LIST.bin.unreadable")));

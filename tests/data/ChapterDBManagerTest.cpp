@@ -179,8 +179,10 @@ TEST_F(ChapterDBManager_, SavedProgressOutsideASlotsMissionsIsClampedAndLogged) 
     EXPECT_EQ(Db()->getMaxMissionPlayed(0, 1), 1);
     EXPECT_EQ(Db()->getMaxMissionPlayed(0, 2), 0);
     EXPECT_EQ(Db()->getMaxMissionPlayed(0, 3), 2);
-    EXPECT_TRUE(logs().ContainsPrefix("ChapterDBManager: saved progress 40 of chapter 0 slot 1 out of range 0..1"));
-    EXPECT_TRUE(logs().ContainsPrefix("ChapterDBManager: saved progress -3 of chapter 0 slot 2 out of range"));
+    EXPECT_TRUE(
+        logs().ContainsPrefix("ChapterDBManager: saved progress 40 of chapter 0 slot 1 out of range 0..1"));
+    EXPECT_TRUE(
+        logs().ContainsPrefix("ChapterDBManager: saved progress -3 of chapter 0 slot 2 out of range"));
 }
 
 // The chapter list and the saved record keep the same number of chapters.

@@ -189,8 +189,9 @@ TEST_F(ContentChain, ProgressAskedBeforeAChaptersDatabaseLogsOnceAndArrivalCheck
         EXPECT_GE(Db()->getCombinedDownloadProgress(2), 0.f);
         driver.Step();
     }
-    EXPECT_EQ(logs().Count("ChapterDBManager: download progress of chapter 2 asked before its database arrived"),
-              1);
+    EXPECT_EQ(
+        logs().Count("ChapterDBManager: download progress of chapter 2 asked before its database arrived"),
+        1);
     EXPECT_FALSE(logs().ContainsPrefix("ChapterDBManager: chapter 2 has no database yet"));
 
     dt::SaveDBManager::Instance()->updateLastPlayedChapterMissionsPlayed(2, 0, 40);  // three missions
@@ -210,7 +211,8 @@ TEST_F(ContentChain, AChapterListLongerThanTheSavedRecordIsRefused) {
         for (auto& c : doc["objects"][0]["components"])
             if (c["type"] == "MissionDBInfo")
                 while (c["fields"]["Chapters"].size() < 300)
-                    c["fields"]["Chapters"].push_back({{"ChapterName", "More"}, {"ChapterAssetBundle", "more"}});
+                    c["fields"]["Chapters"].push_back(
+                        {{"ChapterName", "More"}, {"ChapterAssetBundle", "more"}});
         std::ofstream(list) << doc.dump();
     });
     Launch();

@@ -107,12 +107,14 @@ TEST_F(GameHeroManager_, AModelBuiltOrLentCarriesTheSavedUpgradeLevels) {
     EXPECT_FLOAT_EQ(dt::CharDBManager::Instance()->getGunStability(0, 0), before + increment);
 
     // A level in the save beyond the item's levels is clamped (logged) when the model is lent.
-    (*dt::SaveDBManager::Instance()->saveDBRef.characterRoles)[0].characterList[0].upgrades[2].upgradeLevel = 99;
+    (*dt::SaveDBManager::Instance()->saveDBRef.characterRoles)[0].characterList[0].upgrades[2].upgradeLevel =
+        99;
     engine::GameObject* borrower = engine::GameObject::Create("HeroRig");
     Heroes()->TakeOutFromOriginalParent(borrower->transform(), false);
     const int levels = int(asset->upgrades[2].upgradeLevels.size());
     EXPECT_EQ(dt::CharUpgradeManager::Instance()->getItemUpgradeLevel(0, 0, 2), levels);
-    EXPECT_TRUE(logs().ContainsPrefix("CharUpgradeManager: saved level 99 of upgrade 2 of (0, 0) out of range"));
+    EXPECT_TRUE(
+        logs().ContainsPrefix("CharUpgradeManager: saved level 99 of upgrade 2 of (0, 0) out of range"));
     Heroes()->GetBackToOriginalParent(false);
 }
 

@@ -156,8 +156,8 @@ TEST_F(SaveDBManager_, ATruncatedSaveIsKeptAsideAndTheGameGoesOn) {
     dt::CurrencyManager::Instance()->incrementInGameCurrency(5);
     EXPECT_EQ(engine::Files::ReadAllBytes(SaveFile() + ".unreadable"), truncated);
     EXPECT_FALSE(fs::exists(SaveFile() + ".unreadable-2"));
-    EXPECT_EQ(logs().Count("LOCAL_DISK_DATA:LOCAL_SAVEDB unreadable file kept as LOCAL_SAVEDB.bin.unreadable"),
-              1);
+    EXPECT_EQ(
+        logs().Count("LOCAL_DISK_DATA:LOCAL_SAVEDB unreadable file kept as LOCAL_SAVEDB.bin.unreadable"), 1);
     Launch();
     EXPECT_EQ(dt::CurrencyManager::Instance()->CurrentIngameCurrency(), 55);
 }
@@ -192,8 +192,9 @@ TEST_F(SaveDBManagerWithDatabases, ASavedCharacterTheDatabaseLacksIsReplacedAndA
     Save()->updateCharDBFromSaveDB();
     auto* chars = dt::CharDBManager::Instance();
     EXPECT_EQ(std::make_pair(chars->currentRole, chars->currentSubRole), std::make_pair(0, 0));
-    EXPECT_TRUE(logs().ContainsPrefix("SaveDBManager: saved current character (7, 3) is not in the character "
-                                      "database; (0, 0) used"));
+    EXPECT_TRUE(
+        logs().ContainsPrefix("SaveDBManager: saved current character (7, 3) is not in the character "
+                              "database; (0, 0) used"));
     dt::GameHeroManager::Instance()->initGameHeroManager(false);
     EXPECT_NE(dt::GameHeroManager::Instance()->CurrSelected(), nullptr);
 
@@ -207,9 +208,8 @@ TEST_F(SaveDBManagerWithDatabases, TheAvailabilityPushWritesTheFileOnce) {
     Launch();
     driver.Step();
     int writes = 0;
-    engine::Files::SetWriteHookForTest([&](engine::Files::WriteStage s) {
-        writes += s == engine::Files::WriteStage::Renamed;
-    });
+    engine::Files::SetWriteHookForTest(
+        [&](engine::Files::WriteStage s) { writes += s == engine::Files::WriteStage::Renamed; });
     Save()->updateCharDBFromSaveDB();
     engine::Files::SetWriteHookForTest(nullptr);
     EXPECT_EQ(writes, 1);
