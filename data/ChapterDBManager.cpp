@@ -5,16 +5,19 @@
 #include "core/UIScreenState.h"
 #include "core/UIStartUp.h"
 #include "core/lumaro/BundleManager.h"
-#include "data/Checked.h"
 #include "data/EnergyManager.h"
 #include "data/MissionDBManager.h"
 #include "data/SaveDBManager.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/NumberFormat.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Templates.h"
 
 namespace dt {
+
+using engine::CheckedAt;
+using engine::CheckedParseInt;
 
 namespace {
 constexpr int kBundlePriority = 2;  // normal
