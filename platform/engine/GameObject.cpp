@@ -282,7 +282,10 @@ std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original) 
     MapContext ctx;
     std::unique_ptr<GameObject> root(CloneTree(original, ctx));
     // Field values are in place before any hook runs; references into the copy are remapped.
-    for (auto& [src, dst] : ctx.pairs) {
+    for (auto& pair : ctx.pairs) {
+        // Named copies: clang 14 cannot capture structured bindings.
+        const Component* src = pair.first;
+        Component* dst = pair.second;
         src->GetType().ForEachField([&](const FieldInfo& f) {
             f.ops->copy(f.address(const_cast<Component*>(src)), f.address(dst), ctx);
         });
