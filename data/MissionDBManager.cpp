@@ -24,11 +24,6 @@ void MissionDBManager::Reflect(engine::TypeBuilder<MissionDBManager>& t) {
     t.Field("missionDBObjSingleChapter", &MissionDBManager::missionDBObjSingleChapter);
 }
 
-MissionDBManager* MissionDBManager::Instance() {
-    if (!sInstance) sInstance = engine::FindObjectOfType<MissionDBManager>(true);
-    return sInstance.Get();
-}
-
 const MissionDBInfo* MissionDBManager::Info() const {
     engine::GameObject* go = missionDBRef.Get();
     return go ? go->GetComponent<MissionDBInfo>() : nullptr;
@@ -55,7 +50,7 @@ engine::GameObject* MissionDBManager::getChapterDownloadBG(int chapterno) const 
 }
 
 void MissionDBManager::Awake() {
-    if (!sInstance) sInstance = this;
+    ClaimInstance();
     // A new start-up: the manifest of an earlier run (a restart in the same process) counts no more.
     isManifestLoaded = false;
     assetUrl = BundleManager::ContentBaseUrl();
@@ -76,7 +71,7 @@ void MissionDBManager::Awake() {
 }
 
 void MissionDBManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void MissionDBManager::startChapterDownloadFlow() {
