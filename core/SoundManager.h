@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioMixerGroup.h"
 #include "platform/engine/audio/AudioSource.h"
 

@@ -4,10 +4,10 @@
 
 #include "core/UIScreenState.h"
 #include "core/lumaro/StateController.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/ui/Text.h"
 
 namespace dt {

@@ -2,8 +2,8 @@
 
 #include "core/UIScreenState.h"
 #include "core/lumaro/StateController.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/anim/Animator.h"
 
 namespace dt {
 

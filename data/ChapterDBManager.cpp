@@ -10,9 +10,9 @@
 #include "data/MissionDBManager.h"
 #include "data/SaveDBManager.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/NumberFormat.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/io/NumberFormat.h"
 
 namespace dt {
 

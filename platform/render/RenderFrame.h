@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/CameraProjection.h"
+#include "platform/engine/graphics/CameraProjection.h"
 
 namespace engine::render {
 

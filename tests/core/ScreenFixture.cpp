@@ -4,11 +4,11 @@
 #include <sstream>
 
 #include "core/lumaro/ScreenComponents.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/AnimatorControllerLibrary.h"
 #include "platform/engine/ContentSource.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/anim/AnimatorControllerLibrary.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/UiComponents.h"
 

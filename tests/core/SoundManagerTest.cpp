@@ -8,10 +8,10 @@
 #include "core/lumaro/AnimationState.h"
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/audio/AudioService.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "tests/support/TestEnv.h"
 
 using namespace dt;

@@ -10,8 +10,8 @@
 #include "core/lumaro/StateController.h"
 #include "core/lumaro/UIMainMenu.h"
 #include "core/lumaro/UISetting.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/World.h"
+#include "platform/engine/anim/Animator.h"
 #include "tests/core/ScreenFixture.h"
 
 namespace {

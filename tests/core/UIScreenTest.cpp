@@ -8,10 +8,10 @@
 #include "core/lumaro/UIHUD.h"
 #include "core/lumaro/UIMainMenu.h"
 #include "core/lumaro/UISetting.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "tests/core/ScreenFixture.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/AudioClipLibrary.h"
-#include "platform/engine/AudioSystem.h"
+#include "platform/engine/audio/AudioClipLibrary.h"
+#include "platform/engine/audio/AudioSystem.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine::audio;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AudioClipLibrary.h"
-#include "platform/engine/AudioMixer.h"
-#include "platform/engine/Paths.h"
+#include "platform/engine/audio/AudioClipLibrary.h"
+#include "platform/engine/audio/AudioMixer.h"
+#include "platform/engine/io/Paths.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine::audio;

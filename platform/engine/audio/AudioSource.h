@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/AudioSystem.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/audio/AudioMixerGroup.h"
+#include "platform/engine/audio/AudioSystem.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/engine/CameraProjection.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/graphics/CameraProjection.h"
 #include "platform/engine/ui/Color32.h"
 
 namespace engine::ui {
