@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/TextAnchor.h"
 #include "platform/engine/graphics/CameraProjection.h"
 
 namespace engine::render {
@@ -60,19 +61,6 @@ struct SpriteItem {
     glm::vec4 color{1.0f};
     bool flipX = false, flipY = false;
     int layer = 0;
-};
-
-// Nine anchors, in the engine's order (UpperLeft = 0 ... LowerRight = 8).
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
 };
 
 struct Text3DItem {

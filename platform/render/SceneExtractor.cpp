@@ -69,7 +69,7 @@ void AddMesh(RenderFrame& f, const MeshRenderer& r) {
         t.world = world;
         const int size = tm->fontSize > 0 ? tm->fontSize : SceneExtractor::kTextMeshDefaultFontSize;
         t.lineHeight = tm->characterSize * static_cast<float>(size) * SceneExtractor::kTextMeshUnitsPerPoint;
-        t.anchor = static_cast<TextAnchor>(static_cast<int>(tm->anchor));
+        t.anchor = tm->anchor;
         t.color = ToVec(tm->color);
         t.layer = r.layer();
         f.texts.push_back(t);
@@ -141,7 +141,7 @@ void AddElements(CanvasItem& canvas, const Transform* t, const glm::mat4& toSpac
             x.text = txt->text;
             x.rect = RectOf(*rt, toSpace);
             x.fontSize = static_cast<float>(txt->fontSize) * std::abs(t->lossyScale().y) * spaceScale;
-            x.alignment = static_cast<TextAnchor>(static_cast<int>(txt->alignment));
+            x.alignment = txt->alignment;
             x.color = ToVec(txt->displayedColor());
             x.richText = txt->supportRichText;
             x.lineSpacing = txt->lineSpacing;

@@ -88,7 +88,7 @@ public:
     void SetUp() override {
         engine::Input::Reset();
         engine::Screen::SetResolution(800, 600);
-        engine::ui::Material::ResetAll();
+        engine::ui::UiMaterial::ResetAll();
         driver = std::make_unique<dttest::UiDriver>();
         canvasObject = engine::GameObject::Create("Canvas");
         canvas = canvasObject->AddComponent<engine::ui::Canvas>();

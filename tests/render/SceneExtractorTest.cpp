@@ -147,7 +147,7 @@ TEST_F(SceneExtractorUi_, CanvasesListTheirImagesAndTextsInScreenPixels) {
     auto* text = label->AddComponent<ui::Text>();
     text->text = "<color=#FF0000>Go</color>";
     text->fontSize = 20;
-    text->alignment = ui::TextAnchor::MiddleCenter;
+    text->alignment = engine::TextAnchor::MiddleCenter;
     GameObject* hidden = element("Hidden", canvasObject->transform(), {0, 0}, {10, 10});
     hidden->AddComponent<ui::Image>();
     hidden->SetActive(false);
@@ -174,7 +174,7 @@ TEST_F(SceneExtractorUi_, CanvasesListTheirImagesAndTextsInScreenPixels) {
     EXPECT_EQ(t.text, "<color=#FF0000>Go</color>");
     EXPECT_NEAR(t.rect.x, 310, 1e-3);
     EXPECT_FLOAT_EQ(t.fontSize, 20);
-    EXPECT_EQ(t.alignment, engine::render::TextAnchor::MiddleCenter);
+    EXPECT_EQ(t.alignment, engine::TextAnchor::MiddleCenter);
     EXPECT_FLOAT_EQ(t.color.w, 0.5f);
 }
 

@@ -50,10 +50,10 @@ class AudioSource : public Component {
     static void SyncAll();
 
 private:
-    audio::AudioSource* Voice() const;
-    audio::AudioSource* Push();
+    audio::Voice* Voice() const;
+    audio::Voice* Push();
 
-    audio::AudioSourceHandle mHandle;
+    audio::VoiceHandle mHandle;
     std::string mResolvedClip;
     std::string mResolvedGroup;
     int mGroupIndex = -1;

@@ -13,7 +13,7 @@ constexpr double kMaxMixSeconds = 0.25;
 AudioSystem::AudioSystem() = default;
 AudioSystem::~AudioSystem() = default;
 
-AudioSourceHandle AudioSystem::CreateSource() {
+VoiceHandle AudioSystem::CreateVoice() {
     uint32_t index;
     if (!mFree.empty()) {
         index = mFree.back();
@@ -22,24 +22,24 @@ AudioSourceHandle AudioSystem::CreateSource() {
         index = uint32_t(mSlots.size());
         mSlots.emplace_back();
     }
-    mSlots[index].source = std::make_unique<AudioSource>();
+    mSlots[index].voice = std::make_unique<Voice>();
     ++mLive;
-    return AudioSourceHandle{index, mSlots[index].generation};
+    return VoiceHandle{index, mSlots[index].generation};
 }
 
-void AudioSystem::DestroySource(AudioSourceHandle handle) {
-    if (!Source(handle)) return;
+void AudioSystem::DestroyVoice(VoiceHandle handle) {
+    if (!GetVoice(handle)) return;
     Slot& s = mSlots[handle.index];
-    s.source.reset();
+    s.voice.reset();
     if (++s.generation == 0) s.generation = 1;
     mFree.push_back(handle.index);
     --mLive;
 }
 
-AudioSource* AudioSystem::Source(AudioSourceHandle handle) {
+Voice* AudioSystem::GetVoice(VoiceHandle handle) {
     if (!handle || handle.index >= mSlots.size()) return nullptr;
     Slot& s = mSlots[handle.index];
-    return s.generation == handle.generation ? s.source.get() : nullptr;
+    return s.generation == handle.generation ? s.voice.get() : nullptr;
 }
 
 void AudioSystem::SetListener(glm::vec3 position, glm::quat rotation) {
@@ -52,7 +52,7 @@ void AudioSystem::SetOutput(std::unique_ptr<AudioOutput> output) {
     mFrameCarry = 0.0;
 }
 
-float AudioSystem::EffectiveGain(const AudioSource& s) const {
+float AudioSystem::EffectiveGain(const Voice& s) const {
     if (s.mute) return 0.0f;
     float gain = std::clamp(s.volume, 0.0f, 1.0f) * mMixer.GroupGain(s.outputAudioMixerGroup);
     const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
@@ -65,7 +65,7 @@ float AudioSystem::EffectiveGain(const AudioSource& s) const {
     return gain;
 }
 
-float AudioSystem::Pan(const AudioSource& s) const {
+float AudioSystem::Pan(const Voice& s) const {
     const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
     const glm::vec3 to = s.position - mListenerPosition;
     if (blend <= 0.0f || glm::length(to) < 1.0e-4f) return 0.0f;
@@ -83,12 +83,12 @@ void AudioSystem::Update(double realDt) {
         mFrameCarry = exact - frames;
         mBuffer.assign(size_t(frames) * channels, 0.0f);
         for (const Slot& s : mSlots)
-            if (s.source && s.source->isPlaying())
-                s.source->MixInto(mBuffer, frames, channels, rate, EffectiveGain(*s.source), Pan(*s.source));
+            if (s.voice && s.voice->isPlaying())
+                s.voice->MixInto(mBuffer, frames, channels, rate, EffectiveGain(*s.voice), Pan(*s.voice));
         mOutput->Submit(mBuffer, frames);
     }
     for (Slot& s : mSlots)
-        if (s.source) s.source->Advance(realDt);
+        if (s.voice) s.voice->Advance(realDt);
 }
 
 }  // namespace engine::audio

@@ -1,6 +1,6 @@
-// AudioSystem: the sources, the mixer and the listener. The frame loop calls Update with the real
+// AudioSystem: the voices, the mixer and the listener. The frame loop calls Update with the real
 // (unscaled) frame time: sounds go on while the game is paused. Without an output it is silent
-// but play positions still move, so sources stop being "playing" when their clip ends.
+// but play positions still move, so voices stop being "playing" when their clip ends.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -16,11 +16,11 @@
 
 namespace engine::audio {
 
-struct AudioSourceHandle {
+struct VoiceHandle {
     uint32_t index = 0;
     uint32_t generation = 0;  // 0 = none
     explicit operator bool() const { return generation != 0; }
-    bool operator==(const AudioSourceHandle&) const = default;
+    bool operator==(const VoiceHandle&) const = default;
 };
 
 class AudioSystem {
@@ -30,10 +30,10 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    AudioSourceHandle CreateSource();
-    void DestroySource(AudioSourceHandle handle);
-    AudioSource* Source(AudioSourceHandle handle);
-    size_t SourceCount() const { return mLive; }
+    VoiceHandle CreateVoice();
+    void DestroyVoice(VoiceHandle handle);
+    Voice* GetVoice(VoiceHandle handle);
+    size_t VoiceCount() const { return mLive; }
 
     AudioMixer& Mixer() { return mMixer; }
     const AudioMixer& Mixer() const { return mMixer; }
@@ -48,13 +48,13 @@ public:
     void Update(double realDt);
 
     // The gain the mix applies: volume, mute, mixer groups and distance to the listener.
-    float EffectiveGain(const AudioSource& source) const;
+    float EffectiveGain(const Voice& voice) const;
 
 private:
-    float Pan(const AudioSource& source) const;
+    float Pan(const Voice& voice) const;
 
     struct Slot {
-        std::unique_ptr<AudioSource> source;
+        std::unique_ptr<Voice> voice;
         uint32_t generation = 1;
     };
     std::vector<Slot> mSlots;

@@ -8,51 +8,51 @@
 namespace engine::audio {
 
 namespace {
-// One-shots are fire-and-forget; a source keeps this many, dropping the oldest.
+// One-shots are fire-and-forget; a voice keeps this many, dropping the oldest.
 constexpr size_t kMaxOneShots = 16;
 }  // namespace
 
-void AudioSource::Play() {
+void Voice::Play() {
     mPaused = false;
     mTime = 0.0;
     mPlaying = clip && clip->length() > 0.0f;
 }
 
-void AudioSource::Stop() {
+void Voice::Stop() {
     mPlaying = false;
     mPaused = false;
     mTime = 0.0;
     mOneShots.clear();
 }
 
-void AudioSource::Pause() {
+void Voice::Pause() {
     if (mPlaying || !mOneShots.empty()) mPaused = true;
 }
 
-void AudioSource::UnPause() {
+void Voice::UnPause() {
     mPaused = false;
 }
 
-bool AudioSource::isPlaying() const {
+bool Voice::isPlaying() const {
     return !mPaused && (mPlaying || !mOneShots.empty());
 }
 
-void AudioSource::SetTime(float seconds) {
+void Voice::SetTime(float seconds) {
     if (!std::isfinite(seconds)) return;
     mTime = std::clamp(double(seconds), 0.0, clip ? double(clip->length()) : 0.0);
 }
 
-void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
+void Voice::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
     if (!oneShot) {
-        DT_LOG_WARNING("AudioSource: PlayOneShot without a clip");
+        DT_LOG_WARNING("Voice: PlayOneShot without a clip");
         return;
     }
     if (oneShot->length() <= 0.0f) return;
     if (mOneShots.size() >= kMaxOneShots) mOneShots.erase(mOneShots.begin());
-    mOneShots.push_back(Voice{std::move(oneShot), 0.0, std::max(volumeScale, 0.0f), false});
+    mOneShots.push_back(Playback{std::move(oneShot), 0.0, std::max(volumeScale, 0.0f), false});
 }
 
-bool AudioSource::AdvanceVoice(Voice& v, double dt) {
+bool Voice::AdvancePlayback(Playback& v, double dt) {
     const double len = v.clip ? v.clip->length() : 0.0;
     if (len <= 0.0) return false;
     v.time += dt;
@@ -64,23 +64,23 @@ bool AudioSource::AdvanceVoice(Voice& v, double dt) {
     return true;
 }
 
-void AudioSource::Advance(double realDt) {
+void Voice::Advance(double realDt) {
     if (mPaused || !(realDt > 0.0)) return;
     const double dt = realDt * std::clamp(pitch, -3.0f, 3.0f);
     if (mPlaying) {
-        Voice main{clip, mTime, 1.0f, loop};
-        if (AdvanceVoice(main, dt)) {
+        Playback main{clip, mTime, 1.0f, loop};
+        if (AdvancePlayback(main, dt)) {
             mTime = main.time;
         } else {
             mPlaying = false;
             mTime = 0.0;
         }
     }
-    std::erase_if(mOneShots, [&](Voice& v) { return !AdvanceVoice(v, dt); });
+    std::erase_if(mOneShots, [&](Playback& v) { return !AdvancePlayback(v, dt); });
 }
 
-void AudioSource::MixVoice(const Voice& v, std::span<float> out, int frames, int channels, int rate,
-                           float pitch, float gain, float pan) {
+void Voice::MixPlayback(const Playback& v, std::span<float> out, int frames, int channels, int rate,
+                        float pitch, float gain, float pan) {
     const AudioClip& c = *v.clip;
     const int64_t clipFrames = c.frames();
     if (clipFrames == 0 || gain <= 0.0f) return;
@@ -115,14 +115,13 @@ void AudioSource::MixVoice(const Voice& v, std::span<float> out, int frames, int
     }
 }
 
-void AudioSource::MixInto(std::span<float> out, int frames, int channels, int rate, float gain,
-                          float pan) const {
+void Voice::MixInto(std::span<float> out, int frames, int channels, int rate, float gain, float pan) const {
     if (mPaused || mute) return;
     const float p = std::clamp(pitch, -3.0f, 3.0f);
     if (mPlaying && clip && clip->HasSamples())
-        MixVoice(Voice{clip, mTime, 1.0f, loop}, out, frames, channels, rate, p, gain, pan);
-    for (const Voice& v : mOneShots)
-        if (v.clip->HasSamples()) MixVoice(v, out, frames, channels, rate, p, gain, pan);
+        MixPlayback(Playback{clip, mTime, 1.0f, loop}, out, frames, channels, rate, p, gain, pan);
+    for (const Playback& v : mOneShots)
+        if (v.clip->HasSamples()) MixPlayback(v, out, frames, channels, rate, p, gain, pan);
 }
 
 }  // namespace engine::audio

@@ -1,5 +1,6 @@
-// AudioSource: one playing voice and its one-shots. Owned by AudioSystem, addressed by handle.
-// isPlaying() is true while the clip or a one-shot sounds and the source is not paused; a clip
+// Voice: one playing sound and its one-shots, the core under the AudioSource component. Owned by
+// AudioSystem, addressed by handle. isPlaying() is true while the clip or a one-shot sounds and the
+// voice is not paused; a clip
 // that does not loop stops by itself after length / pitch seconds of real time.
 #pragma once
 
@@ -15,7 +16,7 @@ namespace engine::audio {
 
 class AudioMixer;
 
-class AudioSource {
+class Voice {
 public:
     std::shared_ptr<const AudioClip> clip;
     bool loop = false;
@@ -27,7 +28,7 @@ public:
     bool mute = false;
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
-    glm::vec3 position{0.0f};  // world position, kept up to date by the wrapper for 3D sources
+    glm::vec3 position{0.0f};  // world position, kept up to date by the wrapper for 3D voices
 
     void Play();  // from the start
     void Stop();  // the clip and the one-shots; the position goes back to 0
@@ -41,24 +42,24 @@ public:
 
     // Internal, for AudioSystem.
     void Advance(double realDt);
-    // Adds this source's sound for the next frames into out (interleaved), before Advance.
+    // Adds this voice's sound for the next frames into out (interleaved), before Advance.
     void MixInto(std::span<float> out, int frames, int channels, int rate, float gain, float pan) const;
 
 private:
-    struct Voice {
+    struct Playback {
         std::shared_ptr<const AudioClip> clip;
         double time = 0.0;
         float volumeScale = 1.0f;
         bool loop = false;
     };
-    static bool AdvanceVoice(Voice& v, double dt);
-    static void MixVoice(const Voice& v, std::span<float> out, int frames, int channels, int rate,
-                         float pitch, float gain, float pan);
+    static bool AdvancePlayback(Playback& v, double dt);
+    static void MixPlayback(const Playback& v, std::span<float> out, int frames, int channels, int rate,
+                            float pitch, float gain, float pan);
 
     bool mPlaying = false;
     bool mPaused = false;
     double mTime = 0.0;
-    std::vector<Voice> mOneShots;
+    std::vector<Playback> mOneShots;
 };
 
 }  // namespace engine::audio

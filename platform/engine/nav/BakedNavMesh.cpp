@@ -34,7 +34,7 @@ struct RcHolder {
 
 }  // namespace
 
-struct NavMesh::Impl {
+struct BakedNavMesh::Impl {
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     int polygons = 0;
@@ -49,28 +49,28 @@ struct NavMesh::Impl {
     }
 };
 
-NavMesh::NavMesh() : mImpl(std::make_unique<Impl>()) {}
-NavMesh::~NavMesh() = default;
+BakedNavMesh::BakedNavMesh() : mImpl(std::make_unique<Impl>()) {}
+BakedNavMesh::~BakedNavMesh() = default;
 
-void NavMesh::Clear() {
+void BakedNavMesh::Clear() {
     mImpl->Reset();
 }
-bool NavMesh::IsBaked() const {
+bool BakedNavMesh::IsBaked() const {
     return mImpl->query != nullptr;
 }
-int NavMesh::PolygonCount() const {
+int BakedNavMesh::PolygonCount() const {
     return mImpl->polygons;
 }
-dtNavMeshQuery* NavMesh::Query() const {
+dtNavMeshQuery* BakedNavMesh::Query() const {
     return mImpl->query;
 }
 
-void NavMesh::MakeFilter(int areaMask, dtQueryFilter& filter) {
+void BakedNavMesh::MakeFilter(int areaMask, dtQueryFilter& filter) {
     filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
     filter.setExcludeFlags(0);
 }
 
-bool NavMesh::Bake(std::span<const NavSourceMesh> sources, const NavBakeSettings& s) {
+bool BakedNavMesh::Bake(std::span<const NavSourceMesh> sources, const NavBakeSettings& s) {
     mImpl->Reset();
 
     // Gather one vertex and triangle list; bad indices and areas are skipped with a log line.
@@ -243,7 +243,7 @@ bool NavMesh::Bake(std::span<const NavSourceMesh> sources, const NavBakeSettings
     return true;
 }
 
-bool NavMesh::SamplePosition(glm::vec3 source, NavMeshHit& hit, float maxDistance, int areaMask) const {
+bool BakedNavMesh::SamplePosition(glm::vec3 source, NavMeshHit& hit, float maxDistance, int areaMask) const {
     hit = NavMeshHit{};
     hit.position = source;
     hit.distance = std::numeric_limits<float>::infinity();

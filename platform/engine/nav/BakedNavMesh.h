@@ -1,4 +1,4 @@
-// NavMesh: a walkable surface baked at load time from triangle soup with Recast, queried with
+// BakedNavMesh: a walkable surface baked at load time from triangle soup with Recast, queried with
 // Detour. Areas follow the usual numbering: 0 walkable, 1 not walkable (blocks, never walked),
 // 2 jump, up to 15; an area mask has bit N set for area N (-1 = every area).
 #pragma once
@@ -48,12 +48,12 @@ struct NavMeshHit {
     bool hit = false;
 };
 
-class NavMesh {
+class BakedNavMesh {
 public:
-    NavMesh();
-    ~NavMesh();
-    NavMesh(const NavMesh&) = delete;
-    NavMesh& operator=(const NavMesh&) = delete;
+    BakedNavMesh();
+    ~BakedNavMesh();
+    BakedNavMesh(const BakedNavMesh&) = delete;
+    BakedNavMesh& operator=(const BakedNavMesh&) = delete;
 
     // Replaces the current mesh. On failure logs why, leaves an empty mesh and returns false.
     bool Bake(std::span<const NavSourceMesh> sources, const NavBakeSettings& settings = {});

@@ -46,7 +46,7 @@ bool NavAgent::PlaceAt(glm::vec3 position) {
     dtNavMeshQuery* query = mWorld.Mesh().Query();
     if (!query) return false;
     dtQueryFilter filter;
-    NavMesh::MakeFilter(areaMask, filter);
+    BakedNavMesh::MakeFilter(areaMask, filter);
     dtPolyRef ref = 0;
     glm::vec3 nearest;
     if (dtStatusFailed(query->findNearestPoly(&position.x, kPlaceExtents, &filter, &ref, &nearest.x)) || !ref)
@@ -98,7 +98,7 @@ bool NavAgent::SetDestination(glm::vec3 target) {
 
     dtNavMeshQuery* query = mWorld.Mesh().Query();
     dtQueryFilter filter;
-    NavMesh::MakeFilter(areaMask, filter);
+    BakedNavMesh::MakeFilter(areaMask, filter);
     dtPolyRef endRef = 0;
     glm::vec3 end;
     if (dtStatusFailed(query->findNearestPoly(&target.x, kTargetExtents, &filter, &endRef, &end.x)) ||
@@ -130,7 +130,7 @@ void NavAgent::SyncFromObject(glm::vec3 position, glm::quat rotation) {
     if (!mEnabled || !mOnMesh || glm::distance(position, mPosition) <= 1.0e-4f) return;
     dtNavMeshQuery* query = mWorld.Mesh().Query();
     dtQueryFilter filter;
-    NavMesh::MakeFilter(areaMask, filter);
+    BakedNavMesh::MakeFilter(areaMask, filter);
     if (glm::distance(position, mPosition) > 1.0f) {
         // A teleport: stand where the object is now and route again to the same goal.
         const bool hadPath = mHasPath;
@@ -154,7 +154,7 @@ void NavAgent::RefreshCorners() {
     unsigned char flags[kMaxCorners];
     dtPolyRef polys[kMaxCorners];
     dtQueryFilter filter;
-    NavMesh::MakeFilter(areaMask, filter);
+    BakedNavMesh::MakeFilter(areaMask, filter);
     const int n = mCorridor->findCorners(verts, flags, polys, kMaxCorners, mWorld.Mesh().Query(), &filter);
     glm::vec3 from = mPosition;
     mRemaining = 0.0f;
@@ -217,7 +217,7 @@ void NavAgent::Step(float dt) {
         next = mPosition + mVelocity * dt;
     }
     dtQueryFilter filter;
-    NavMesh::MakeFilter(areaMask, filter);
+    BakedNavMesh::MakeFilter(areaMask, filter);
     mCorridor->movePosition(&next.x, mWorld.Mesh().Query(), &filter);
     mPosition = glm::vec3(mCorridor->getPos()[0], mCorridor->getPos()[1], mCorridor->getPos()[2]);
 

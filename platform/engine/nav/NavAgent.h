@@ -1,4 +1,4 @@
-// NavAgent: one agent walking on the world's NavMesh. Settings are public fields; the rest are
+// NavAgent: one agent walking on the world's baked mesh. Settings are public fields; the rest are
 // queries. A path resolves inside SetDestination, so pathPending() is always false. Velocity is
 // exactly zero whenever the agent stands within stoppingDistance of its path's end.
 //

@@ -29,8 +29,8 @@ public:
 
     // Bakes the mesh; agents on the old mesh are placed again where they stand, without a path.
     bool Bake(std::span<const NavSourceMesh> sources, const NavBakeSettings& settings = {});
-    NavMesh& Mesh() { return mMesh; }
-    const NavMesh& Mesh() const { return mMesh; }
+    BakedNavMesh& Mesh() { return mMesh; }
+    const BakedNavMesh& Mesh() const { return mMesh; }
     bool SamplePosition(glm::vec3 source, NavMeshHit& hit, float maxDistance, int areaMask) const {
         return mMesh.SamplePosition(source, hit, maxDistance, areaMask);
     }
@@ -48,7 +48,7 @@ private:
         std::unique_ptr<NavAgent> agent;
         uint32_t generation = 1;
     };
-    NavMesh mMesh;
+    BakedNavMesh mMesh;
     std::vector<Slot> mSlots;
     std::vector<uint32_t> mFree;
     size_t mLive = 0;

@@ -19,8 +19,8 @@ void Graphic::Awake() {
     if (!rectTransform()) gameObject()->AddComponent<RectTransform>();
 }
 
-Material* Graphic::GetMaterial() const {
-    return Material::Get(material.name);
+UiMaterial* Graphic::GetMaterial() const {
+    return UiMaterial::Get(material.name);
 }
 
 Color Graphic::displayedColor() const {

@@ -8,38 +8,38 @@
 namespace engine::ui {
 
 namespace {
-std::map<std::string, std::unique_ptr<Material>, std::less<>>& Library() {
-    static std::map<std::string, std::unique_ptr<Material>, std::less<>> lib;
+std::map<std::string, std::unique_ptr<UiMaterial>, std::less<>>& Library() {
+    static std::map<std::string, std::unique_ptr<UiMaterial>, std::less<>> lib;
     return lib;
 }
 }  // namespace
 
-Material* Material::Get(std::string_view name) {
+UiMaterial* UiMaterial::Get(std::string_view name) {
     auto& lib = Library();
     auto it = lib.find(name);
     if (it == lib.end()) {
         std::string n(name.empty() ? "Default UI Material" : name);
-        it = lib.emplace(std::string(name), std::make_unique<Material>(n)).first;
+        it = lib.emplace(std::string(name), std::make_unique<UiMaterial>(n)).first;
     }
     return it->second.get();
 }
 
-void Material::ResetAll() {
+void UiMaterial::ResetAll() {
     for (auto& [n, m] : Library()) m->mFloats.clear();
 }
 
-bool Material::HasProperty(std::string_view property) const {
+bool UiMaterial::HasProperty(std::string_view property) const {
     return mFloats.find(property) != mFloats.end();
 }
 
-float Material::GetFloat(std::string_view property) const {
+float UiMaterial::GetFloat(std::string_view property) const {
     auto it = mFloats.find(property);
     return it == mFloats.end() ? 0.f : it->second;
 }
 
-void Material::SetFloat(std::string_view property, float value) {
+void UiMaterial::SetFloat(std::string_view property, float value) {
     if (!std::isfinite(value)) {
-        DT_LOG_ERROR("Material {}: refused non-finite value for {}", mName, property);
+        DT_LOG_ERROR("UiMaterial {}: refused non-finite value for {}", mName, property);
         return;
     }
     auto it = mFloats.find(property);

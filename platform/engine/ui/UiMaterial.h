@@ -1,4 +1,4 @@
-// Material: a shared set of named float parameters of a UI shader ("_EffectAmount"). Graphics name
+// UiMaterial: a shared set of named float parameters of a UI shader ("_EffectAmount"). Graphics name
 // their material; every graphic naming the same material shares it, so a change shows on all of them.
 #pragma once
 
@@ -8,10 +8,10 @@
 
 namespace engine::ui {
 
-class Material {
+class UiMaterial {
 public:
     // The material of that name, made on first use. The empty name is the default UI material.
-    static Material* Get(std::string_view name);
+    static UiMaterial* Get(std::string_view name);
     static void ResetAll();  // tests
 
     const std::string& name() const { return mName; }
@@ -21,7 +21,7 @@ public:
     // Non-finite values are refused with a log line.
     void SetFloat(std::string_view property, float value);
 
-    explicit Material(std::string name) : mName(std::move(name)) {}
+    explicit UiMaterial(std::string name) : mName(std::move(name)) {}
 
 private:
     std::string mName;
