@@ -108,7 +108,7 @@ void ClipBinding::Bind(Transform* root, const AnimatorController* controller, co
             if (NeedsComponent(c.property) && !comp) continue;
             auto key = std::make_pair(static_cast<const Object*>(t), c.property);
             auto [it, added] = index.emplace(key, int(mTargets.size()));
-            if (added) mTargets.push_back({c.property, t, comp});
+            if (added) mTargets.push_back({c.property, uint8_t(ChannelCount(c.property)), t, comp});
             map[k] = it->second;
         }
     }
@@ -165,12 +165,15 @@ void ClipBinding::Sample(int state, float stateTime, int side) {
         int ti = map[k];
         if (ti < 0) continue;
         const Target& target = mTargets[ti];
-        if (!target.transform || (NeedsComponent(target.property) && !target.component)) continue;
         const ClipCurve& c = clip.curves[k];
         Slot& slot = mSlots[ti];
+        int n = target.channels;
+        if (!(slot.has & bit) && c.channelMask != (1u << n) - 1u) {
+            // Channels without a curve keep the current value; a target gone is skipped at Write.
+            if (!target.transform || (NeedsComponent(target.property) && !target.component)) continue;
+            slot.value[side] = Read(target);
+        }
         if (!slot.has) mTouched.push_back(ti);
-        int n = ChannelCount(c.property);
-        if (!(slot.has & bit) && c.channelMask != (1u << n) - 1u) slot.value[side] = Read(target);
         slot.has |= bit;
         for (int ch = 0; ch < n; ++ch)
             if (c.channelMask & (1u << ch)) slot.value[side][ch] = c.channels[ch].Evaluate(t);

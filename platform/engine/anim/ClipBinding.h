@@ -42,6 +42,7 @@ public:
 private:
     struct Target {
         ClipProperty property = ClipProperty::LocalPosition;
+        uint8_t channels = 0;
         Ref<Transform> transform;
         Ref<Component> component;  // canvas group, graphic, sprite renderer or image; else none
     };
