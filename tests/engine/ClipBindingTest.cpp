@@ -17,6 +17,7 @@
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "tests/support/Driver.h"
 #include "tests/support/TestEnv.h"
 
 using engine::AnimationClip;
@@ -359,4 +360,14 @@ TEST_F(ClipBinding, TemplateCurveFieldsEvaluateOnTheTemplateAndOnACopy) {
     EXPECT_EQ(bad->GetComponent<CurveHolder>()->_AnimationData.length(), 0);
     EXPECT_TRUE(logs().ContainsSubstring("Content: PfBad"));
     EXPECT_TRUE(logs().ContainsSubstring("curve key 0 is malformed"));
+}
+
+TEST_F(ClipBinding, TheDemoFigureWalksOutOfItsBindPose) {
+    dttest::Driver driver(world);
+    ASSERT_TRUE(driver.LoadScene("MotionDemo"));
+    driver.Step(30);  // half a cycle: the left leg forward
+    Transform* walking = driver.Find("Walker/Hips/LegL")->transform();
+    Transform* bind = driver.Find("BindPose/Hips/LegL")->transform();
+    EXPECT_GT(AngleBetween(walking->localRotation(), bind->localRotation()), 10.0f);
+    EXPECT_FALSE(logs().ContainsSubstring("not found"));
 }
