@@ -21,6 +21,14 @@ std::string AssetPath(std::string_view folder, std::string_view name) {
     return Paths::ContentDir() + "/" + std::string(folder) + "/" + std::string(name) + ".json";
 }
 
+bool ParseJsonText(std::string_view kind, const std::string& text, const std::string& label,
+                   nlohmann::json& out) {
+    out = nlohmann::json::parse(text, nullptr, false);
+    if (!out.is_discarded()) return true;
+    DT_LOG_ERROR("{} {}: not valid JSON", kind, label);
+    return false;
+}
+
 std::shared_ptr<const void> LoadAssetText(
     std::string_view kind, std::string_view folder, std::string_view name, size_t maxBytes,
     const std::function<std::shared_ptr<const void>(const std::string& text, const std::string& label)>&

@@ -3,6 +3,8 @@
 // takes precedence. A missing or bad file is reported once and gives null.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,6 +46,18 @@ private:
 };
 
 std::string AssetPath(std::string_view folder, std::string_view name);
+
+// Parses the text as JSON for T::FromJson(json, label); a parse error is logged as "<kind> <label>:
+// not valid JSON" and gives null.
+bool ParseJsonText(std::string_view kind, const std::string& text, const std::string& label,
+                   nlohmann::json& out);
+template <class T>
+std::shared_ptr<const T> FromJsonText(std::string_view kind, const std::string& text,
+                                      const std::string& label) {
+    nlohmann::json j;
+    if (!ParseJsonText(kind, text, label, j)) return nullptr;
+    return T::FromJson(j, label);
+}
 
 template <class T>
 std::shared_ptr<const T> AssetCache<T>::Load(std::string_view name, const Parse& parse) {

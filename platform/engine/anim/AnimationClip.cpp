@@ -109,12 +109,7 @@ anim::AssetCache<AnimationClip>& Cache() {
 
 std::shared_ptr<const AnimationClip> ClipLibrary::Load(std::string_view name) {
     return Cache().Load(name, [](const std::string& text, const std::string& label) {
-        json j = json::parse(text, nullptr, false);
-        if (j.is_discarded()) {
-            DT_LOG_ERROR("Clip {}: not valid JSON", label);
-            return std::shared_ptr<const AnimationClip>();
-        }
-        return AnimationClip::FromJson(j, label);
+        return anim::FromJsonText<AnimationClip>("Clip", text, label);
     });
 }
 

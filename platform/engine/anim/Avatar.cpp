@@ -40,12 +40,7 @@ anim::AssetCache<Avatar>& Cache() {
 
 std::shared_ptr<const Avatar> AvatarLibrary::Load(std::string_view name) {
     return Cache().Load(name, [](const std::string& text, const std::string& label) {
-        auto j = nlohmann::json::parse(text, nullptr, false);
-        if (j.is_discarded()) {
-            DT_LOG_ERROR("Avatar {}: not valid JSON", label);
-            return std::shared_ptr<const Avatar>();
-        }
-        return Avatar::FromJson(j, label);
+        return anim::FromJsonText<Avatar>("Avatar", text, label);
     });
 }
 

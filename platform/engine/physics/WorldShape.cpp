@@ -273,6 +273,15 @@ bool SphereBoxContact(const WorldShape& box, const glm::vec3& p, float r, glm::v
     return true;
 }
 
+// The 15 candidate separating axes of two boxes: each one's faces and the cross products of edges.
+void SeparatingAxes(const glm::mat3& ra, const glm::mat3& rb, glm::vec3 (&axes)[15]) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) axes[n++] = ra[i];
+    for (int i = 0; i < 3; ++i) axes[n++] = rb[i];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) axes[n++] = glm::cross(ra[i], rb[j]);
+}
+
 glm::vec3 NearestOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
     glm::vec3 ab = b - a;
     float len2 = glm::dot(ab, ab);
@@ -322,11 +331,7 @@ bool WorldShape::Contact(const WorldShape& o, glm::vec3& normal, float& depth) c
     glm::mat3 ra = glm::mat3_cast(rotation), rb = glm::mat3_cast(o.rotation);
     glm::vec3 t = center - o.center;
     glm::vec3 axes[15];
-    int n = 0;
-    for (int i = 0; i < 3; ++i) axes[n++] = ra[i];
-    for (int i = 0; i < 3; ++i) axes[n++] = rb[i];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) axes[n++] = glm::cross(ra[i], rb[j]);
+    SeparatingAxes(ra, rb, axes);
     float best = INFINITY;
     for (glm::vec3 ax : axes) {
         float len = glm::length(ax);
@@ -354,11 +359,7 @@ bool WorldShape::BoxOverlapsBox(const WorldShape& o) const {
     glm::mat3 ra = glm::mat3_cast(rotation), rb = glm::mat3_cast(o.rotation);
     glm::vec3 t = o.center - center;
     glm::vec3 axes[15];
-    int n = 0;
-    for (int i = 0; i < 3; ++i) axes[n++] = ra[i];
-    for (int i = 0; i < 3; ++i) axes[n++] = rb[i];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) axes[n++] = glm::cross(ra[i], rb[j]);
+    SeparatingAxes(ra, rb, axes);
     for (const glm::vec3& ax : axes) {
         if (glm::dot(ax, ax) < 1e-10f) continue;  // parallel edges: covered by the face axes
         float pa = 0.0f, pb = 0.0f;
