@@ -4,15 +4,19 @@
 #include <cstdint>
 
 #include "core/UIScreenState.h"
-#include "data/Checked.h"
 #include "data/EnergyManager.h"
 #include "data/MissionDBManager.h"
 #include "data/SaveDBManager.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/io/NumberFormat.h"
 
 namespace dt {
+
+using engine::CheckedAt;
+using engine::CheckedParseInt;
 
 namespace {
 constexpr const char* kHeroScene = "HeroScene";

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/engine/DateTime.h"
+#include "platform/engine/io/DateTime.h"
 
 namespace dt {
 

@@ -8,8 +8,8 @@
 #include "data/TimeStampConverter.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/io/PlayerPrefs.h"
 
 namespace dt {
 

@@ -9,7 +9,7 @@
 #include "data/CurrencyManager.h"
 #include "data/GameHeroManager.h"
 #include "data/XPManager.h"
-#include "platform/engine/Files.h"
+#include "platform/engine/io/Files.h"
 #include "tests/data/DataFixture.h"
 #include "tests/data/GameDataFixture.h"
 

@@ -10,8 +10,8 @@
 #include "data/EnergyManager.h"
 #include "data/TimeStampConverter.h"
 #include "data/Timer.h"
-#include "platform/engine/Files.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/io/Files.h"
 #include "tests/data/DataFixture.h"
 
 using dt::SavedData;
