@@ -4,6 +4,9 @@
 #include "gameplay/MissionManager.h"
 #include "gameplay/MissionNpc.h"
 #include "gameplay/PrecisionMarkHandler.h"
+#include "gameplay/TweenCameraBreadth.h"
+#include "gameplay/TweenFedUI.h"
+#include "gameplay/TweenRot.h"
 #include "gameplay/UmbrellaMenu.h"
 
 namespace dt {
@@ -16,6 +19,10 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<InGameHudManager>();
     ComponentRegistry::Register<PrecisionMarkHandler>();
     ComponentRegistry::Register<UmbrellaMenu>();
+    ComponentRegistry::Register<CurveTween>();
+    ComponentRegistry::Register<TweenRot>();
+    ComponentRegistry::Register<TweenCameraBreadth>();
+    ComponentRegistry::Register<TweenFedUI>();
 }
 
 }  // namespace dt
