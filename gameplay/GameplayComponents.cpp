@@ -1,9 +1,13 @@
 #include "gameplay/GameplayComponents.h"
 
+#include "gameplay/DirectionalNavigationHandler.h"
+#include "gameplay/HeroScript.h"
 #include "gameplay/InGameHudManager.h"
+#include "gameplay/MicroMovement.h"
 #include "gameplay/MissionManager.h"
 #include "gameplay/MissionNpc.h"
 #include "gameplay/PrecisionMarkHandler.h"
+#include "gameplay/ReachableLocation.h"
 #include "gameplay/TweenCameraBreadth.h"
 #include "gameplay/TweenFedUI.h"
 #include "gameplay/TweenRot.h"
@@ -19,6 +23,10 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<InGameHudManager>();
     ComponentRegistry::Register<PrecisionMarkHandler>();
     ComponentRegistry::Register<UmbrellaMenu>();
+    ComponentRegistry::Register<HeroScript>();
+    ComponentRegistry::Register<DirectionalNavigationHandler>();
+    ComponentRegistry::Register<ReachableLocation>();
+    ComponentRegistry::Register<MicroMovement>();
     ComponentRegistry::Register<CurveTween>();
     ComponentRegistry::Register<TweenRot>();
     ComponentRegistry::Register<TweenCameraBreadth>();

@@ -1,5 +1,6 @@
 #include "tests/gameplay/StandIns.h"
 
+#include "gameplay/HeroScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 
