@@ -1,32 +1,13 @@
-// UIDemoHUD: a demo HUD with the main menu's three buttons, one of the framework's template screens. It fires
-// "Enter" when it starts and "Exit" when it leaves (the state-name trigger convention), caching the target
-// state in the state controller. Back key: nothing. Its buttons call the messages below by name.
+// UIDemoHUD: the demo HUD template's component type, the main menu under the name its template
+// ("UIDemoHUD") and the Credits state give it. Same buttons, same messages; no code of its own.
 #pragma once
 
-#include "core/lumaro/UIScreen.h"
-#include "platform/engine/Ref.h"
-
-namespace engine {
-class Animator;
-}
+#include "core/UIMainMenu.h"
 
 namespace dt {
 
-class UIDemoHUD : public UIScreen {
-    ENGINE_COMPONENT(UIDemoHUD, UIScreen)
-    static void Reflect(engine::TypeBuilder<UIDemoHUD>& t);
-
-    void OnSettingsClick();
-    void OnCreditsClick();
-    void OnInGameClick();
-
-    void Start() override;
-    void SetEnterAnimation() override;
-    void SetExitAnimation(const StateInfo* state_) override;
-    const StateInfo* BackState() override;
-
-protected:
-    engine::Ref<engine::Animator> mAnimator;
+class UIDemoHUD : public UIMainMenu {
+    ENGINE_COMPONENT(UIDemoHUD, UIMainMenu)
 };
 
 }  // namespace dt

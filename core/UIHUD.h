@@ -1,30 +1,16 @@
-// UIHUD: a HUD, one of the framework's template screens. It fires "Enter" when it
-// starts and "Exit" when it leaves (the state-name trigger convention), caching the target state in
-// the state controller. Back key: nothing. Its buttons call the messages below by name.
+// UIHUD: a HUD, one of the framework's template screens (an AnimatedScreen). Back key: nothing.
+// Its pause button calls OnPauseClick by name.
 #pragma once
 
-#include "core/lumaro/UIScreen.h"
-#include "platform/engine/Ref.h"
-
-namespace engine {
-class Animator;
-}
+#include "core/lumaro/AnimatedScreen.h"
 
 namespace dt {
 
-class UIHUD : public UIScreen {
-    ENGINE_COMPONENT(UIHUD, UIScreen)
+class UIHUD : public AnimatedScreen {
+    ENGINE_COMPONENT(UIHUD, AnimatedScreen)
     static void Reflect(engine::TypeBuilder<UIHUD>& t);
 
     void OnPauseClick();
-
-    void Start() override;
-    void SetEnterAnimation() override;
-    void SetExitAnimation(const StateInfo* state_) override;
-    const StateInfo* BackState() override;
-
-protected:
-    engine::Ref<engine::Animator> mAnimator;
 };
 
 }  // namespace dt

@@ -1,32 +1,19 @@
-// UIMainMenu: the main menu, one of the framework's template screens. It fires "Enter" when it
-// starts and "Exit" when it leaves (the state-name trigger convention), caching the target state in
-// the state controller. Back key: nothing. Its buttons call the messages below by name.
+// UIMainMenu: the main menu, one of the framework's template screens (an AnimatedScreen). Back
+// key: nothing. Its buttons call the messages below by name: Settings, Credits, and the in-game
+// group through the loading screen.
 #pragma once
 
-#include "core/lumaro/UIScreen.h"
-#include "platform/engine/Ref.h"
-
-namespace engine {
-class Animator;
-}
+#include "core/lumaro/AnimatedScreen.h"
 
 namespace dt {
 
-class UIMainMenu : public UIScreen {
-    ENGINE_COMPONENT(UIMainMenu, UIScreen)
+class UIMainMenu : public AnimatedScreen {
+    ENGINE_COMPONENT(UIMainMenu, AnimatedScreen)
     static void Reflect(engine::TypeBuilder<UIMainMenu>& t);
 
     void OnSettingsClick();
     void OnCreditsClick();
     void OnInGameClick();
-
-    void Start() override;
-    void SetEnterAnimation() override;
-    void SetExitAnimation(const StateInfo* state_) override;
-    const StateInfo* BackState() override;
-
-protected:
-    engine::Ref<engine::Animator> mAnimator;
 };
 
 }  // namespace dt

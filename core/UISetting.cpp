@@ -1,10 +1,6 @@
 #include "core/UISetting.h"
 
 #include "core/UIScreenState.h"
-#include "core/lumaro/StateController.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
 
 namespace dt {
 
@@ -14,21 +10,6 @@ void UISetting::Reflect(engine::TypeBuilder<UISetting>& t) {
 
 void UISetting::OnMainMenuClick() {
     SetExitAnimation(&UIScreenState::MainHome);
-}
-
-void UISetting::Start() {
-    mAnimator = GetComponentInChildren<engine::Animator>(true);
-    if (!mAnimator) DT_LOG_ERROR("UISetting '{}' has no Animator", name());
-    SetEnterAnimation();
-}
-
-void UISetting::SetEnterAnimation() {
-    if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger(NameOf(initState));
-}
-
-void UISetting::SetExitAnimation(const StateInfo* state_) {
-    if (StateController* controller = StateController::Instance()) controller->CachedState = state_;
-    if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger("Exit");
 }
 
 const StateInfo* UISetting::BackState() {

@@ -1,30 +1,17 @@
-// UISetting: the settings screen, one of the framework's template screens. It fires "Enter" when it
-// starts and "Exit" when it leaves (the state-name trigger convention), caching the target state in
-// the state controller. Back key: the main home screen. Its buttons call the messages below by name.
+// UISetting: the settings screen, one of the framework's template screens (an AnimatedScreen).
+// Back key: the main home screen. Its button calls OnMainMenuClick by name.
 #pragma once
 
-#include "core/lumaro/UIScreen.h"
-#include "platform/engine/Ref.h"
-
-namespace engine {
-class Animator;
-}
+#include "core/lumaro/AnimatedScreen.h"
 
 namespace dt {
 
-class UISetting : public UIScreen {
-    ENGINE_COMPONENT(UISetting, UIScreen)
+class UISetting : public AnimatedScreen {
+    ENGINE_COMPONENT(UISetting, AnimatedScreen)
     static void Reflect(engine::TypeBuilder<UISetting>& t);
 
     void OnMainMenuClick();
-
-    void Start() override;
-    void SetEnterAnimation() override;
-    void SetExitAnimation(const StateInfo* state_) override;
     const StateInfo* BackState() override;
-
-protected:
-    engine::Ref<engine::Animator> mAnimator;
 };
 
 }  // namespace dt

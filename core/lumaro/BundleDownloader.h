@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AssetBundleManifest.h"
-#include "platform/engine/Hash128.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/net/AssetBundleManifest.h"
+#include "platform/engine/net/Hash128.h"
 
 namespace engine {
 class AssetBundle;
@@ -68,6 +68,9 @@ public:
     engine::Routine FetchAllBundleSizes(engine::AssetBundleManifest manifest_);
 
 private:
+    // A running download of the name only takes the new priority; the key is a hash or a version.
+    template <class Key>
+    void DownloadBundleBy(const std::string& bundleName_, const Key& key_, int priority_);
     void StartDownload(const std::string& name, std::shared_ptr<AssetBundleDownloadProcess> proc,
                        int priority);
 
