@@ -3,8 +3,8 @@
 // Instantiate. The engine's own curve field replaces this one when it has one.
 #pragma once
 
-#include "platform/engine/AnimationCurve.h"
 #include "platform/engine/ComponentType.h"
+#include "platform/engine/anim/AnimationCurve.h"
 
 namespace engine {
 template <>

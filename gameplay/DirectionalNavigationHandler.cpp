@@ -1,8 +1,8 @@
 #include "gameplay/DirectionalNavigationHandler.h"
 
 #include "gameplay/HeroScript.h"
-#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/graphics/Camera.h"
 #include "platform/engine/ui/Canvas.h"
 
 namespace dt {

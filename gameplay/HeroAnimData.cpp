@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "gameplay/HeroScript.h"
-#include "platform/engine/AnimatorController.h"
+#include "platform/engine/anim/AnimatorController.h"
 
 namespace dt {
 

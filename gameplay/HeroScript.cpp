@@ -7,7 +7,6 @@
 #include "data/ChapterDBManager.h"
 #include "data/CharDBManager.h"
 #include "data/CharUpgradeManager.h"
-#include "data/Checked.h"
 #include "data/GameHeroManager.h"
 #include "data/HeroIndividualData.h"
 #include "gameplay/HeroAnimData.h"
@@ -16,15 +15,16 @@
 #include "gameplay/MissionNpc.h"
 #include "gameplay/MissionSignals.h"
 #include "gameplay/UmbrellaMenu.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/Collider.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Physics.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/Rigidbody.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/graphics/Camera.h"
 #include "platform/engine/nav/NavMeshAgent.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/Rigidbody.h"
 
 namespace dt {
 
@@ -120,13 +120,8 @@ int HeroScript::WeaponUtility::Minus() {
 
 // --- rig --------------------------------------------------------------------------------------
 
-HeroScript* HeroScript::Instance() {
-    if (!sInstance) sInstance = engine::FindObjectOfType<HeroScript>(true);
-    return sInstance.Get();
-}
-
 void HeroScript::Awake() {
-    if (!sInstance) sInstance = this;
+    ClaimInstance();
     mAnim = gameObject()->GetComponent<engine::Animator>();
     mAgent = gameObject()->GetComponent<engine::NavMeshAgent>();
     CharDBManager* chars = CharDBManager::Instance();
@@ -177,7 +172,7 @@ void HeroScript::OnDisable() {
 }
 
 void HeroScript::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 HeroIndividualData* HeroScript::Model() const {
@@ -418,7 +413,7 @@ void HeroScript::RegisterHumanForMelee(MissionNpc* human_) {
         if (CharUpgradeManager* upgrades = CharUpgradeManager::Instance())
             level = upgrades->getItemUpgradeLevel(chars->currentRole, chars->currentSubRole, 2);
     const MeleeRandomUpgradeWeight* weights =
-        CheckedAt(_MeleeRandomWeightUpgradeList, level, "HeroScript melee weights by upgrade level");
+        engine::CheckedAt(_MeleeRandomWeightUpgradeList, level, "HeroScript melee weights by upgrade level");
     int move = WeightedRandom(weights ? weights->_MelleRandomWeight : std::vector<float>{}) + 1;
     if (anim) {
         anim->SetBool(HeroAnimData::PARAM_MELEE_RESULT_FLAG, mMeleeResult);

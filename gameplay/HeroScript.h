@@ -11,13 +11,14 @@
 
 #include "gameplay/MissionNpc.h"
 #include "gameplay/WeaponTypes.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Maths.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
+#include "platform/engine/anim/Animator.h"
 
 namespace engine {
 class Camera;
@@ -31,7 +32,8 @@ class HeroIndividualData;
 class InGameHudManager;
 class MissionManager;
 
-class HeroScript : public engine::Component {
+class HeroScript : public engine::Component,
+                   public engine::SceneSingleton<HeroScript, engine::singleton::kFirstFoundInactive> {
     ENGINE_COMPONENT(HeroScript, engine::Component)
     static void Reflect(engine::TypeBuilder<HeroScript>& t);
 
@@ -126,9 +128,6 @@ class HeroScript : public engine::Component {
     static inline int32_t sCurrState = 0;
     static inline int32_t sPreState = 0;
 
-    // The hero rig of the loaded scenes (found on first use).
-    static HeroScript* Instance();
-
     std::vector<MeleeRandomUpgradeWeight> _MeleeRandomWeightUpgradeList;
 
     // Weapons.
@@ -201,7 +200,6 @@ class HeroScript : public engine::Component {
     void Update() override;
 
 private:
-    static inline engine::Ref<HeroScript> sInstance;
     void StartKillCam(engine::Transform* target_, glm::vec3 point_);
     void EnableMoves();
     void DisableMoves();

@@ -9,8 +9,8 @@
 #include "gameplay/HeroScript.h"
 #include "gameplay/InGameHudManager.h"
 #include "gameplay/MissionSignals.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/nav/NavMeshAgent.h"
 
 namespace dt {

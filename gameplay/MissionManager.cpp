@@ -6,15 +6,15 @@
 #include "data/ChapterDBManager.h"
 #include "data/CharDBManager.h"
 #include "data/CharUpgradeManager.h"
-#include "data/Checked.h"
 #include "data/MissionDBManager.h"
 #include "gameplay/InGameHudManager.h"
 #include "gameplay/MissionNpc.h"
 #include "gameplay/MissionSignals.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/NumberFormat.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/TimeSpan.h"
+#include "platform/engine/io/NumberFormat.h"
+#include "platform/engine/io/TimeSpan.h"
 #include "services/CommonAnalyticAdapter.h"
 
 namespace dt {
@@ -66,17 +66,12 @@ void MissionManager::Reflect(engine::TypeBuilder<MissionManager>& t) {
     t.Field("_Gun", &MissionManager::_Gun);
 }
 
-MissionManager* MissionManager::Instance() {
-    if (!sInstance) sInstance = engine::FindObjectOfType<MissionManager>(true);
-    return sInstance.Get();
-}
-
 void MissionManager::Awake() {
-    if (!sInstance) sInstance = this;
+    ClaimInstance();
 }
 
 void MissionManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void MissionManager::OnEnable() {
@@ -135,7 +130,7 @@ void MissionManager::LogPreGameEvent() {
     // The event names six upgrade items; a character with fewer reports 0 for the missing ones.
     static const char* const kItems[] = {"Gun", "Bracelet", "Melee", "Range", "Scope", "Bullets"};
     for (int i = 0; i < 6; ++i) {
-        const int* level = CheckedAt(tempLevelList, i, "MissionManager pre-game upgrade level");
+        const int* level = engine::CheckedAt(tempLevelList, i, "MissionManager pre-game upgrade level");
         params.push_back({kItems[i], int64_t(level ? *level : 0)});
     }
     if (CommonAnalyticAdapter* analytics = CommonAnalyticAdapter::Instance())

@@ -17,12 +17,14 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
 class InGameHudManager;
 
-class MissionManager : public engine::Component {
+class MissionManager : public engine::Component,
+                       public engine::SceneSingleton<MissionManager, engine::singleton::kFirstFoundInactive> {
     ENGINE_COMPONENT(MissionManager, engine::Component)
     static void Reflect(engine::TypeBuilder<MissionManager>& t);
 
@@ -60,9 +62,6 @@ class MissionManager : public engine::Component {
         HolderType holderType = HolderType::None;
         static void Reflect(engine::RecordBuilder<Holders>& r);
     };
-
-    // The rules of the loaded mission scene (found on first use).
-    static MissionManager* Instance();
 
     static inline engine::Event<MissionEvent, engine::GameObject*> OnMissionEvent;
     static inline engine::Event<const std::string&> OnMissionManagerTimerEvent;
@@ -119,7 +118,6 @@ class MissionManager : public engine::Component {
     void Update() override;
 
 private:
-    static inline engine::Ref<MissionManager> sInstance;
     void cbMissionEventReceiver(MissionEvent, engine::GameObject*) {}
     void ReadMissionInfo();
     void Lose();

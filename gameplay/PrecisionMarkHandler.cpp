@@ -1,8 +1,8 @@
 #include "gameplay/PrecisionMarkHandler.h"
 
 #include "gameplay/MissionNpc.h"
-#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/graphics/Camera.h"
 
 namespace dt {
 

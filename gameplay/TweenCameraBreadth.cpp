@@ -1,6 +1,6 @@
 #include "gameplay/TweenCameraBreadth.h"
 
-#include "data/Checked.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 
@@ -9,7 +9,7 @@ namespace dt {
 namespace {
 // An empty list has no curve: the value stays at its start (logged).
 float EvaluateAt(const std::vector<engine::AnimationCurve>& curves, int index, float t, const char* what) {
-    const engine::AnimationCurve* c = CheckedAt(curves, index, what);
+    const engine::AnimationCurve* c = engine::CheckedAt(curves, index, what);
     return c ? c->Evaluate(t) : 0.f;
 }
 }  // namespace

@@ -6,13 +6,13 @@
 
 #include "gameplay/HeroAnimData.h"
 #include "gameplay/InGameHudManager.h"
-#include "platform/engine/BoxCollider.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/Physics.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/Rigidbody.h"
 #include "platform/engine/Screen.h"
-#include "platform/engine/SphereCollider.h"
+#include "platform/engine/graphics/Camera.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/physics/SphereCollider.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using dt::HeroScript;
