@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "gameplay/CurveField.h"
 #include "gameplay/CurveTween.h"
 #include "platform/engine/Maths.h"
+#include "platform/engine/anim/AnimationCurve.h"
 
 namespace dt {
 

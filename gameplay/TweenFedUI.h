@@ -3,9 +3,9 @@
 // start and waits for Play.
 #pragma once
 
-#include "gameplay/CurveField.h"
 #include "gameplay/CurveTween.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/anim/AnimationCurve.h"
 #include "platform/engine/ui/CanvasGroup.h"
 
 namespace dt {

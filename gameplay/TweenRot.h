@@ -2,9 +2,9 @@
 // along `_AnimationData` (the camera recoil).
 #pragma once
 
-#include "gameplay/CurveField.h"
 #include "gameplay/CurveTween.h"
 #include "platform/engine/Maths.h"
+#include "platform/engine/anim/AnimationCurve.h"
 
 namespace dt {
 
