@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "platform/engine/Object.h"
@@ -15,7 +16,9 @@ class AdCompletedCallback {
 public:
     AdCompletedCallback() = default;
     // Without an owner the callback only runs once; with one, also only while it exists.
-    AdCompletedCallback(std::function<void(bool)> fn) : mFn(std::move(fn)) {}  // NOLINT: implicit
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F&, bool> &&
+                                                !std::is_same_v<std::decay_t<F>, AdCompletedCallback>>>
+    AdCompletedCallback(F&& fn) : mFn(std::forward<F>(fn)) {}  // NOLINT: implicit, like a function
     AdCompletedCallback(engine::Object* owner, std::function<void(bool)> fn)
         : mOwner(owner), mHasOwner(owner != nullptr), mFn(std::move(fn)) {}
 

@@ -256,7 +256,8 @@ void MainMenu::LoginSucceeded() {
 
 void MainMenu::HandleLogin(const SocialResult& result) {
     engine::Log::Info("HandleLogin Fb");
-    if (!IsLoggedIn()) {
+    // A failed sign-in with an error text still says why (a lost connection shows its popup).
+    if (!IsLoggedIn() && result.error.empty()) {
         engine::Log::Info("Cancelled By User");
         ShowLoginButton(true);
         LoginFailed();
