@@ -81,7 +81,8 @@ engine::Routine AdNetworkServerAdapter::RequestAdConfig() {
     ApplyReply(request->text());
 }
 
-std::optional<AdNetworkServerAdapter::AdServerInfo> AdNetworkServerAdapter::ParseReply(std::string_view text) {
+std::optional<AdNetworkServerAdapter::AdServerInfo> AdNetworkServerAdapter::ParseReply(
+    std::string_view text) {
     if (text.empty()) {
         DT_LOG_WARNING("{}: empty reply, nothing changed", kWho);
         return std::nullopt;
@@ -128,9 +129,11 @@ std::optional<AdNetworkServerAdapter::ADNetworkList> AdNetworkServerAdapter::Cho
     for (const ScenetInfo& scene : reply.json.scenes)
         for (const AdObjectInfo& object : scene.objects)
             for (const AdProvideInfo& provider : object.adproviders) {
-                auto it = std::find_if(
-                    _ADNetworkListServerDataContainerList.begin(), _ADNetworkListServerDataContainerList.end(),
-                    [&](const ADNetworkListServerDataContainer& c) { return c._ServerValue == provider.adProviderId; });
+                auto it = std::find_if(_ADNetworkListServerDataContainerList.begin(),
+                                       _ADNetworkListServerDataContainerList.end(),
+                                       [&](const ADNetworkListServerDataContainer& c) {
+                                           return c._ServerValue == provider.adProviderId;
+                                       });
                 if (it == _ADNetworkListServerDataContainerList.end()) continue;
                 if (provider.flag == "on") chosen = it->_AdnetWorkType;
             }

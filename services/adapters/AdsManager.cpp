@@ -141,11 +141,12 @@ std::vector<int> AdsManager::GetOsValues() {
     return osValues;
 }
 
-bool AdsManager::CheckAdAllow(const std::vector<int>& actualValue, const std::vector<int>& DbValue, int index) {
+bool AdsManager::CheckAdAllow(const std::vector<int>& actualValue, const std::vector<int>& DbValue,
+                              int index) {
     bool allow = false;
     for (size_t i = static_cast<size_t>(std::max(index, 0));; ++i) {
-        if (i >= actualValue.size()) break;     // the device has no further component
-        if (i >= DbValue.size()) {              // the device goes on where the minimum ends
+        if (i >= actualValue.size()) break;  // the device has no further component
+        if (i >= DbValue.size()) {           // the device goes on where the minimum ends
             allow = true;
             break;
         }
@@ -214,7 +215,8 @@ void AdsManager::ToastNoAds() {
         engine::Log::Info(std::string("AdsManager: ") + kNoAds);
 }
 
-void AdsManager::ShowRewardedAds(AdCompletedCallback aAdCompletedCallback, const std::string& aPlacementName) {
+void AdsManager::ShowRewardedAds(AdCompletedCallback aAdCompletedCallback,
+                                 const std::string& aPlacementName) {
     std::vector<IAdNetworksBaseClass*> networks = NetworkList();
     if (networks.empty()) {
         isShowAdsCalled = false;

@@ -32,8 +32,8 @@ class AdsManager : public engine::Component, public AdapterSingleton<AdsManager,
     struct CAdData {
         int pMemorySize = 0;  // the device's memory in MB when the record was made
         AdsNetworkPriority mAdNetworkPriority = AdsNetworkPriority::NONE;
-        int mRam = 0;       // the row's minimum, MB
-        int mPriority = 0;  // lower first; -1 switches the network off
+        int mRam = 0;          // the row's minimum, MB
+        int mPriority = 0;     // lower first; -1 switches the network off
         std::vector<int> mOS;  // the row's minimum OS version
     };
 

@@ -76,8 +76,8 @@ void IntestitialAdsHandler::OnEnable() {
         mRetrySeconds = kFirstRetrySeconds;
     });
     sdk.onInterstitialAdLoadFailed.Add(this, [this](const engine::sdk::AdError&) { OnLoadFailed(); });
-    sdk.onInterstitialAdShowSucceeded.Add(this,
-                                          [] { engine::Log::Info("InterstitialAd: Delay InterstitialAdShownEvent: "); });
+    sdk.onInterstitialAdShowSucceeded.Add(
+        this, [] { engine::Log::Info("InterstitialAd: Delay InterstitialAdShownEvent: "); });
     sdk.onInterstitialAdShowFailed.Add(this, [this](const engine::sdk::AdError&) {
         RequestAd();
         engine::Log::Info("InterstitialAd: InterstitialAdShowFailedEvent: ");

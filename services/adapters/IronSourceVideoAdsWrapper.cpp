@@ -96,8 +96,8 @@ void IronSourceVideoAdsWrapper::OnEnable() {
     sdk.onRewardedVideoAdShowFailed.Add(this, [](const engine::sdk::AdError& e) {
         std::string code = std::to_string(e.code);
         Say("error  " + code + ", description : " + e.description);
-        engine::Log::Info("I got RewardedVideoAdShowFailedEvent, code :  " + code + ", description : " +
-                          e.description);
+        engine::Log::Info("I got RewardedVideoAdShowFailedEvent, code :  " + code +
+                          ", description : " + e.description);
         _RewardRecived = {};  // a failed show pays nothing, also on a stray later report
     });
 }

@@ -28,10 +28,14 @@ struct Reminder {
     LocalNotificationManager::NotificationType type;
 };
 constexpr Reminder kReminders[] = {
-    {1, 86400, "Crime is rising, we need you to stop it!", LocalNotificationManager::NotificationType::INACTIVE_1_DAY},
-    {2, 259200, "Come back to the action right now!", LocalNotificationManager::NotificationType::INACTIVE_3_DAY},
-    {3, 604800, "One week missing, what happened?", LocalNotificationManager::NotificationType::INACTIVE_7_DAY},
-    {4, 2592000, "Are you kidnapped? Why so silent?", LocalNotificationManager::NotificationType::INACTIVE_30_DAY},
+    {1, 86400, "Crime is rising, we need you to stop it!",
+     LocalNotificationManager::NotificationType::INACTIVE_1_DAY},
+    {2, 259200, "Come back to the action right now!",
+     LocalNotificationManager::NotificationType::INACTIVE_3_DAY},
+    {3, 604800, "One week missing, what happened?",
+     LocalNotificationManager::NotificationType::INACTIVE_7_DAY},
+    {4, 2592000, "Are you kidnapped? Why so silent?",
+     LocalNotificationManager::NotificationType::INACTIVE_30_DAY},
 };
 
 }  // namespace
@@ -45,7 +49,8 @@ std::optional<int32_t> LocalNotificationManager::UpgradeNotificationId(std::stri
     std::vector<int> parts;
     for (size_t from = 0;;) {
         size_t cut = timerId.find('_', from);
-        std::string_view part = timerId.substr(from, cut == std::string_view::npos ? timerId.npos : cut - from);
+        std::string_view part =
+            timerId.substr(from, cut == std::string_view::npos ? timerId.npos : cut - from);
         int value = 0;
         bool digits = !part.empty() && part.size() <= 2 &&
                       std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -63,8 +68,9 @@ bool LocalNotificationManager::NotificationData::Contains(int32_t id) const {
                        [id](const auto& e) { return e.first == id; });
 }
 
-void LocalNotificationManager::NotificationData::Schedule(int32_t id, int64_t delaySeconds, const std::string& title,
-                                                          const std::string& text, NotificationType type) {
+void LocalNotificationManager::NotificationData::Schedule(int32_t id, int64_t delaySeconds,
+                                                          const std::string& title, const std::string& text,
+                                                          NotificationType type) {
     Plugin().Send(id, delaySeconds, title, text, kColor, true, false, true, "",
                   engine::sdk::NotificationExecuteMode::Inexact);
     mDictonaryOfNotifications.entries.emplace_back(id, type);
@@ -83,7 +89,8 @@ void LocalNotificationManager::NotificationData::RegisterNotification() {
             if (!timer) continue;
             const std::string& objectName = timer->gameObject()->name;
             if (objectName.rfind(kTimerPrefix.data(), 0, kTimerPrefix.size()) != 0) continue;
-            std::optional<int32_t> id = UpgradeNotificationId(std::string_view(objectName).substr(kTimerPrefix.size()));
+            std::optional<int32_t> id =
+                UpgradeNotificationId(std::string_view(objectName).substr(kTimerPrefix.size()));
             if (!id) continue;  // the energy timer and other non-upgrade ids
             int remaining = timer->_Time1 - static_cast<int>(timer->_tempCounter);
             if (remaining > 0 && !Contains(*id) && timer->timerState == TimerObj::State::Start)
@@ -113,7 +120,8 @@ void LocalNotificationManager::Awake() {
 }
 
 void LocalNotificationManager::OnEnable() {
-    InterruptHandler::OnApplicationPauseEvent.Add(this, [this](bool paused) { cbOnApplicationInBackground(paused); });
+    InterruptHandler::OnApplicationPauseEvent.Add(
+        this, [this](bool paused) { cbOnApplicationInBackground(paused); });
 }
 
 void LocalNotificationManager::OnDisable() {
@@ -121,7 +129,8 @@ void LocalNotificationManager::OnDisable() {
 }
 
 void LocalNotificationManager::CancelStored() {
-    mNotificationData = SavedData::GetData<NotificationData>(SavedData::LOCAL_DISK_DATA::LOCAL_NOTIFICATION_LIST);
+    mNotificationData =
+        SavedData::GetData<NotificationData>(SavedData::LOCAL_DISK_DATA::LOCAL_NOTIFICATION_LIST);
     if (mNotificationData)
         mNotificationData->ClearAllNotification();
     else

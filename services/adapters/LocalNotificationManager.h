@@ -32,7 +32,9 @@ class LocalNotificationManager : public engine::Component {
         };
         engine::nrbf::Dictionary<int32_t, NotificationType> mDictonaryOfNotifications;
 
-        void Serialize(engine::nrbf::Archive& ar) { ar("mDictonaryOfNotifications", mDictonaryOfNotifications); }
+        void Serialize(engine::nrbf::Archive& ar) {
+            ar("mDictonaryOfNotifications", mDictonaryOfNotifications);
+        }
         bool operator==(const NotificationData&) const = default;
 
         bool Contains(int32_t id) const;
@@ -74,5 +76,6 @@ private:
 
 template <>
 struct engine::nrbf::EnumName<dt::LocalNotificationManager::NotificationType> {
-    static constexpr std::string_view kClassName = "LocalNotificationManager+NotificationData+NotificationType";
+    static constexpr std::string_view kClassName =
+        "LocalNotificationManager+NotificationData+NotificationType";
 };

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/lumaro/PopupManager.h"
-#include "data/CharDBManager.h"
 #include "data/ChapterDBManager.h"
+#include "data/CharDBManager.h"
 #include "data/CurrencyManager.h"
 #include "data/MissionDBManager.h"
 #include "data/XPManager.h"
@@ -30,7 +30,8 @@ const char* BoolText(bool b) {
 }
 
 void Analytics(const std::string& eventName, AnalyticParams params) {
-    if (CommonAnalyticAdapter* a = CommonAnalyticAdapter::Instance()) a->LogEventWithParams(eventName, params);
+    if (CommonAnalyticAdapter* a = CommonAnalyticAdapter::Instance())
+        a->LogEventWithParams(eventName, params);
 }
 
 bool IsNetworkError(const std::string& error) {

@@ -85,10 +85,12 @@ std::vector<AdsPriority> StaticGameData::ParseTable(std::string_view tableJson) 
     const AdsPriorityFillData& c = countries.front();
     for (size_t i = 0; i < c._NetworkName.size(); ++i) {
         if (i >= c._PriorityAndroid.size() || i >= c._AndroidRam.size() || i >= c._AndroidOS.size()) {
-            DT_LOG_ERROR("StaticGameData: ad-priority row {} ({}) lacks a column, skipped", i, c._NetworkName[i]);
+            DT_LOG_ERROR("StaticGameData: ad-priority row {} ({}) lacks a column, skipped", i,
+                         c._NetworkName[i]);
             continue;
         }
-        rows.push_back({c._PriorityAndroid[i], c._NetworkName[i], c._AndroidRam[i], ParseVersion(c._AndroidOS[i])});
+        rows.push_back(
+            {c._PriorityAndroid[i], c._NetworkName[i], c._AndroidRam[i], ParseVersion(c._AndroidOS[i])});
     }
     return rows;
 }

@@ -32,8 +32,8 @@ struct AdsPriorityFillData {
 struct AdsPriority {
     int _Priority = 0;
     std::string _NetworkName;
-    int _Ram = 0;           // MB
-    std::vector<int> _OS;   // the dotted version's numbers
+    int _Ram = 0;          // MB
+    std::vector<int> _OS;  // the dotted version's numbers
     bool operator==(const AdsPriority&) const = default;
 };
 

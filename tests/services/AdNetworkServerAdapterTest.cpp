@@ -54,9 +54,11 @@ TEST_F(AdNetworkServerAdapter_, TheLaterOnEntryWinsAndUnknownProvidersAreSkipped
     EXPECT_TRUE(a->ApplyReply(Reply(R"({"adProviderId":"g1","flag":"on"},{"adProviderId":"p1","flag":"off"},)"
                                     R"({"adProviderId":"zz","flag":"on"})")));
     EXPECT_EQ(Current(), "Greedy");
-    EXPECT_TRUE(a->ApplyReply(Reply(R"({"adProviderId":"g1","flag":"on"},{"adProviderId":"p1","flag":"on"})")));
+    EXPECT_TRUE(
+        a->ApplyReply(Reply(R"({"adProviderId":"g1","flag":"on"},{"adProviderId":"p1","flag":"on"})")));
     EXPECT_EQ(Current(), "Plakc");
-    EXPECT_FALSE(a->ApplyReply(Reply(R"({"adProviderId":"zz","flag":"on"},{"adProviderId":"g1","flag":"off"})")));
+    EXPECT_FALSE(
+        a->ApplyReply(Reply(R"({"adProviderId":"zz","flag":"on"},{"adProviderId":"g1","flag":"off"})")));
     EXPECT_EQ(Current(), "Plakc");
 }
 

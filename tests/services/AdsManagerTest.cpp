@@ -28,7 +28,7 @@ TEST(AdsManager, OsTextParse) {
         {"Android OS 9 / API-28 (PKQ1/V10)", {9}},
         {"Android OS 10", {10}},  // no build part: the last digit stays
         {"Android OS 8.1.0 / API-27 (OPM1.171019.011/V9)", {8, 1, 0}},
-        {"Android OS 7..1", {7, 0, 0}},  // an empty part ends the parse
+        {"Android OS 7..1", {7, 0, 0}},                  // an empty part ends the parse
         {"Android OS 99999999999 / API-30 (X/Y)", {0}},  // an overflowing run is not read
         {"Android OS 4.99999999999.2", {4, 0, 0}},
         {"", {0}},
@@ -69,9 +69,9 @@ TEST_F(AdsManager_, OsCompareTable) {
         std::vector<int> device, minimum;
         bool allowed;
     } cases[] = {
-        {{9, 1}, {9}, true},  {{9}, {9}, false},       {{9}, {9, 0}, false}, {{10}, {9, 5}, true},
-        {{8}, {9}, false},    {{9, 0, 1}, {9, 0}, true}, {{9, 2}, {9, 3}, false}, {{1}, {0, 0, 0}, true},
-        {{}, {0}, false},     {{3}, {}, true},
+        {{9, 1}, {9}, true}, {{9}, {9}, false},         {{9}, {9, 0}, false},    {{10}, {9, 5}, true},
+        {{8}, {9}, false},   {{9, 0, 1}, {9, 0}, true}, {{9, 2}, {9, 3}, false}, {{1}, {0, 0, 0}, true},
+        {{}, {0}, false},    {{3}, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.device) + " over " + testing::PrintToString(c.minimum));
@@ -105,7 +105,8 @@ TEST_F(AdsManager_, BuiltInTableIsOneSupersonicRow) {
 
 TEST_F(AdsManager_, CandidatesSortStablyAndSkipUnknownNetworks) {
     auto* m = engine::GameObject::Create("Ads")->AddComponent<AdsManager>();
-    m->BuildCandidates({{2, "ZEDO", 0, {0}}, {1, "NOPE", 0, {0}}, {1, "SUPERSONIC", 0, {0}}, {2, "ZAPR", 0, {0}}});
+    m->BuildCandidates(
+        {{2, "ZEDO", 0, {0}}, {1, "NOPE", 0, {0}}, {1, "SUPERSONIC", 0, {0}}, {2, "ZAPR", 0, {0}}});
     ASSERT_EQ(m->AdsData().size(), 3u);
     EXPECT_EQ(m->AdsData()[0].mAdNetworkPriority, AdsManager::AdsNetworkPriority::SUPERSONIC);
     EXPECT_EQ(m->AdsData()[1].mAdNetworkPriority, AdsManager::AdsNetworkPriority::ZEDO);
@@ -131,7 +132,8 @@ TEST_F(AdsManager_, StartUpInitialisesTheNetworkWithoutLoggingIdentifiersOrDebug
     AdsManager* m = StartUp();
     ASSERT_EQ(m->NetworkList().size(), 1u);
     EXPECT_TRUE(sdk.InitialisedWithKey("0000000a"));
-    EXPECT_TRUE(sdk.Calls().Has("SetAdaptersDebug", {dt::IronSourceVideoAdsWrapper::kAdaptersDebug ? "true" : "false"}));
+    EXPECT_TRUE(sdk.Calls().Has("SetAdaptersDebug",
+                                {dt::IronSourceVideoAdsWrapper::kAdaptersDebug ? "true" : "false"}));
 #ifdef NDEBUG
     EXPECT_FALSE(dt::IronSourceVideoAdsWrapper::kAdaptersDebug);
 #endif
@@ -148,7 +150,8 @@ TEST_F(AdsManager_, RewardPaysOnceAndNeverIntoADestroyedOwner) {
     AdsManager* m = StartUp();
     int paid = 0;
     auto* screen = engine::GameObject::Create("Screen");
-    m->ShowRewardedAds(dt::AdCompletedCallback(screen, [&](bool p) { paid += p; }), "MissionEnd_RewardDouble");
+    m->ShowRewardedAds(dt::AdCompletedCallback(screen, [&](bool p) { paid += p; }),
+                       "MissionEnd_RewardDouble");
     EXPECT_EQ(sdk.Calls().Count("ShowRewardedVideo"), 1);
     EXPECT_EQ(sdk.CurrentCard().placement, "MissionEnd_RewardDouble");
     sdk.CloseCard();  // closed early: no reward
@@ -187,8 +190,9 @@ TEST_F(AdsManager_, ADeviceBelowTheTableGetsNoNetwork) {
     EXPECT_TRUE(m->NetworkList().empty());
     EXPECT_FALSE(m->CanShowAds());
     EXPECT_EQ(sdk.Calls().Count("Init"), 0);
-    EXPECT_TRUE(logs().Contains(
-        "Get Ads Related Data :: network name :: supersonic :: does not Meet Config of RAM & OS and Priority"));
+    EXPECT_TRUE(
+        logs().Contains("Get Ads Related Data :: network name :: supersonic :: does not Meet Config of RAM & "
+                        "OS and Priority"));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(IntestitialAdsHandler_, FailedLoadsBackOffInsteadOfAskingAtOnce) {
     EXPECT_EQ(Loads(), 3);
     Frames(2);
     EXPECT_FLOAT_EQ(h->NextRetrySeconds(), 16.f);  // this wait is 8 s, the next one 16 s
-    Frames(250);  // the third retry loads
+    Frames(250);                                   // the third retry loads
     EXPECT_EQ(Loads(), 4);
     Frames(3);
     EXPECT_TRUE(h->_AdLoaded);

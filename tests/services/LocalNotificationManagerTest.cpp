@@ -25,7 +25,8 @@ TEST(LocalNotificationManager, EnergyDelays) {
         int energy;
         int64_t delay;
     } cases[] = {{4, 1796}, {9, 291}, {0, 3000}, {-3, 3000}};
-    for (const Case& c : cases) EXPECT_EQ(LocalNotificationManager::EnergyDelaySeconds(c.energy), c.delay) << c.energy;
+    for (const Case& c : cases)
+        EXPECT_EQ(LocalNotificationManager::EnergyDelaySeconds(c.energy), c.delay) << c.energy;
 }
 
 TEST(LocalNotificationManager, UpgradeIdsAreUniqueAndApartFromTheFixedIds) {
@@ -39,7 +40,8 @@ TEST(LocalNotificationManager, UpgradeIdsAreUniqueAndApartFromTheFixedIds) {
         for (int c = 0; c < 12; ++c)
             for (int u = 0; u < 6; ++u)
                 for (int l = 0; l < 15; ++l) {
-                    auto id = LocalNotificationManager::UpgradeNotificationId(dt::TimerManager::generateIdforTimer(r, c, u, l));
+                    auto id = LocalNotificationManager::UpgradeNotificationId(
+                        dt::TimerManager::generateIdforTimer(r, c, u, l));
                     ASSERT_TRUE(id);
                     EXPECT_GT(*id, 4);
                     ids.insert(*id);
@@ -81,9 +83,9 @@ protected:
 TEST_F(LocalNotificationManager_, PauseSchedulesEnergyUpgradesAndRemindersAndStoresTheIds) {
     Manager();
     Timer("0_1_2_3", dt::TimerObj::State::Start, 600);
-    Timer("0_1_2_4", dt::TimerObj::State::Stop, 600);    // not running
-    Timer("0_1_2_5", dt::TimerObj::State::Start, 0);     // no time left
-    Timer("E_TIMER", dt::TimerObj::State::Start, 300);   // not an upgrade
+    Timer("0_1_2_4", dt::TimerObj::State::Stop, 600);   // not running
+    Timer("0_1_2_5", dt::TimerObj::State::Start, 0);    // no time left
+    Timer("E_TIMER", dt::TimerObj::State::Start, 300);  // not an upgrade
     Pause(true);
     std::map<int, int64_t> delays;
     for (const auto& n : plugin.Scheduled()) delays[n.id] = n.delaySeconds;
@@ -101,7 +103,7 @@ TEST_F(LocalNotificationManager_, PauseSchedulesEnergyUpgradesAndRemindersAndSto
     plugin.Calls().Clear();
     Pause(false);
     energy->SetCurrentEnergy(4);  // the energy manager refills on its own resume
-    Pause(true);  // a new stay: everything again, after the resume cancelled it all
+    Pause(true);                  // a new stay: everything again, after the resume cancelled it all
     EXPECT_EQ(plugin.Calls().Count("Cancel"), 6);
     EXPECT_EQ(plugin.Calls().Count("Send"), 6);
 }

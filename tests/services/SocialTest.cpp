@@ -35,11 +35,12 @@ namespace {
 class RegistrationServer {
 public:
     RegistrationServer() {
-        mServer.Post("/index.php/apis/registration/RegisterUser", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mBodies.push_back(req.body);
-            res.set_content("{\"status\":1}", "application/json");
-        });
+        mServer.Post("/index.php/apis/registration/RegisterUser",
+                     [this](const httplib::Request& req, httplib::Response& res) {
+                         std::lock_guard<std::mutex> lock(mMutex);
+                         mBodies.push_back(req.body);
+                         res.set_content("{\"status\":1}", "application/json");
+                     });
         mServer.set_keep_alive_timeout(1);
         mPort = mServer.bind_to_any_port("127.0.0.1");
         mThread = std::thread([this] { mServer.listen_after_bind(); });
@@ -151,7 +152,8 @@ TEST_F(Social_, SignInLadderWithCancelErrorAndSuccess) {
     EXPECT_EQ(sdk.Calls().Count("LogInWithReadPermissions"), 4);
     EXPECT_TRUE(sdk.Calls().Has("LogInWithReadPermissions", {"public_profile", "email"}));
     EXPECT_EQ(sdk.Calls().Count("Api"), 7);  // the profile read after the successful sign-in
-    for (const auto& line : logs().Lines()) EXPECT_EQ(line.text.find("secret-token"), std::string::npos) << line.text;
+    for (const auto& line : logs().Lines())
+        EXPECT_EQ(line.text.find("secret-token"), std::string::npos) << line.text;
 }
 
 TEST_F(Social_, ShareAfterSignInPaysOnce) {
@@ -202,19 +204,22 @@ TEST_F(Social_, SevenProfileQueriesThenOneOrderedFormPost) {
     sdk.ScriptProfileField("last_name", "Ray");
     sdk.ScriptProfileField("age_range", R"({"min":21})");
     facebook->FBLogin();
-    ASSERT_TRUE(d.StepUntil([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return logs().Contains("Form upload complete!");
-    }, 2000));
+    ASSERT_TRUE(d.StepUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return logs().Contains("Form upload complete!");
+        },
+        2000));
     std::vector<std::string> queries;
     for (const auto& c : sdk.Calls().All())
         if (c.method == "Api") queries.push_back(c.args.at(0));
     EXPECT_EQ(queries, (std::vector<std::string>{"/me?fields=id", "/me?fields=gender", "/me?fields=email",
-                                                 "/me?fields=name", "/me?fields=first_name", "/me?fields=last_name",
-                                                 "/me?fields=age_range"}));
+                                                 "/me?fields=name", "/me?fields=first_name",
+                                                 "/me?fields=last_name", "/me?fields=age_range"}));
     ASSERT_EQ(server.Bodies().size(), 1u);
     EXPECT_EQ(server.Bodies()[0],
-              "FBID=local-player&EmailID=player%40example.org&Fullname=Player&Firstname=Ana&Lastname=Ray&Gender=male"
+              "FBID=local-player&EmailID=player%40example.org&Fullname=Player&Firstname=Ana&Lastname=Ray&"
+              "Gender=male"
               "&Age=21%2B&PhotoURL=https%3A%2F%2Fgraph.example%2Flocal-player%2Fpicture");
     EXPECT_TRUE(logs().Contains("LogUserGender event Male"));
     for (const auto& line : logs().Lines()) {
@@ -227,10 +232,14 @@ TEST_F(Social_, RegistrationGoesOnlyToHttpsOrThisMachine) {
     struct Case {
         const char* url;
         bool allowed;
-    } cases[] = {{"https://game.example/index.php", true}, {"HTTPS://game.example/x", true},
-                 {"http://game.example/index.php", false}, {"http://127.0.0.1:8080/x", true},
-                 {"http://localhost/x", true},            {"http://127.0.0.1.evil.example/x", false},
-                 {"ftp://game.example/x", false},          {"", false}};
+    } cases[] = {{"https://game.example/index.php", true},
+                 {"HTTPS://game.example/x", true},
+                 {"http://game.example/index.php", false},
+                 {"http://127.0.0.1:8080/x", true},
+                 {"http://localhost/x", true},
+                 {"http://127.0.0.1.evil.example/x", false},
+                 {"ftp://game.example/x", false},
+                 {"", false}};
     for (const Case& c : cases) EXPECT_EQ(MainMenu::IsRegistrationUrlAllowed(c.url), c.allowed) << c.url;
 
     engine::Settings::Set("web.game_host", "http://game.example");
@@ -243,8 +252,12 @@ TEST_F(Social_, AgeRangeIsReadAsAnObject) {
     struct Case {
         const char* answer;
         const char* text;
-    } cases[] = {{R"({"min":21})", "21+"}, {R"({"min":18,"max":20})", "18-20"}, {R"({"max":17})", "0-17"},
-                 {R"({})", ""},           {"21+", "21+"},                    {"{broken", "{broken"}};
+    } cases[] = {{R"({"min":21})", "21+"},
+                 {R"({"min":18,"max":20})", "18-20"},
+                 {R"({"max":17})", "0-17"},
+                 {R"({})", ""},
+                 {"21+", "21+"},
+                 {"{broken", "{broken"}};
     for (const Case& c : cases) EXPECT_EQ(MainMenu::AgeRangeText(c.answer), c.text) << c.answer;
 }
 
