@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/Files.h"
+#include "platform/engine/io/PlayerPrefs.h"
 
 namespace dt {
 namespace {

@@ -8,11 +8,11 @@
 #include "core/lumaro/StateController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/engine/audio/AudioService.h"
+#include "platform/engine/io/PlayerPrefs.h"
 
 namespace dt {
 namespace {
@@ -87,12 +87,6 @@ SoundManager::SoundManager()
 
 SoundManager::~SoundManager() = default;
 
-SoundManager* SoundManager::Instance() {
-    if (SoundManager* s = sInstance.Get()) return s;
-    sInstance = engine::FindObjectOfType<SoundManager>();
-    return sInstance.Get();
-}
-
 void SoundManager::OnEnable() {
     AnimationState::OnExitAnimationStart.Add(this, [this] { CbUiExitAnimatioStart(); });
 }
@@ -108,7 +102,7 @@ void SoundManager::Start() {
 }
 
 void SoundManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 // ---- pools ---------------------------------------------------------------------------------------

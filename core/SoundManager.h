@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "core/SoundNames.h"
-#include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneSingleton.h"
+#include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioMixerGroup.h"
 #include "platform/engine/audio/AudioSource.h"
 
@@ -47,7 +48,8 @@ struct SoundContainer {
     }
 };
 
-class SoundManager : public engine::Component {
+class SoundManager : public engine::Component,
+                     public engine::SceneSingleton<SoundManager, engine::singleton::kFind> {
     ENGINE_COMPONENT(SoundManager, engine::Component)
     static void Reflect(engine::TypeBuilder<SoundManager>& t);
 
@@ -61,9 +63,6 @@ class SoundManager : public engine::Component {
 
     SoundManager();
     ~SoundManager() override;
-
-    // sInstance, else the first one in the loaded scenes; never creates one.
-    static SoundManager* Instance();
 
     void PlaySFXSound(SFX soundName_, bool loop_, float volume_);
     // Null when nothing was played (no clip, no group, empty pool).
@@ -107,8 +106,6 @@ class SoundManager : public engine::Component {
     engine::Routine CheckForQueueStatus();
     // The voice-over cut: a screen started its exit animation (subscribed while enabled).
     void CbUiExitAnimatioStart();
-
-    static inline engine::Ref<SoundManager> sInstance;
 
     std::vector<SoundContainer<MUSIC>> _MusicSoundContainerList;
     std::vector<SoundContainer<SFX>> _SfxSoundContainerList;

@@ -1,8 +1,8 @@
 #include "core/SoundSample.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/input/Input.h"
 
 namespace dt {
 namespace {
@@ -22,11 +22,11 @@ void SoundSample::Reflect(engine::TypeBuilder<SoundSample>& t) {
 }
 
 void SoundSample::Awake() {
-    sInstance = this;
+    ClaimInstance();
 }
 
 void SoundSample::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void SoundSample::Update() {

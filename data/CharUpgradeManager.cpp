@@ -4,34 +4,27 @@
 #include <sstream>
 
 #include "data/CharDBManager.h"
-#include "data/Checked.h"
 #include "data/CurrencyManager.h"
 #include "data/GameHeroManager.h"
 #include "data/SaveDBManager.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 
 namespace dt {
+
+using engine::CheckedAt;
+using engine::CheckedParseInt;
 
 void CharAssetInfo::Reflect(engine::TypeBuilder<CharAssetInfo>& t) {
     t.Field("upgrades", &CharAssetInfo::upgrades);
 }
 
-CharUpgradeManager* CharUpgradeManager::Instance() {
-    if (!sInstance) sInstance = engine::FindObjectOfType<CharUpgradeManager>(true);
-    return sInstance.Get();
-}
-
 void CharUpgradeManager::Awake() {
-    if (!sInstance) sInstance = this;
-    SaveDBManager::sLinks.getItemUpgradeLevel = [](int r, int c, int u) {
-        return Instance() ? Instance()->getItemUpgradeLevel(r, c, u) : 0;
-    };
+    ClaimInstance();
 }
 
 void CharUpgradeManager::OnDestroy() {
-    if (sInstance.Get() != this) return;
-    sInstance = nullptr;
-    SaveDBManager::sLinks.getItemUpgradeLevel = nullptr;
+    ReleaseInstance();
 }
 
 CharAssetInfo* CharUpgradeManager::Asset() const {

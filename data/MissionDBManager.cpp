@@ -5,13 +5,15 @@
 #include "core/lumaro/BundleManager.h"
 #include "data/ChapterDBManager.h"
 #include "data/CharDBManager.h"
-#include "data/Checked.h"
 #include "data/MissionDBInfo.h"
 #include "data/SaveDBManager.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Templates.h"
 
 namespace dt {
+
+using engine::CheckedAt;
 
 namespace {
 constexpr int kBundlePriority = 2;
@@ -20,11 +22,6 @@ constexpr int kMaxChapters = 1000;  // a bound on downloaded data, far above the
 
 void MissionDBManager::Reflect(engine::TypeBuilder<MissionDBManager>& t) {
     t.Field("missionDBObjSingleChapter", &MissionDBManager::missionDBObjSingleChapter);
-}
-
-MissionDBManager* MissionDBManager::Instance() {
-    if (!sInstance) sInstance = engine::FindObjectOfType<MissionDBManager>(true);
-    return sInstance.Get();
 }
 
 const MissionDBInfo* MissionDBManager::Info() const {
@@ -53,7 +50,7 @@ engine::GameObject* MissionDBManager::getChapterDownloadBG(int chapterno) const 
 }
 
 void MissionDBManager::Awake() {
-    if (!sInstance) sInstance = this;
+    ClaimInstance();
     // A new start-up: the manifest of an earlier run (a restart in the same process) counts no more.
     isManifestLoaded = false;
     assetUrl = BundleManager::ContentBaseUrl();
@@ -74,7 +71,7 @@ void MissionDBManager::Awake() {
 }
 
 void MissionDBManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void MissionDBManager::startChapterDownloadFlow() {

@@ -2,7 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "platform/sdk/GameServices.h"
 #include "services/GPGSMediator.h"
 
@@ -33,28 +33,16 @@ void OnAuthenticated(bool success, bool methodCallback, bool methodCalled) {
 
 }  // namespace
 
-GPGSAdapter* GPGSAdapter::Instance() {
-    if (GPGSAdapter* a = sInstance.Get()) return a;
-    GPGSAdapter* found = engine::FindObjectOfType<GPGSAdapter>();
-    if (found) sInstance = found;
-    return found;
-}
-
 void GPGSAdapter::Awake() {
-    if (GPGSAdapter* first = sInstance.Get(); first && first != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    sInstance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    ClaimInstance();
 }
 
 void GPGSAdapter::Start() {
-    if (sInstance.Get() == this) Sdk().Activate();
+    if (IsInstance()) Sdk().Activate();
 }
 
 void GPGSAdapter::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 bool GPGSAdapter::Authenicated() const {

@@ -6,12 +6,12 @@
 #include "core/lumaro/SceneLoadProcess.h"
 #include "core/lumaro/StateInfo.h"
 #include "core/lumaro/UIScreen.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/ui/EventSystem.h"
 
 namespace dt {
@@ -36,21 +36,8 @@ std::shared_ptr<SceneLoadProcess> MakeSceneLoad(const SceneInfoItem& item, engin
 StateController::StateController() = default;
 StateController::~StateController() = default;
 
-StateController* StateController::Instance() {
-    if (StateController* stored = sInstance.Get()) return stored;
-    StateController* found = engine::FindObjectOfType<StateController>();
-    if (found) sInstance = found;
-    return found;
-}
-
 void StateController::Awake() {
-    StateController* stored = sInstance.Get();
-    if (!stored) {
-        sInstance = this;
-        engine::DontDestroyOnLoad(gameObject());
-    } else if (stored != this) {
-        engine::Destroy(gameObject());
-    }
+    ClaimInstance();
 }
 
 void StateController::Start() {

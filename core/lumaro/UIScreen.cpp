@@ -2,14 +2,15 @@
 
 #include "core/lumaro/AnimationState.h"
 #include "core/lumaro/GameHooks.h"
+#include "core/lumaro/PopupManager.h"
 #include "core/lumaro/StateController.h"
 #include "core/lumaro/StateInfo.h"
-#include "platform/engine/AnimatorController.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/engine/anim/AnimatorController.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/EventSystem.h"
 
@@ -19,11 +20,6 @@ namespace {
 struct PopupShownCount {
     int stacks = 0;
 };
-
-UIScreen::PopupHooks& Hooks() {
-    static UIScreen::PopupHooks hooks;
-    return hooks;
-}
 
 void SetEventSystemEnabled(bool enabled) {
     StateController* controller = StateController::Instance();
@@ -73,7 +69,8 @@ void UIScreen::OnEnable() {
     AnimationState::OnEnterAnimationEnd.Add(this, [this] { VorcbOnEnterAnimationEnded(); });
     AnimationState::OnExitAnimationStart.Add(this, [this] { VorcbOnExitAnimationStarted(); });
     AnimationState::OnExitAnimationEnd.Add(this, [this] { VorcbOnExitAnimationEnded(); });
-    if (Hooks().subscribe) Hooks().subscribe(this);
+    if (PopupManager* popups = PopupManager::Instance())
+        popups->PopupShowEvent().Add(this, [this](bool shown) { cbPopShowEvent(shown); });
 }
 
 void UIScreen::OnDisable() {
@@ -83,12 +80,15 @@ void UIScreen::OnDisable() {
     AnimationState::OnEnterAnimationEnd.Remove(this);
     AnimationState::OnExitAnimationStart.Remove(this);
     AnimationState::OnExitAnimationEnd.Remove(this);
-    if (Hooks().unsubscribe) Hooks().unsubscribe(this);
+    // Every manager: the one found at enable time may not be the one found now.
+    for (PopupManager* popups : engine::FindObjectsOfType<PopupManager>(true))
+        popups->PopupShowEvent().Remove(this);
 }
 
 void UIScreen::Update() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
-    bool popupTookIt = Hooks().handleBackButton && Hooks().handleBackButton();
+    PopupManager* popups = PopupManager::Instance();
+    bool popupTookIt = popups && popups->HandleBackButton();
     if (!popupTookIt && GetCanvasGroupInteractableStatus()) HandleBackButton();
 }
 
@@ -136,10 +136,6 @@ bool UIScreen::GetCanvasGroupInteractableStatus() const {
 
 engine::ui::CanvasGroup* UIScreen::CanvasGroup() const {
     return mCanvasGroup.Get();
-}
-
-void UIScreen::SetPopupHooks(PopupHooks hooks_) {
-    Hooks() = std::move(hooks_);
 }
 
 void UIScreen::SetPopupShown(bool shown_) {

@@ -2,13 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/io/Paths.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/GlRenderer.h"
@@ -325,8 +326,13 @@ bool RenderBackend::SaveScreenshot(const std::string& path) {
 void RenderBackend::Present() {
     Impl& d = *mImpl;
     if (!d.window) return;
-    double wait = d.pacer.WaitBefore(Clock::RealSeconds());
-    if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    // The wait is cut into short naps that keep pumping the window system, so a low target rate
+    // never leaves the window unanswered; the events stay queued for PumpEvents.
+    const double until = Clock::RealSeconds() + d.pacer.WaitBefore(Clock::RealSeconds());
+    for (double left = until - Clock::RealSeconds(); left > 0; left = until - Clock::RealSeconds()) {
+        SDL_PumpEvents();
+        SDL_Delay(static_cast<Uint32>(std::clamp(left * 1000.0, 1.0, 8.0)));
+    }
     SDL_GL_SwapWindow(d.window);
 }
 

@@ -9,13 +9,13 @@
 #include "core/SavedData.h"
 #include "core/StateContentManager.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/ServicePump.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/io/PlayerPrefs.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/support/Driver.h"
@@ -113,7 +113,7 @@ protected:
         engine::ServicePump::Unregister("input");
         engine::Input::Reset();
         engine::Screen::SetResolution(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-        DebugUtilityManager::mInstance = nullptr;
+        DebugUtilityManager::ForgetInstance();
     }
     GameObject* Console() {
         GameObject* go = engine::Instantiate(engine::TemplateRef{"DebugUtilityManager"});
@@ -180,9 +180,9 @@ TEST_F(DebugUtilityManager_, NewestConsoleWinsAndSurvivesSceneLoads) {
 TEST_F(DebugUtilityManager_, InstanceFindsAnUnregisteredConsole) {
     GameObject* go = Console();
     ASSERT_NE(go, nullptr);
-    DebugUtilityManager::mInstance = nullptr;
+    DebugUtilityManager::ForgetInstance();
     EXPECT_EQ(DebugUtilityManager::Instance(), go->GetComponent<DebugUtilityManager>());
-    EXPECT_EQ(DebugUtilityManager::mInstance.Get(), go->GetComponent<DebugUtilityManager>());
+    EXPECT_EQ(DebugUtilityManager::StoredInstance(), go->GetComponent<DebugUtilityManager>());
 }
 
 TEST_F(DebugUtilityManager_, DeletePreferencesClearsEveryKeyDurablyAndKeepsSaveFiles) {

@@ -19,15 +19,15 @@
 #include "core/lumaro/SceneTransitionState.h"
 #include "core/lumaro/StateController.h"
 #include "core/lumaro/UIState.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/app/Application.h"
+#include "platform/engine/io/PlayerPrefs.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
@@ -53,7 +53,7 @@ protected:
         engine::Time::timeScale = 1.f;
     }
     ~StartUpScreens() override {
-        UIStartUp::sIsAgentFirstFTUECompleted = nullptr;
+        UIStartUp::SetFirstMissionQuery(nullptr);
         engine::Application::ResetQuit();
         engine::sdk::StandIns::Uninstall();
         engine::sdk::StandIns::ResetAll();
@@ -240,10 +240,12 @@ class StartVideo : public StartUpScreens, public ::testing::WithParamInterface<C
 TEST_P(StartVideo, OnlyBeforeTheFirstAgentMission) {
     const Chapters chapters = GetParam();
     const bool video = chapters == Chapters::FirstMissionNotPlayed;
-    if (chapters != Chapters::None)
-        UIStartUp::sIsAgentFirstFTUECompleted = [chapters] {
-            return std::optional<bool>(chapters == Chapters::FirstMissionPlayed);
-        };
+    struct ChapterAnswer : dt::FirstMissionQuery {
+        bool played = false;
+        std::optional<bool> IsAgentFirstFTUECompleted() const override { return played; }
+    } answer;
+    answer.played = chapters == Chapters::FirstMissionPlayed;
+    if (chapters != Chapters::None) UIStartUp::SetFirstMissionQuery(&answer);
     engine::PlayerPrefs::SetInt("consent", 1);
     ASSERT_TRUE(driver.LoadScene("StartUp"));
     dt::StateController* controller = dt::StateController::Instance();

@@ -3,7 +3,7 @@
 // is enabled and emitting; the window backend draws points() with the widths and sorting order.
 #pragma once
 
-#include "platform/engine/Trail.h"
+#include "platform/engine/fx/Trail.h"
 #include "platform/engine/graphics/Renderer.h"
 
 namespace engine {
@@ -19,6 +19,8 @@ class TrailRenderer : public Renderer {
     float endWidth = 1.0f;
     float minVertexDistance = 0.1f;
     bool emitting = true;
+    Color startColor = Color::white();  // at the head
+    Color endColor = Color::white();    // at the tail
 
     void Clear() { mTrail.Clear(); }
     int positionCount() const { return mTrail.positionCount(); }
