@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/SavedData.h"
-#include "platform/engine/JsonMapper.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/Settings.h"
-#include "platform/engine/WebRequest.h"
+#include "platform/engine/io/JsonMapper.h"
+#include "platform/engine/io/PlayerPrefs.h"
+#include "platform/engine/io/Settings.h"
+#include "platform/engine/net/WebRequest.h"
 #include "platform/sdk/SdkSettings.h"
 
 namespace dt {
@@ -68,7 +68,7 @@ void AdNetworkServerAdapter::Awake() {
 
 engine::Routine AdNetworkServerAdapter::RequestAdConfig() {
     if (engine::Settings::GetString(engine::sdk::SdkSettings::kAdConfigHost).empty() || GetGameID().empty()) {
-        DT_LOG_WARNING("{}: no ad-configuration host or game id set; the request is not made", kWho);
+        DT_LOG_INFO("{}: no ad-configuration host or game id set; the request is not made", kWho);
         co_return;
     }
     std::shared_ptr<engine::WebRequest> request = engine::WebRequest::Get(GetURL());

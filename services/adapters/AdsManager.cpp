@@ -5,8 +5,8 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/NumberFormat.h"
 #include "platform/engine/app/SystemInfo.h"
+#include "platform/engine/io/NumberFormat.h"
 #include "services/adapters/IronSourceVideoAdsWrapper.h"
 #include "services/adapters/ShowToast.h"
 

@@ -10,8 +10,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneSingleton.h"
 #include "services/adapters/AdCompletedCallback.h"
-#include "services/adapters/AdapterSingleton.h"
 #include "services/adapters/IAdNetworksBaseClass.h"
 #include "services/adapters/StaticGameData.h"
 
@@ -19,7 +19,8 @@ namespace dt {
 
 class IronSourceVideoAdsWrapper;
 
-class AdsManager : public engine::Component, public AdapterSingleton<AdsManager, AdapterRule::FirstKept> {
+class AdsManager : public engine::Component,
+                   public engine::SceneSingleton<AdsManager, engine::singleton::kFirstKeptFound> {
     ENGINE_COMPONENT(AdsManager, engine::Component)
 
     enum class AdsNetworkPriority : int32_t { NONE, ZEDO, ZAPR, SUPERSONIC, FACEBOOK };
@@ -38,7 +39,7 @@ class AdsManager : public engine::Component, public AdapterSingleton<AdsManager,
     };
 
     // The registered copy, else the first in the loaded scenes (then kept); never creates one.
-    using AdapterSingleton::Instance;
+    using SceneSingleton::Instance;
 
     bool CanShowAds();
     void ShowRewardedAds(AdCompletedCallback aAdCompletedCallback, const std::string& aPlacementName);

@@ -3,15 +3,15 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "services/adapters/AdapterSingleton.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
 class FacebookAdapter : public engine::Component,
-                        public AdapterSingleton<FacebookAdapter, AdapterRule::FirstKept> {
+                        public engine::SceneSingleton<FacebookAdapter, engine::singleton::kFirstKeptFound> {
     ENGINE_COMPONENT(FacebookAdapter, engine::Component)
 
-    using AdapterSingleton::Instance;
+    using SceneSingleton::Instance;
 
     bool IsLoggedIn() const;
     void FBLogin();

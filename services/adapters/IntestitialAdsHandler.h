@@ -8,12 +8,13 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
-#include "services/adapters/AdapterSingleton.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class IntestitialAdsHandler : public engine::Component,
-                              public AdapterSingleton<IntestitialAdsHandler, AdapterRule::FirstKept> {
+class IntestitialAdsHandler
+    : public engine::Component,
+      public engine::SceneSingleton<IntestitialAdsHandler, engine::singleton::kFirstKeptFound> {
     ENGINE_COMPONENT(IntestitialAdsHandler, engine::Component)
 
     enum class PlacementNames : int32_t { None, Quit, OutOfMoves, Result };
@@ -21,7 +22,7 @@ class IntestitialAdsHandler : public engine::Component,
 
     // The registered handler (callers pass the empty placement).
     static IntestitialAdsHandler* instance() { return StoredInstance(); }
-    using AdapterSingleton::Instance;
+    using SceneSingleton::Instance;
 
     // Load-failure retry delays: kFirstRetrySeconds, doubled per failure up to kMaxRetrySeconds.
     static constexpr float kFirstRetrySeconds = 2.f;

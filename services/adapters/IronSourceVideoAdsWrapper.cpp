@@ -1,8 +1,8 @@
 #include "services/adapters/IronSourceVideoAdsWrapper.h"
 
 #include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/app/SystemInfo.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/sdk/SdkSettings.h"
@@ -51,8 +51,12 @@ void IronSourceVideoAdsWrapper::InitMethod() {
     engine::Log::Info("MyAppStart integration check");
     Sdk().ValidateIntegration();
     engine::Log::Info("MyAppStart SDK version " + Sdk().Version());
-    Sdk().Init(engine::Settings::GetString(engine::sdk::SdkSettings::kAdAppKey),
-               {engine::sdk::AdUnit::RewardedVideo, engine::sdk::AdUnit::Interstitial});
+    // The SDK initialises once per process; a new run of the scenes finds it ready.
+    if (Sdk().IsInitialised())
+        engine::Log::Info("MyAppStart SDK already initialised");
+    else
+        Sdk().Init(engine::Settings::GetString(engine::sdk::SdkSettings::kAdAppKey),
+                   {engine::sdk::AdUnit::RewardedVideo, engine::sdk::AdUnit::Interstitial});
     Say("initilaze call");
 }
 

@@ -7,15 +7,16 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneSingleton.h"
 #include "services/adapters/AdCompletedCallback.h"
-#include "services/adapters/AdapterSingleton.h"
 #include "services/adapters/IAdNetworksBaseClass.h"
 
 namespace dt {
 
-class IronSourceVideoAdsWrapper : public engine::Component,
-                                  public IAdNetworksBaseClass,
-                                  public AdapterSingleton<IronSourceVideoAdsWrapper, AdapterRule::FirstKept> {
+class IronSourceVideoAdsWrapper
+    : public engine::Component,
+      public IAdNetworksBaseClass,
+      public engine::SceneSingleton<IronSourceVideoAdsWrapper, engine::singleton::kFirstKeptFound> {
     ENGINE_COMPONENT(IronSourceVideoAdsWrapper, engine::Component)
 
     enum class AdPlacementNamesVideo : int32_t {
@@ -29,7 +30,7 @@ class IronSourceVideoAdsWrapper : public engine::Component,
                        "TargetPractice_Retry", "Free_Energy")
     static std::string PlacementName(AdPlacementNamesVideo placement);
 
-    using AdapterSingleton::Instance;
+    using SceneSingleton::Instance;
 
     // Whether the SDK's adapter debugging is switched on: in debug builds only.
 #ifdef NDEBUG

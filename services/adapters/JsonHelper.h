@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/JsonMapper.h"
+#include "platform/engine/io/JsonMapper.h"
 
 namespace dt {
 

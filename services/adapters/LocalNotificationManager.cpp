@@ -8,10 +8,10 @@
 #include "data/EnergyManager.h"
 #include "data/TimerManager.h"
 #include "data/TimerObj.h"
-#include "platform/engine/Files.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/NumberFormat.h"
+#include "platform/engine/io/Files.h"
+#include "platform/engine/io/NumberFormat.h"
 #include "platform/sdk/LocalNotifications.h"
 
 namespace dt {

@@ -16,8 +16,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneSingleton.h"
 #include "platform/sdk/SocialNetwork.h"
-#include "services/adapters/AdapterSingleton.h"
 
 namespace dt {
 
@@ -35,14 +35,15 @@ class MenuBase : public engine::Component {
     void ResultNoInternet(int _Options);
 };
 
-class MainMenu : public MenuBase, public AdapterSingleton<MainMenu, AdapterRule::FirstKept> {
+class MainMenu : public MenuBase,
+                 public engine::SceneSingleton<MainMenu, engine::singleton::kFirstKeptFound> {
     ENGINE_COMPONENT(MainMenu, MenuBase)
     static void Reflect(engine::TypeBuilder<MainMenu>& t);
 
     enum class UserGender : int32_t { None, Male, Female };
     ENGINE_NESTED_ENUM(UserGender, "None", "Male", "Female")
 
-    using AdapterSingleton::Instance;
+    using SceneSingleton::Instance;
 
     // The login button, shown while signed out.
     engine::Ref<engine::GameObject> _FBLoginBtn;

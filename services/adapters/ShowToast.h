@@ -9,7 +9,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Routine.h"
-#include "services/adapters/AdapterSingleton.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace engine::ui {
 class Text;
@@ -17,11 +17,12 @@ class Text;
 
 namespace dt {
 
-class ShowToast : public engine::Component, public AdapterSingleton<ShowToast, AdapterRule::Latest> {
+class ShowToast : public engine::Component,
+                  public engine::SceneSingleton<ShowToast, engine::singleton::kLatestLive> {
     ENGINE_COMPONENT(ShowToast, engine::Component)
     static void Reflect(engine::TypeBuilder<ShowToast>& t);
 
-    using AdapterSingleton::Instance;  // the most recently created copy; no search
+    using SceneSingleton::Instance;  // the most recently created copy; no search
 
     static constexpr float kToastSlotSeconds = 3.f;
 

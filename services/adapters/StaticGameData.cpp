@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/NumberFormat.h"
+#include "platform/engine/io/NumberFormat.h"
 #include "services/adapters/JsonHelper.h"
 
 namespace dt {

@@ -12,9 +12,9 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
-#include "platform/engine/JsonMapper.h"
 #include "platform/engine/Routine.h"
-#include "services/adapters/AdapterSingleton.h"
+#include "platform/engine/SceneSingleton.h"
+#include "platform/engine/io/JsonMapper.h"
 
 namespace dt {
 
@@ -38,7 +38,7 @@ struct AdsPriority {
 };
 
 class StaticGameData : public engine::Component,
-                       public AdapterSingleton<StaticGameData, AdapterRule::Latest> {
+                       public engine::SceneSingleton<StaticGameData, engine::singleton::kLatestLive> {
     ENGINE_COMPONENT(StaticGameData, engine::Component)
     static void Reflect(engine::TypeBuilder<StaticGameData>& t);
 
@@ -53,7 +53,7 @@ class StaticGameData : public engine::Component,
     };
 
     // The most recently created copy; no search. Null before any exists.
-    using AdapterSingleton::Instance;
+    using SceneSingleton::Instance;
 
     bool isInitialDataFetched = false;
     std::string _AdsPriorityDBURL = "AdsPriorityDB";  // the table's loading key, never an address

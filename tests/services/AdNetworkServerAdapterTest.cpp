@@ -4,8 +4,8 @@
 
 #include "core/SavedData.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/PlayerPrefs.h"
+#include "platform/engine/io/Settings.h"
 #include "tests/support/TestEnv.h"
 
 using dt::AdNetworkServerAdapter;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/app/SystemInfo.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/PhoneUi.h"
 #include "platform/sdk/StandIns.h"

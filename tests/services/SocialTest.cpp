@@ -12,7 +12,7 @@
 #include "data/XPManager.h"
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/sdk/EngineAnalytics.h"
 #include "platform/sdk/SocialNetwork.h"
 #include "platform/sdk/StandIns.h"
