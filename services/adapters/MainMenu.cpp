@@ -1,5 +1,7 @@
 #include "services/adapters/MainMenu.h"
 
+#include <cctype>
+
 #include <nlohmann/json.hpp>
 
 #include "core/lumaro/PopupManager.h"
@@ -39,13 +41,6 @@ bool IsNetworkError(const std::string& error) {
                                "net::ERR_INTERNET_DISCONNECTED"})
         if (error.find(marker) != std::string::npos) return true;
     return false;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
 }
 
 // The profile queries in order, with the log text of a value and of a failure.
@@ -93,11 +88,13 @@ std::string MainMenu::GameHost() {
 }
 
 bool MainMenu::IsRegistrationUrlAllowed(std::string_view url) {
-    if (StartsWithNoCase(url, "https://")) return url.size() > 8;
-    if (!StartsWithNoCase(url, "http://")) return false;
-    std::string_view rest = url.substr(7);
+    std::string lower(url);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.starts_with("https://")) return lower.size() > 8;
+    if (!lower.starts_with("http://")) return false;
+    std::string_view rest = std::string_view(lower).substr(7);
     for (std::string_view host : {"127.0.0.1", "localhost", "[::1]"}) {
-        if (!StartsWithNoCase(rest, host)) continue;
+        if (!rest.starts_with(host)) continue;
         std::string_view after = rest.substr(host.size());
         if (after.empty() || after.front() == ':' || after.front() == '/') return true;
     }
