@@ -15,13 +15,13 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/engine/app/Application.h"
 #include "platform/engine/audio/AudioService.h"
+#include "platform/engine/io/Paths.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/render/SceneExtractor.h"
 #include "platform/render/WindowRunner.h"
 #include "platform/sdk/StandIns.h"
@@ -42,13 +42,14 @@ void OnSignal(int) {
 
 constexpr const char* kUsage =
     "usage: dorvan [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--content-dir DIR] "
-    "[--help]\n"
+    "[--scene NAME] [--help]\n"
     "  --headless         run without a window, at a fixed step and no pacing\n"
     "  --frames N         run N frames, then exit (default: until interrupted or closed)\n"
     "  --screenshot FILE  write a PNG of the window after the last frame (one frame without --frames);\n"
     "                     frames are fixed steps of 1/35 s\n"
     "  --data-dir DIR     folder for preferences and save files\n"
-    "  --content-dir DIR  folder of scenes and templates (default: the source tree's content/)\n";
+    "  --content-dir DIR  folder of scenes and templates (default: the source tree's content/)\n"
+    "  --scene NAME       start from content/scenes/NAME.json instead of StartUp (demos)\n";
 
 bool ParseInt(const char* s, long& out) {
     char* end = nullptr;
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     long frames = -1;
     std::string screenshot;
+    std::string firstScene = "StartUp";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const char* opt) -> const char* {
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--screenshot") {
             screenshot = value("--screenshot");
+        } else if (a == "--scene") {
+            firstScene = value("--scene");
         } else if (a == "--data-dir") {
             engine::Paths::SetPersistentDataDir(value("--data-dir"));
         } else if (a == "--content-dir") {
@@ -128,11 +132,11 @@ int main(int argc, char** argv) {
     const bool fixedSteps = !headless && !screenshot.empty();
     if (fixedSteps) engine::Clock::SetRealSource([] { return double(gScreenshotFrames) * kScreenshotStep; });
     engine::World world;
-    if (!engine::SceneManager::LoadSceneNow("StartUp")) {
-        engine::Log::Error("dorvan: the StartUp scene could not be loaded");
+    if (!engine::SceneManager::LoadSceneNow(firstScene)) {
+        engine::Log::Error("dorvan: the " + firstScene + " scene could not be loaded");
         return 1;
     }
-    engine::Log::Info("dorvan: StartUp loaded");
+    engine::Log::Info("dorvan: " + firstScene + " loaded");
     dt::DebugUtilityManager::OpenWhenEnabled();  // a developer setting, off by default
 
     if (headless) {

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/io/Settings.h"
 
 namespace dt {
 

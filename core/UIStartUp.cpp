@@ -5,13 +5,14 @@
 #include "core/UIScreenState.h"
 #include "core/VideoAdapter.h"
 #include "core/lumaro/StateController.h"
-#include "platform/engine/Animator.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/app/Application.h"
+#include "platform/engine/io/PlayerPrefs.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
@@ -142,8 +143,8 @@ void UIStartUp::UpdateSprite() {
 }
 
 void UIStartUp::ShowLogo(size_t element, const StartUpContainer& logo) {
-    if (element >= mResourceList.size()) return;
-    engine::GameObject* holder = mResourceList[element].Get();
+    const auto* slot = engine::CheckedAt(mResourceList, int(element), "UIStartUp logo holder");
+    engine::GameObject* holder = slot ? slot->Get() : nullptr;
     auto* image = holder ? holder->GetComponent<engine::ui::Image>() : nullptr;
     if (image) image->sprite = logo.StartUpSprite();
 }

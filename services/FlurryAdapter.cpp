@@ -2,11 +2,11 @@
 
 #include <sys/utsname.h>
 
-#include "platform/engine/DateTime.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/app/SystemInfo.h"
+#include "platform/engine/io/DateTime.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "platform/sdk/GameServices.h"
 #include "platform/sdk/LoggingAnalytics.h"
 

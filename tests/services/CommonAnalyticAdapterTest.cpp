@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/Settings.h"
 #include "platform/engine/app/SystemInfo.h"
+#include "platform/engine/io/Settings.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/World.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "platform/sdk/EngineAnalytics.h"
 #include "platform/sdk/LoggingAnalytics.h"
 #include "platform/sdk/StandIns.h"
