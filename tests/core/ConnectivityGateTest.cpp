@@ -37,6 +37,14 @@ protected:
     }
     ~ConnectivityGate_() override { Reachability::Reset(); }
 
+    // A content server on the loopback, answering the reachability check.
+    tools::ContentServerOptions LocalServer() {
+        tools::ContentServerOptions options;
+        options.root = env.DataDir();
+        options.keepAliveSeconds = 0;
+        return options;
+    }
+
     dttest::Driver d{world};
     ConnectivityGate* gate = nullptr;
     PopupManager* popups = nullptr;
@@ -66,10 +74,7 @@ TEST_F(ConnectivityGate_, OfflineShowsTheNoInternetPopupWhichItsButtonAndOutside
 }
 
 TEST_F(ConnectivityGate_, TheFirstCheckPassesAgainstALiveServer) {
-    tools::ContentServerOptions options;
-    options.root = env.DataDir();
-    options.keepAliveSeconds = 0;
-    tools::ContentServer server(options);
+    tools::ContentServer server(LocalServer());
     ASSERT_TRUE(server.Start());
     engine::Settings::Set("content.server", server.BaseUrl());
     // A new run: no check has run when the gate comes up, and the gate starts one at once.
@@ -94,10 +99,7 @@ TEST_F(ConnectivityGate_, TheFirstCheckPassesAgainstALiveServer) {
 }
 
 TEST_F(ConnectivityGate_, AskedWhileTheCheckRunsThereIsNoConnectionYet) {
-    tools::ContentServerOptions options;
-    options.root = env.DataDir();
-    options.keepAliveSeconds = 0;
-    tools::ContentServer server(options);
+    tools::ContentServer server(LocalServer());
     ASSERT_TRUE(server.Start());
     engine::Settings::Set("content.server", server.BaseUrl());
     Reachability::Reset();
