@@ -54,8 +54,9 @@ protected:
         tools::ContentServerOptions o;
         o.root = served;
         o.prefix = BundleManager::kDefaultBundlePath;
-        // Not 0: the server would close a fresh connection whose request has not arrived yet.
-        o.keepAliveSeconds = 1;
+        // One request per connection: the server then waits 5 s for a fresh connection's request
+        // (a debug frame can take longer than a second) and keeps no idle connection to stop.
+        o.keepAliveSeconds = 0;
         server = std::make_unique<tools::ContentServer>(o);
         EXPECT_TRUE(server->Start());
         engine::Settings::Set("content.server", server->BaseUrl());
