@@ -54,8 +54,8 @@ protected:
         tools::ContentServerOptions o;
         o.root = served;
         o.prefix = BundleManager::kDefaultBundlePath;
-        // One request per connection: the server then waits 5 s for a fresh connection's request
-        // (a debug frame can take longer than a second) and keeps no idle connection to stop.
+        // One request per connection: the server then waits long for a fresh connection's request
+        // (a debug frame can take seconds) and keeps no idle connection to stop.
         o.keepAliveSeconds = 0;
         server = std::make_unique<tools::ContentServer>(o);
         EXPECT_TRUE(server->Start());

@@ -73,7 +73,7 @@ protected:
         tools::ContentServerOptions o;
         o.root = served;
         o.prefix = dt::BundleManager::kDefaultBundlePath;
-        o.keepAliveSeconds = 1;
+        o.keepAliveSeconds = 0;  // one request per connection; a slow frame never loses one
         server = std::make_unique<tools::ContentServer>(o);
         ASSERT_TRUE(server->Start());
         engine::Settings::Set("content.server", server->BaseUrl());
@@ -83,7 +83,8 @@ protected:
                                     bundle);
     }
 
-    // Frames until `done`; the short sleep only lets the loopback server answer.
+    // Frames until `done`; the short sleep only lets the loopback server answer. On a timeout the
+    // log says why.
     template <class F>
     bool Frames(F done) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -92,6 +93,7 @@ protected:
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        for (auto& line : logs().Lines()) ADD_FAILURE() << line.text;
         return false;
     }
     void SomeFrames(int n) {

@@ -49,12 +49,14 @@ bool ContentServer::Start() {
     mServer->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(&req, &res); });
     // The keep-alive timeout also bounds the wait for a connection's first request, so "no
     // keep-alive" is one request per connection, never a zero wait (which drops slow clients).
+    // A game polls its transfers once a frame, and a sanitizer build under load can spend seconds
+    // between the connect and the send: the first request gets a generous wait.
     if (mOptions.keepAliveSeconds > 0) {
         mServer->set_keep_alive_max_count(100);
         mServer->set_keep_alive_timeout(mOptions.keepAliveSeconds);
     } else {
         mServer->set_keep_alive_max_count(1);
-        mServer->set_keep_alive_timeout(5);
+        mServer->set_keep_alive_timeout(kFirstRequestSeconds);
     }
     // The library's default adds SO_REUSEPORT, which lets two servers share one port (tests run in
     // parallel processes); keep only SO_REUSEADDR so a port belongs to one server.

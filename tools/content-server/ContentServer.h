@@ -34,6 +34,9 @@ struct ContentServerOptions {
 
 class ContentServer {
 public:
+    // With keepAliveSeconds 0: how long a fresh connection may take to send its request.
+    static constexpr int kFirstRequestSeconds = 30;
+
     explicit ContentServer(ContentServerOptions options);
     ~ContentServer();
     ContentServer(const ContentServer&) = delete;
