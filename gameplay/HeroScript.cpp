@@ -334,7 +334,7 @@ void HeroScript::Shoot() {
     if (!shotThroughMarks) {
         engine::Camera* cam = CameraMain();
         engine::RaycastHit hit;
-        glm::vec3 centre(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f, 0);
+        glm::vec3 centre(float(engine::Screen::width()) * 0.5f, float(engine::Screen::height()) * 0.5f, 0);
         if (cam && engine::Physics::Raycast(cam->ScreenPointToRay(centre), hit, 1000.f)) {
             engine::Collider* collider = hit.collider.Get();
             auto* npc = collider->gameObject()->GetComponentInParent<MissionNpc>(true);
