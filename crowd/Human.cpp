@@ -10,6 +10,7 @@
 #include "gameplay/MissionSignals.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/nav/NavMeshAgent.h"
 
@@ -39,7 +40,11 @@ State* Human::FirstState() const {
 }
 
 HeroScript* Human::Hero() {
-    if (!mHero) mHero = HeroScript::Instance();
+    // A scene without a hero is searched again at most every 30 frames, not by every NPC each frame.
+    if (!mHero && (mHeroSearchFrame < 0 || engine::Time::frameCount - mHeroSearchFrame >= 30)) {
+        mHeroSearchFrame = engine::Time::frameCount;
+        mHero = HeroScript::Instance();
+    }
     return mHero.Get();
 }
 

@@ -118,6 +118,7 @@ class Human : public MissionNpc {
 protected:
     bool mShowMeleeIconFlag = false, mShowThrowableIconFlag = false;
     engine::Ref<HeroScript> mHero;
+    int64_t mHeroSearchFrame = -1;
     float mHealth = 0, mDamage = 0, mMeleePower = 0;
     NpcGender mGender = NpcGender::Male;
     engine::Ref<engine::Animator> mCrowdAnimator;
