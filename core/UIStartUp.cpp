@@ -159,7 +159,7 @@ engine::Routine UIStartUp::HandleAnimByClip() {
     if (static_cast<size_t>(mCounter) != count) {
         Animtype transition = _UseCommonValues ? _CommonAnimtype : logo.AnimType();
         if (engine::Animator* anim = mAnim.Get())
-            anim->SetTrigger(EngineEnumNames(transition)[int(transition)]);
+            anim->SetTrigger(engine::EnumName(transition));
     }
 }
 
