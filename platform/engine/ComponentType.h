@@ -102,8 +102,15 @@ struct IsRef<Ref<T>> : std::true_type {
     using Target = T;
 };
 template <class T>
-concept IsRecord = std::is_class_v<T> && (requires(RecordBuilder<T>& b) { T::Reflect(b); } ||
-                                          requires(RecordBuilder<T>& b) { T::Describe(b); });
+concept ReflectsRecord = requires(RecordBuilder<T>& b) {
+    T::Reflect(b);
+};
+template <class T>
+concept DescribesRecord = requires(RecordBuilder<T>& b) {
+    T::Describe(b);
+};
+template <class T>
+concept IsRecord = ReflectsRecord<T> || DescribesRecord<T>;
 }  // namespace detail
 
 // Scalar specialisations live in the source file.

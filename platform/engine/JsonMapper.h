@@ -38,8 +38,15 @@ template <class R>
 class JsonMembers;
 
 template <class T>
-concept JsonRecord = requires(T& t, JsonFields& f) { t.MapJson(f); } ||
-                     requires(JsonMembers<T>& v) { T::Describe(v); };
+concept MapsJson = requires(T& t, JsonFields& f) {
+    t.MapJson(f);
+};
+template <class T>
+concept DescribesJson = requires(JsonMembers<T>& v) {
+    T::Describe(v);
+};
+template <class T>
+concept JsonRecord = MapsJson<T> || DescribesJson<T>;
 
 class JsonFields {
 public:

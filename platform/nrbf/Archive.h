@@ -152,9 +152,21 @@ private:
 };
 
 template <class T>
-concept Record = requires {
+concept NamedClass = requires {
     { T::kClassName } -> std::convertible_to<std::string_view>;
-} && (requires(T& t, Archive& ar) { t.Serialize(ar); } || requires(MemberArchive<T>& v) { T::Describe(v); });
+};
+template <class T>
+concept Serializes = requires(T& t, Archive& ar) {
+    t.Serialize(ar);
+};
+template <class T>
+concept Describes = requires(MemberArchive<T>& v) {
+    T::Describe(v);
+};
+template <class T>
+concept MapsMembers = Serializes<T> || Describes<T>;
+template <class T>
+concept Record = NamedClass<T> && MapsMembers<T>;
 
 namespace detail {
 // One record through the archive, by its member list or its Serialize.
