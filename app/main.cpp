@@ -7,14 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/GameTypes.h"
+#include "app/setup/GameSetup.h"
 #include "core/UIScreenState.h"
 #include "core/UIStartUp.h"
 #include "core/lumaro/StateController.h"
-#include "data/DataComponents.h"
-#include "data/EconomyTypes.h"
 #include "platform/engine/Clock.h"
-#include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
@@ -27,7 +24,6 @@
 #include "platform/render/SceneExtractor.h"
 #include "platform/render/WindowRunner.h"
 #include "platform/sdk/StandIns.h"
-#include "platform/tween/DOTween.h"
 
 namespace {
 
@@ -64,8 +60,9 @@ void WatchMainHome(bool& seen) {
     }
 }
 
-// A headless run has no player to answer the first start's consent panel: it accepts it, as a
-// player's tap on the accept button would.
+// A developer aid, off unless the setting kDevAcceptConsent is true: a headless run has no player
+// to answer the first start's consent panel, so it accepts it as a tap on the accept button would.
+constexpr const char* kDevAcceptConsent = "dev.headless_accepts_consent";
 void AcceptConsentHeadless() {
     dt::UIStartUp* startUp = engine::FindObjectOfType<dt::UIStartUp>();
     engine::Transform* panel = startUp ? startUp->consentScreen.Get() : nullptr;
@@ -115,11 +112,7 @@ int main(int argc, char** argv) {
 
     engine::Settings::LoadFile(engine::Paths::ContentDir() + "/settings.json");
     engine::Settings::LoadFile(engine::Paths::PersistentDataDir() + "/settings.json");
-    engine::RegisterEngineComponents();
-    dt::RegisterGameTypes();
-    dt::RegisterEconomyTypes();
-    dt::RegisterDataComponents();
-    engine::tween::RegisterTweenUpdate();
+    dt::SetUpGame();
     engine::sdk::StandIns::Install();
 
     // Headless, real time is frames × step, so real-time waits (the start video) pass with the frames.
@@ -134,10 +127,11 @@ int main(int argc, char** argv) {
     if (headless) {
         if (!screenshot.empty()) engine::Log::Warning("dorvan: no screenshot without a window");
         bool mainHomeSeen = false;
+        const bool acceptConsent = engine::Settings::GetBool(kDevAcceptConsent);
         for (long n = 0; !gStop && !engine::Application::quitRequested() && (frames < 0 || n < frames); ++n) {
             world.Step(kHeadlessStep);
             ++gHeadlessFrames;
-            AcceptConsentHeadless();
+            if (acceptConsent) AcceptConsentHeadless();
             WatchMainHome(mainHomeSeen);
         }
         world.SendApplicationQuit();

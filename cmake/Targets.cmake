@@ -8,11 +8,48 @@ function(dt_sources out dir)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
-# dt_library(name folder DEPS ...): one static library of every source under folder.
+# The layer table: every library's folder and the libraries it may use, gathered from the
+# dt_library and dt_layer calls and written by dt_write_layer_table for the layer check.
+set_property(GLOBAL PROPERTY DT_LAYERS "")
+
+# dt_layer(name folder DEPS ...): one row of the layer table.
+function(dt_layer name dir)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  list(JOIN A_DEPS " " deps)
+  set_property(GLOBAL APPEND PROPERTY DT_LAYERS "${name} ${dir} ${deps}")
+  set_property(GLOBAL APPEND PROPERTY DT_LAYER_DIRS "${dir}")
+  set_property(GLOBAL PROPERTY DT_LAYER_TARGET_${dir} ${name})
+endfunction()
+
+# Writes the layer table: one line per library, "name folder deps...".
+function(dt_write_layer_table file)
+  get_property(rows GLOBAL PROPERTY DT_LAYERS)
+  list(JOIN rows "\n" text)
+  file(CONFIGURE OUTPUT ${file} CONTENT "# name folder deps (written by cmake/Targets.cmake)\n${text}\n")
+endfunction()
+
+# dt_library(name folder DEPS ...): one static library of every source under folder, less the
+# folders of other libraries inside it (core/lumaro is its own library within core).
 # Headers are included by path from the repository root ("platform/engine/GameObject.h").
 function(dt_library name dir)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   dt_sources(srcs ${dir})
+  get_property(dirs GLOBAL PROPERTY DT_LAYER_DIRS)
+  foreach(other ${dirs})
+    if(other MATCHES "^${dir}/")
+      list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${other}/")
+    elseif(dir MATCHES "^${other}/")
+      # A library inside an earlier one takes its sources from it.
+      get_property(outer GLOBAL PROPERTY DT_LAYER_TARGET_${other})
+      get_target_property(type ${outer} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        get_target_property(outer_srcs ${outer} SOURCES)
+        list(FILTER outer_srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/")
+        set_target_properties(${outer} PROPERTIES SOURCES "${outer_srcs}")
+      endif()
+    endif()
+  endforeach()
+  dt_layer(${name} ${dir} DEPS ${A_DEPS})
   if(NOT srcs)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})

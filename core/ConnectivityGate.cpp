@@ -7,27 +7,12 @@
 
 namespace dt {
 
-ConnectivityGate* ConnectivityGate::Instance() {
-    if (ConnectivityGate* g = sInstance.Get()) return g;
-    ConnectivityGate* found = engine::FindObjectOfType<ConnectivityGate>();
-    if (found) {
-        sInstance = found;
-        engine::DontDestroyOnLoad(found->gameObject());
-    }
-    return found;
-}
-
 void ConnectivityGate::Awake() {
-    if (ConnectivityGate* first = sInstance.Get(); first && first != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    sInstance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    ClaimInstance();
 }
 
 void ConnectivityGate::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 bool ConnectivityGate::CheckInternet() {

@@ -7,17 +7,15 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class ConnectivityGate : public engine::Component {
+class ConnectivityGate : public engine::Component,
+                         public engine::SceneSingleton<ConnectivityGate, engine::singleton::kFirstKeptFound> {
     ENGINE_COMPONENT(ConnectivityGate, engine::Component)
 
     static constexpr const char* kNoInternetPopup = "PfNointernet";
-
-    // The stored instance, else the first in the loaded scenes (then stored and kept across scene
-    // loads); never creates one.
-    static ConnectivityGate* Instance();
 
     // True when the connection is verified; otherwise shows the popup (dismissable) and is false.
     bool CheckInternet();
@@ -26,8 +24,6 @@ class ConnectivityGate : public engine::Component {
 
     void Awake() override;
     void OnDestroy() override;
-
-    static inline engine::Ref<ConnectivityGate> sInstance;
 };
 
 }  // namespace dt

@@ -17,22 +17,12 @@ void DebugUtilityManager::Reflect(engine::TypeBuilder<DebugUtilityManager>& t) {
     t.Message("cbChangeState", &DebugUtilityManager::cbChangeState);
 }
 
-DebugUtilityManager* DebugUtilityManager::Instance() {
-    if (DebugUtilityManager* m = mInstance.Get()) return m;
-    DebugUtilityManager* found = engine::FindObjectOfType<DebugUtilityManager>();
-    if (found) mInstance = found;
-    return found;
-}
-
 void DebugUtilityManager::Awake() {
-    if (DebugUtilityManager* older = mInstance.Get(); older && older != this)
-        engine::Destroy(older->gameObject());
-    mInstance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    ClaimInstance();
 }
 
 void DebugUtilityManager::OnDestroy() {
-    if (mInstance.Get() == this) mInstance = nullptr;
+    ReleaseInstance();
 }
 
 void DebugUtilityManager::cbChangeState(engine::GameObject* go) {

@@ -8,11 +8,16 @@
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 #include "platform/engine/ui/Button.h"
 
 namespace dt {
 
-class DebugUtilityManager : public engine::Component {
+class DebugUtilityManager
+    : public engine::Component,
+      public engine::SceneSingleton<DebugUtilityManager,
+                                    engine::SingletonPolicy{.claim = engine::SingletonClaim::LatestOnly,
+                                                            .keep = engine::SingletonKeep::Always}> {
     ENGINE_COMPONENT(DebugUtilityManager, engine::Component)
     static void Reflect(engine::TypeBuilder<DebugUtilityManager>& t);
 
@@ -32,10 +37,6 @@ class DebugUtilityManager : public engine::Component {
     engine::Ref<engine::GameObject> _GameDataContentGO;
     engine::Ref<engine::GameObject> mCurrSelectedContentGO;
     bool mShowDebugUitilityWindow = false;  // kept as data
-
-    static inline engine::Ref<DebugUtilityManager> mInstance;
-    // The registered console, else the first one in the loaded scenes (then registered); may be null.
-    static DebugUtilityManager* Instance();
 
     // Tab switch; `go` is the tab button's own object. An unknown name keeps the page shown.
     void cbChangeState(engine::GameObject* go);

@@ -12,16 +12,11 @@ void DontDestroyOnLoad::Reflect(engine::TypeBuilder<DontDestroyOnLoad>& t) {
 void DontDestroyOnLoad::Awake() {
     engine::Application::targetFrameRate = kTargetFrameRate;
     if (!_dontDestroyOnLoad) return;
-    if (DontDestroyOnLoad* first = sInstance.Get(); first && first != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    sInstance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    ClaimInstance();
 }
 
 void DontDestroyOnLoad::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 }  // namespace dt

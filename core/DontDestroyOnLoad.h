@@ -6,10 +6,16 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class DontDestroyOnLoad : public engine::Component {
+class DontDestroyOnLoad
+    : public engine::Component,
+      public engine::SceneSingleton<DontDestroyOnLoad,
+                                    engine::SingletonPolicy{.lookup = engine::SingletonLookup::Stored,
+                                                            .claim = engine::SingletonClaim::FirstOnly,
+                                                            .keep = engine::SingletonKeep::Always}> {
     ENGINE_COMPONENT(DontDestroyOnLoad, engine::Component)
 
     static void Reflect(engine::TypeBuilder<DontDestroyOnLoad>& t);
@@ -20,7 +26,6 @@ class DontDestroyOnLoad : public engine::Component {
     void OnDestroy() override;
 
     static constexpr int kTargetFrameRate = 35;
-    static inline engine::Ref<DontDestroyOnLoad> sInstance;
 };
 
 }  // namespace dt

@@ -3,7 +3,11 @@
 #include "core/AppServicesTypes.h"
 #include "core/DebugToolsTypes.h"
 #include "core/SoundComponents.h"
+#include "core/UIDemoHUD.h"
+#include "core/UIHUD.h"
 #include "core/UILoading.h"
+#include "core/UIMainMenu.h"
+#include "core/UISetting.h"
 #include "core/UISplashScreen.h"
 #include "core/UIStartUp.h"
 #include "core/lumaro/PopupComponents.h"
@@ -17,12 +21,20 @@ void RegisterGameTypes() {
     RegisterServicesTypes();
     RegisterAppServicesTypes();
     RegisterScreenComponents();
+    RegisterTemplateScreens();
     RegisterPopupComponents();
     RegisterSoundComponents();
     RegisterDebugToolsTypes();
     engine::ComponentRegistry::Register<UIStartUp>();
     engine::ComponentRegistry::Register<UISplashScreen>();
     engine::ComponentRegistry::Register<UILoading>();
+}
+
+void RegisterTemplateScreens() {
+    engine::ComponentRegistry::Register<UIMainMenu>();
+    engine::ComponentRegistry::Register<UIDemoHUD>();
+    engine::ComponentRegistry::Register<UIHUD>();
+    engine::ComponentRegistry::Register<UISetting>();
 }
 
 }  // namespace dt

@@ -7,5 +7,7 @@
 namespace dt {
 
 void RegisterGameTypes();
+// The template screens alone (UIMainMenu, UIDemoHUD, UIHUD, UISetting); part of RegisterGameTypes.
+void RegisterTemplateScreens();
 
 }  // namespace dt

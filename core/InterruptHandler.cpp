@@ -18,13 +18,6 @@ const char* BoolText(bool b) {
 
 }  // namespace
 
-InterruptHandler* InterruptHandler::Instance() {
-    if (InterruptHandler* h = sInstance.Get()) return h;
-    InterruptHandler* found = engine::FindObjectOfType<InterruptHandler>();
-    if (found) sInstance = found;
-    return found;
-}
-
 void InterruptHandler::SetIsPaused(bool value) {
     if (value == mIsPaused) return;
     mIsPaused = value;

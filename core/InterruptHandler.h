@@ -7,17 +7,16 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class InterruptHandler : public engine::Component {
+class InterruptHandler : public engine::Component,
+                         public engine::SceneSingleton<InterruptHandler, engine::singleton::kFind> {
     ENGINE_COMPONENT(InterruptHandler, engine::Component)
 
     using OnApplicationPauseDelegate = engine::Event<bool>;  // (bool pause_)
     static inline OnApplicationPauseDelegate OnApplicationPauseEvent;
-
-    // The stored instance, else the first in the loaded scenes (then stored); never creates one.
-    static InterruptHandler* Instance();
 
     bool IsPaused() const { return mIsPaused; }
     // Stores the value; a real change is announced to the listeners at once.
@@ -25,8 +24,6 @@ class InterruptHandler : public engine::Component {
 
     void OnApplicationPause(bool pause) override;
     void OnApplicationFocus(bool focus) override;
-
-    static inline engine::Ref<InterruptHandler> sInstance;
 
 private:
     bool mIsPaused = false;

@@ -80,12 +80,6 @@ SoundManager::SoundManager()
 
 SoundManager::~SoundManager() = default;
 
-SoundManager* SoundManager::Instance() {
-    if (SoundManager* s = sInstance.Get()) return s;
-    sInstance = engine::FindObjectOfType<SoundManager>();
-    return sInstance.Get();
-}
-
 void SoundManager::OnEnable() {
     AnimationState::OnExitAnimationStart.Add(this, [this] { CbUiExitAnimatioStart(); });
 }
@@ -101,7 +95,7 @@ void SoundManager::Start() {
 }
 
 void SoundManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 // ---- pools ---------------------------------------------------------------------------------------
@@ -320,19 +314,9 @@ engine::AudioMixerGroup SoundManager::GetAudiioMixerGroup(AudioMixerGroupType au
 
 // ---- records ------------------------------------------------------------------------------------
 
-#define DT_SOUND_CONTAINER(R)                                                           \
-    AudioClipPtr R::AudioClipSound() const {                                            \
-        return _Clip.empty() ? nullptr : engine::AudioService::Clips().Get(_Clip.name); \
-    }                                                                                   \
-    void R::Reflect(engine::RecordBuilder<R>& r) {                                      \
-        r.Field("_SoundName", &R::_SoundName).Field("_Clip", &R::_Clip);                \
-    }
-DT_SOUND_CONTAINER(SoundContainer_SFX)
-DT_SOUND_CONTAINER(SoundContainer_MUSIC)
-DT_SOUND_CONTAINER(SoundContainer_VOICEOVER)
-DT_SOUND_CONTAINER(SoundContainer_UISOUND)
-DT_SOUND_CONTAINER(SoundContainer_THREEDSOUND)
-#undef DT_SOUND_CONTAINER
+AudioClipPtr SoundClip(const engine::AssetRef& clip_) {
+    return clip_.empty() ? nullptr : engine::AudioService::Clips().Get(clip_.name);
+}
 
 void AudioMixerGroupContainer::Reflect(engine::RecordBuilder<AudioMixerGroupContainer>& r) {
     r.Field("mAudioMixerGroup", &AudioMixerGroupContainer::mAudioMixerGroup)

@@ -22,11 +22,11 @@ void SoundSample::Reflect(engine::TypeBuilder<SoundSample>& t) {
 }
 
 void SoundSample::Awake() {
-    sInstance = this;
+    ClaimInstance();
 }
 
 void SoundSample::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void SoundSample::Update() {

@@ -3,20 +3,24 @@
 #pragma once
 
 #include "core/SoundManager.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class SoundSample : public engine::Component {
+class SoundSample : public engine::Component,
+                    public engine::SceneSingleton<SoundSample, engine::SingletonPolicy{
+                                                                   .lookup = engine::SingletonLookup::Stored,
+                                                                   .claim = engine::SingletonClaim::Latest}> {
     ENGINE_COMPONENT(SoundSample, engine::Component)
     static void Reflect(engine::TypeBuilder<SoundSample>& t);
 
-    static SoundSample* SharedInstance() { return sInstance.Get(); }
+    // The newest sample; never searched for.
+    static SoundSample* SharedInstance() { return Instance(); }
 
     void PlayFireSound();
     // Adds another source with the gunshot clip, routed to gunshotGroup, and plays it.
     void PlayFireSoundWithAddComponenet();
 
-    static inline engine::Ref<SoundSample> sInstance;
     engine::Ref<engine::AudioSource> GuShotShotAudioSource;
     engine::AudioMixer masterMixer{"mixer"};
     engine::AudioMixerGroup gunshotGroup;

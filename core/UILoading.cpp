@@ -4,9 +4,7 @@
 
 #include "core/UIScreenState.h"
 #include "core/lumaro/StateController.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/ui/Text.h"
 
@@ -22,14 +20,8 @@ void UILoading::Reflect(engine::TypeBuilder<UILoading>& t) {
 }
 
 void UILoading::Start() {
-    mAnimator = GetComponent<engine::Animator>();
-    if (!mAnimator) DT_LOG_ERROR("UILoading '{}' has no Animator", name());
-    SetEnterAnimation();
+    AnimatedScreen::Start();
     StartLoading();
-}
-
-void UILoading::SetEnterAnimation() {
-    if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger(NameOf(initState));
 }
 
 void UILoading::StartLoading() {

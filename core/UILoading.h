@@ -7,21 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "core/lumaro/UIScreen.h"
+#include "core/lumaro/AnimatedScreen.h"
 #include "platform/engine/Ref.h"
 
 namespace engine {
-class Animator;
 class GameObject;
-}  // namespace engine
+}
 namespace engine::ui {
 class Text;
 }
 
 namespace dt {
 
-class UILoading : public UIScreen {
-    ENGINE_COMPONENT(UILoading, UIScreen)
+class UILoading : public AnimatedScreen {
+    ENGINE_COMPONENT(UILoading, AnimatedScreen)
     static void Reflect(engine::TypeBuilder<UILoading>& t);
 
     engine::Ref<engine::GameObject> _LoadingWithTargetTextObject;
@@ -31,20 +30,20 @@ class UILoading : public UIScreen {
     engine::Ref<engine::ui::Text> _LoadingWithoutTargetCounterText;
     std::vector<std::string> _TipsArray;
 
+    UILoading() : AnimatedScreen(AnimatorLookup::OwnObject) {}
+
     void Start() override;
     void Update() override;
 
     void StartLoading();
-    void SetEnterAnimation() override;
+    // The screen goes when the load ends, not by an exit of its own.
     void SetExitAnimation(const StateInfo*) override {}
-    const StateInfo* BackState() override { return nullptr; }
 
     bool IsInGameLoading() const { return mIsInGameLoading; }
     // The counter text for a progress (0..1, or -1 without a load) on either panel.
     static std::string CounterText(float progress, bool inGame);
 
 private:
-    engine::Ref<engine::Animator> mAnimator;
     bool mIsInGameLoading = false;
 };
 

@@ -1,27 +1,19 @@
 // UISplashScreen: a simple screen of the start-up group that leads to the main home screen when
-// its animation ends. Its animator (state-name triggers) plays the enter animation on "Enter" and
-// runs on into its exit animation; when that ends the controller enters the cached state, MainHome.
+// its animation ends. Its animator (state-name triggers, on the screen's own object) plays the
+// enter animation on "Enter" and runs on into its exit animation; when that ends the controller
+// enters the cached state, MainHome, which the enter sets.
 #pragma once
 
-#include "core/lumaro/UIScreen.h"
-#include "platform/engine/Ref.h"
-
-namespace engine {
-class Animator;
-}
+#include "core/lumaro/AnimatedScreen.h"
 
 namespace dt {
 
-class UISplashScreen : public UIScreen {
-    ENGINE_COMPONENT(UISplashScreen, UIScreen)
+class UISplashScreen : public AnimatedScreen {
+    ENGINE_COMPONENT(UISplashScreen, AnimatedScreen)
 
-    void Start() override;
+    UISplashScreen() : AnimatedScreen(AnimatorLookup::OwnObject) {}
+
     void SetEnterAnimation() override;
-    void SetExitAnimation(const StateInfo* state_) override;
-    const StateInfo* BackState() override { return nullptr; }
-
-private:
-    engine::Ref<engine::Animator> mAnimator;
 };
 
 }  // namespace dt

@@ -118,7 +118,7 @@ engine::Routine UIStartUp::GPGSLogin() {
 }
 
 engine::Routine UIStartUp::HandleSceneLoad() {
-    std::optional<bool> ftueDone = sIsAgentFirstFTUECompleted ? sIsAgentFirstFTUECompleted() : std::nullopt;
+    std::optional<bool> ftueDone = sFirstMission ? sFirstMission->IsAgentFirstFTUECompleted() : std::nullopt;
     if (ftueDone.has_value() && !*ftueDone) {
         if (VideoAdapter* video = VideoAdapter::Instance()) {
             video->PlayVideo(engine::sdk::VideoControlMode::Hidden, "");

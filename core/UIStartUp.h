@@ -10,7 +10,6 @@
 // PrivacyButtonClicked. The privacy page is the setting "privacy.policy_url".
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +25,13 @@ class Transform;
 }  // namespace engine
 
 namespace dt {
+
+// What the start-up screen asks the chapter data, a higher layer.
+struct FirstMissionQuery {
+    virtual ~FirstMissionQuery() = default;
+    // Whether the first agent mission has been played; nullopt when no chapter database exists.
+    virtual std::optional<bool> IsAgentFirstFTUECompleted() const = 0;
+};
 
 class UIStartUp : public UIScreen {
     ENGINE_COMPONENT(UIStartUp, UIScreen)
@@ -48,9 +54,9 @@ class UIStartUp : public UIScreen {
         void SetDisplayTime(float v) { _DisplayTime = v; }
     };
 
-    // The chapter database's answer to "has the first agent mission been played?"; nullopt when no
-    // chapter database exists. The chapter data (a later layer) installs it while it lives.
-    static inline std::function<std::optional<bool>()> sIsAgentFirstFTUECompleted;
+    // Installs the chapter data's answer to "has the first agent mission been played?" (not owned;
+    // null for none). The game's start-up wiring installs it; without one no start video plays.
+    static void SetFirstMissionQuery(const FirstMissionQuery* query) { sFirstMission = query; }
 
     static constexpr const char* kConsentKey = "consent";
     static constexpr const char* kPrivacyUrlSetting = "privacy.policy_url";
@@ -89,6 +95,7 @@ private:
     engine::Routine HandleAnimByClip();
     void ShowLogo(size_t element, const StartUpContainer& logo);
 
+    static inline const FirstMissionQuery* sFirstMission = nullptr;
     engine::Ref<engine::Animator> mAnim;
     std::vector<engine::Ref<engine::GameObject>> mResourceList;
     int mCounter = 0;

@@ -5,13 +5,6 @@
 
 namespace dt {
 
-VideoAdapter* VideoAdapter::Instance() {
-    if (VideoAdapter* v = sInstance.Get()) return v;
-    VideoAdapter* found = engine::FindObjectOfType<VideoAdapter>();
-    if (found) sInstance = found;
-    return found;
-}
-
 void VideoAdapter::PlayVideo(engine::sdk::VideoControlMode playMode, const std::string& VideoName) {
     std::string video = VideoName.empty() ? kDefaultVideo : VideoName;
     auto& player = engine::sdk::FullScreenVideo::Instance();
@@ -46,7 +39,7 @@ void VideoAdapter::OnDisable() {
 }
 
 void VideoAdapter::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 }  // namespace dt

@@ -10,15 +10,14 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 #include "platform/sdk/FullScreenVideo.h"
 
 namespace dt {
 
-class VideoAdapter : public engine::Component {
+class VideoAdapter : public engine::Component,
+                     public engine::SceneSingleton<VideoAdapter, engine::singleton::kFind> {
     ENGINE_COMPONENT(VideoAdapter, engine::Component)
-
-    // The stored instance, else the first in the loaded scenes (then stored); never creates one.
-    static VideoAdapter* Instance();
 
     static constexpr const char* kDefaultVideo = "DorvanTolvar.mp4";
 
@@ -30,8 +29,6 @@ class VideoAdapter : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-
-    static inline engine::Ref<VideoAdapter> sInstance;
 
 private:
     std::string mVideo;  // the video this adapter started, until its end is reported

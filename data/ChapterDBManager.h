@@ -1,7 +1,8 @@
 // ChapterDBManager: chapters, mission-type slots and missions with their texts, costs and rewards;
 // progress per chapter and slot (written through to the saved record); the mission chosen in the
-// menus; values the screens hand to one another for the run; the tutorial questions; the chapter
-// scene downloads of the content chain; and LoadGame, which fills the in-game scene group.
+// menus; values the screens hand to one another for the run (ChapterRunValues.h); the tutorial
+// questions; the chapter scene downloads of the content chain (ChapterDBDownloads.cpp); and
+// LoadGame, which fills the in-game scene group.
 // Missions are addressed by chapter, slot (missionIndex) and mission number (missionNo). Every
 // query checks its indexes: outside the data it logs and answers 0, false, an empty text or -1.
 #pragma once
@@ -11,11 +12,13 @@
 #include <vector>
 
 #include "data/ChapterDBInfo.h"
+#include "data/ChapterRunValues.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
@@ -37,7 +40,10 @@ struct InGameScene {
     bool operator==(const InGameScene&) const = default;
 };
 
-class ChapterDBManager : public engine::Component {
+class ChapterDBManager
+    : public engine::Component,
+      public ChapterRunValues,
+      public engine::SceneSingleton<ChapterDBManager, engine::singleton::kFirstFoundInactive> {
     ENGINE_COMPONENT(ChapterDBManager, engine::Component)
     static void Reflect(engine::TypeBuilder<ChapterDBManager>& t);
 
@@ -53,8 +59,6 @@ class ChapterDBManager : public engine::Component {
         std::map<int, std::map<T, int>> mMap;
     };
 
-    static ChapterDBManager* Instance();
-
     int currentChapter = 0;
     int currentMissionIndex = 0;
     int currentMission = 0;
@@ -62,7 +66,6 @@ class ChapterDBManager : public engine::Component {
     int lastPlayedChapter = 0;
     int langId = 0;
     std::vector<ChaptersUnlockedStructrue> chaptersPlayed;
-    static inline engine::Ref<ChapterDBManager> sInstance;
     engine::TemplateRef firstChapterDB, secondChapterDB;
     std::vector<engine::Ref<engine::GameObject>> allChaptersRef;
     std::vector<std::string> chapterAssetBundleName;
@@ -162,24 +165,6 @@ class ChapterDBManager : public engine::Component {
     // A download share (0..1) as a whole percentage, halves to even: 0.125 → 12, 0.135 → 14.
     static float ProgressPercent(float share);
 
-    // Run values, never saved.
-    bool IsFromMissionSelction() const { return mIsFromMissionSelction; }
-    void SetIsFromMissionSelction(bool v) { mIsFromMissionSelction = v; }
-    bool IsTargetPracticePlay() const { return mIsTargetPracticePlay; }
-    void SetIsTargetPracticePlay(bool v) { mIsTargetPracticePlay = v; }
-    int PreviousRole() const { return mPreviousRole; }
-    void SetPreviousRole(int v) { mPreviousRole = v; }
-    int PreviousSubRole() const { return mPreviousSubRole; }
-    void SetPreviousSubRole(int v) { mPreviousSubRole = v; }
-    int ChapterLoseCount() const { return mChapterLoseCount; }
-    void SetChapterLoseCount(int v) { mChapterLoseCount = v; }
-    int PreviousPlayedChapter() const { return mPreviousPlayedChapter; }
-    void SetPreviousPlayedChapter(int v) { mPreviousPlayedChapter = v; }
-    int PreviousPlayedMissionType() const { return mPreviousPlayedMissionType; }
-    void SetPreviousPlayedMissionType(int v) { mPreviousPlayedMissionType = v; }
-    int PreviousPlayedMissionNo() const { return mPreviousPlayedMissionNo; }
-    void SetPreviousPlayedMissionNo(int v) { mPreviousPlayedMissionNo = v; }
-
     // The chapter's database, null (logged) before it has arrived or outside the list.
     const ChapterDBInfo* Chapter(int chapterNo) const;
     const ChapterDBStructure::MissionStructure* Slot(int chapterNo, int missionIndex) const;
@@ -193,8 +178,6 @@ class ChapterDBManager : public engine::Component {
     engine::Routine checkMissionBundleDownloadParallel(int chapterNo, int missionIndex);
 
 private:
-    // The save manager's links and the start-up screen's question, filled while this database lives.
-    static void InstallLinks();
     int TutorialSlot() const;
     std::string EnvironmentIfKnown(int chapterNo) const;
     std::string Text(const std::vector<std::string>& list, const char* what) const;
@@ -202,11 +185,6 @@ private:
     const ChaptersUnlockedSubCategory* Progress(int chapter, int missionIndex, const char* what) const;
     void DrawDaily(int chapter);
 
-    bool mIsFromMissionSelction = false;
-    bool mIsTargetPracticePlay = false;
-    int mPreviousRole = 0, mPreviousSubRole = 0;
-    int mChapterLoseCount = 0;
-    int mPreviousPlayedChapter = -1, mPreviousPlayedMissionType = -1, mPreviousPlayedMissionNo = -1;
     int mChapterRoutinesStarted = 0;
 };
 

@@ -21,44 +21,13 @@ void CharDBManager::Reflect(engine::TypeBuilder<CharDBManager>& t) {
         .Field("maxCharDBWait", &CharDBManager::maxCharDBWait);
 }
 
-CharDBManager* CharDBManager::Instance() {
-    if (!sInstance) sInstance = engine::FindObjectOfType<CharDBManager>(true);
-    return sInstance.Get();
-}
-
 void CharDBManager::Awake() {
-    if (!sInstance) sInstance = this;
-    auto& links = SaveDBManager::sLinks;
-    links.getGunStat = [](int r, int c, CharDBStats s) {
-        return Instance() ? Instance()->GetStat(r, c, s) : 0.f;
-    };
-    links.getCharAvailabilityState = [](int r, int c) {
-        return Instance() ? Instance()->getCharAvailabilityState(r, c) : 0;
-    };
-    links.setCharAvailabilityState = [](int r, int c, int s) {
-        if (Instance()) Instance()->setCharAvailabilityState(r, c, s);
-    };
-    links.setCurrentCharacter = [](int r, int c) {
-        if (Instance()) {
-            Instance()->currentRole = r;
-            Instance()->currentSubRole = c;
-        }
-    };
-    links.getNoOfRoles = [] { return Instance() ? Instance()->getNoOfRoles() : 0; };
-    links.getNoOfSubRoles = [](int r) { return Instance() ? Instance()->getNoOfSubRoles(r) : 0; };
+    ClaimInstance();
     LoadSingleCharDB();
 }
 
 void CharDBManager::OnDestroy() {
-    if (sInstance.Get() != this) return;
-    sInstance = nullptr;
-    auto& links = SaveDBManager::sLinks;
-    links.getGunStat = nullptr;
-    links.getCharAvailabilityState = nullptr;
-    links.setCharAvailabilityState = nullptr;
-    links.setCurrentCharacter = nullptr;
-    links.getNoOfRoles = nullptr;
-    links.getNoOfSubRoles = nullptr;
+    ReleaseInstance();
 }
 
 void CharDBManager::LoadSingleCharDB() {

@@ -15,10 +15,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class CharDBManager : public engine::Component {
+class CharDBManager : public engine::Component,
+                      public engine::SceneSingleton<CharDBManager, engine::singleton::kFirstFoundInactive> {
     ENGINE_COMPONENT(CharDBManager, engine::Component)
     static void Reflect(engine::TypeBuilder<CharDBManager>& t);
 
@@ -28,9 +30,6 @@ class CharDBManager : public engine::Component {
     static constexpr int DOWNLOADING_STATE = 0, DOWNLOADED_STATE = 1, DOWNLOAD_COMPLETE_STATE = 2, NONE = 3,
                          RETRY_DOWNLOAD_STATE = 4;
 
-    static CharDBManager* Instance();
-
-    static inline engine::Ref<CharDBManager> sInstance;
     static inline const char* charInfoDbAssetBundleName = "charinfodb";
     int currentRole = 0, currentSubRole = 0;
     engine::TemplateRef singlecharDB;

@@ -16,22 +16,12 @@ void CharAssetInfo::Reflect(engine::TypeBuilder<CharAssetInfo>& t) {
     t.Field("upgrades", &CharAssetInfo::upgrades);
 }
 
-CharUpgradeManager* CharUpgradeManager::Instance() {
-    if (!sInstance) sInstance = engine::FindObjectOfType<CharUpgradeManager>(true);
-    return sInstance.Get();
-}
-
 void CharUpgradeManager::Awake() {
-    if (!sInstance) sInstance = this;
-    SaveDBManager::sLinks.getItemUpgradeLevel = [](int r, int c, int u) {
-        return Instance() ? Instance()->getItemUpgradeLevel(r, c, u) : 0;
-    };
+    ClaimInstance();
 }
 
 void CharUpgradeManager::OnDestroy() {
-    if (sInstance.Get() != this) return;
-    sInstance = nullptr;
-    SaveDBManager::sLinks.getItemUpgradeLevel = nullptr;
+    ReleaseInstance();
 }
 
 CharAssetInfo* CharUpgradeManager::Asset() const {

@@ -17,6 +17,7 @@
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
@@ -28,7 +29,9 @@ class CharAssetInfo : public engine::Component {
     std::vector<SubCharacterStructure::CharacterSubCategory> upgrades;
 };
 
-class CharUpgradeManager : public engine::Component {
+class CharUpgradeManager
+    : public engine::Component,
+      public engine::SceneSingleton<CharUpgradeManager, engine::singleton::kFirstFoundInactive> {
     ENGINE_COMPONENT(CharUpgradeManager, engine::Component)
 
     // Declared for the record; nothing fills or reads them.
@@ -40,9 +43,6 @@ class CharUpgradeManager : public engine::Component {
             std::vector<characterAssets> charAssetList;
         };
     };
-
-    static CharUpgradeManager* Instance();
-    static inline engine::Ref<CharUpgradeManager> sInstance;
 
     int getNoOfUpgrades(int Role, int chartype) const;
     std::string getUpgradeName(int Role, int chartype, int upgrade) const;

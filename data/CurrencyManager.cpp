@@ -15,20 +15,12 @@ SaveDBManager* Save(const char* op) {
 
 }  // namespace
 
-CurrencyManager* CurrencyManager::Instance() {
-    // A manager of a scene being unloaded is passed over for the live one.
-    if (CurrencyManager* m = sInstance.Get(); m && m->gameObject()->activeInHierarchy()) return m;
-    CurrencyManager* found = engine::FindObjectOfType<CurrencyManager>();
-    if (found) sInstance = found;
-    return found;
-}
-
 void CurrencyManager::Awake() {
-    sInstance = this;
+    ClaimInstance();
 }
 
 void CurrencyManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void CurrencyManager::SetCurrentIngameCurrency(int value) {

@@ -7,18 +7,18 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class CurrencyManager : public engine::Component {
+class CurrencyManager : public engine::Component,
+                        public engine::SceneSingleton<CurrencyManager, engine::singleton::kLatestLive> {
     ENGINE_COMPONENT(CurrencyManager, engine::Component)
 
     using CoinUpdateEventDelegate = engine::Event<int>;     // (int amount): the new total
     using PremiumUpdateEventDelegate = engine::Event<int>;  // (int amount): the new total
     static inline CoinUpdateEventDelegate CoinUpdateEventReceiver;
     static inline PremiumUpdateEventDelegate PremiumUpdateEventReceiver;
-
-    static CurrencyManager* Instance();
 
     int CurrentIngameCurrency() const { return mCurrentIngameCurrency; }
     void SetCurrentIngameCurrency(int value);
@@ -33,8 +33,6 @@ class CurrencyManager : public engine::Component {
 
     void Awake() override;
     void OnDestroy() override;
-
-    static inline engine::Ref<CurrencyManager> sInstance;
 
 private:
     int mCurrentIngameCurrency = 0;

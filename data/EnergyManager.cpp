@@ -33,20 +33,12 @@ void EnergyManager::Reflect(engine::TypeBuilder<EnergyManager>& t) {
         .Field("noOfEnergyDivision", &EnergyManager::noOfEnergyDivision);
 }
 
-EnergyManager* EnergyManager::Instance() {
-    // A manager of a scene being unloaded is passed over for the live one.
-    if (EnergyManager* m = sInstance.Get(); m && m->gameObject()->activeInHierarchy()) return m;
-    EnergyManager* found = engine::FindObjectOfType<EnergyManager>();
-    if (found) sInstance = found;
-    return found;
-}
-
 void EnergyManager::Awake() {
-    sInstance = this;
+    ClaimInstance();
 }
 
 void EnergyManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void EnergyManager::OnEnable() {

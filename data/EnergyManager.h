@@ -13,10 +13,12 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class EnergyManager : public engine::Component {
+class EnergyManager : public engine::Component,
+                      public engine::SceneSingleton<EnergyManager, engine::singleton::kLatestLive> {
     ENGINE_COMPONENT(EnergyManager, engine::Component)
 
     enum class EnergyTimerStates : int32_t { E_None, E_Start, E_Stop, E_Restart, E_StartTimer };
@@ -24,7 +26,6 @@ class EnergyManager : public engine::Component {
     using EneryUpdateEventDelegate = engine::Event<int>;  // (int amount): the new energy
     static inline EneryUpdateEventDelegate EneryUpdateEventReceiver;
 
-    static EnergyManager* Instance();
     static void Reflect(engine::TypeBuilder<EnergyManager>& t);
 
     int CurrentEnergy() const { return mCurrentEnergy; }
@@ -59,7 +60,6 @@ class EnergyManager : public engine::Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-    static inline engine::Ref<EnergyManager> sInstance;
     int maxEnergy = 10;
     int energyIncrementTimeInterval = 300;
     int energyIncrementFactor = 1;

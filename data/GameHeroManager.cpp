@@ -35,25 +35,15 @@ void GameHeroManager::Reflect(engine::TypeBuilder<GameHeroManager>& t) {
         .Field("_RoleAvatar", &GameHeroManager::_RoleAvatar);
 }
 
-GameHeroManager* GameHeroManager::Instance() {
-    if (!mInstance) mInstance = engine::FindObjectOfType<GameHeroManager>(true);
-    return mInstance.Get();
-}
-
 void GameHeroManager::Awake() {
-    if (GameHeroManager* first = mInstance.Get(); first && first != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    mInstance = this;
-    if (!gameObject()->transform()->parent()) engine::DontDestroyOnLoad(gameObject());
+    if (!ClaimInstance()) return;
     _HeroStatRef = GetComponent<HeroStats>();
     CharDBManager* db = CharDBManager::Instance();
     if (!db || db->isFirstChar()) initGameHeroManager(false);
 }
 
 void GameHeroManager::OnDestroy() {
-    if (mInstance.Get() == this) mInstance = nullptr;
+    ReleaseInstance();
 }
 
 engine::AssetRef GameHeroManager::GetAvatar(int avatarIndex_) const {

@@ -14,6 +14,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
@@ -41,11 +42,14 @@ private:
     float mPower = 0, mRange = 0, mZoom = 0, mStability = 0, mClipSize = 0, mMelee = 0;
 };
 
-class GameHeroManager : public engine::Component {
+class GameHeroManager
+    : public engine::Component,
+      public engine::SceneSingleton<GameHeroManager,
+                                    engine::SingletonPolicy{.findInactive = true,
+                                                            .claim = engine::SingletonClaim::FirstOnly,
+                                                            .keep = engine::SingletonKeep::WhenRoot}> {
     ENGINE_COMPONENT(GameHeroManager, engine::Component)
     static void Reflect(engine::TypeBuilder<GameHeroManager>& t);
-
-    static GameHeroManager* Instance();
 
     engine::TemplateRef firstChar, secondChar, thirdChar, fourthChar;
     std::vector<engine::AssetRef> _RoleAvatar;
@@ -80,7 +84,6 @@ class GameHeroManager : public engine::Component {
     void OnDestroy() override;
 
 private:
-    static inline engine::Ref<GameHeroManager> mInstance;
     engine::Ref<engine::GameObject> mCurrSelected;
     bool mIsSecondHomeVisited = false;
 };

@@ -22,11 +22,6 @@ void MissionDBManager::Reflect(engine::TypeBuilder<MissionDBManager>& t) {
     t.Field("missionDBObjSingleChapter", &MissionDBManager::missionDBObjSingleChapter);
 }
 
-MissionDBManager* MissionDBManager::Instance() {
-    if (!sInstance) sInstance = engine::FindObjectOfType<MissionDBManager>(true);
-    return sInstance.Get();
-}
-
 const MissionDBInfo* MissionDBManager::Info() const {
     engine::GameObject* go = missionDBRef.Get();
     return go ? go->GetComponent<MissionDBInfo>() : nullptr;
@@ -53,7 +48,7 @@ engine::GameObject* MissionDBManager::getChapterDownloadBG(int chapterno) const 
 }
 
 void MissionDBManager::Awake() {
-    if (!sInstance) sInstance = this;
+    ClaimInstance();
     // A new start-up: the manifest of an earlier run (a restart in the same process) counts no more.
     isManifestLoaded = false;
     assetUrl = BundleManager::ContentBaseUrl();
@@ -74,7 +69,7 @@ void MissionDBManager::Awake() {
 }
 
 void MissionDBManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void MissionDBManager::startChapterDownloadFlow() {

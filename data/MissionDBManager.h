@@ -10,18 +10,18 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
 class MissionDBInfo;
 
-class MissionDBManager : public engine::Component {
+class MissionDBManager
+    : public engine::Component,
+      public engine::SceneSingleton<MissionDBManager, engine::singleton::kFirstFoundInactive> {
     ENGINE_COMPONENT(MissionDBManager, engine::Component)
     static void Reflect(engine::TypeBuilder<MissionDBManager>& t);
 
-    static MissionDBManager* Instance();
-
-    static inline engine::Ref<MissionDBManager> sInstance;
     static inline const char* infoDbAssetBundleName = "infodb";
     // Setting "content.server" + "content.bundle_path", read at creation.
     std::string assetUrl;

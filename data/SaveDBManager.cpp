@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "core/SavedData.h"
+#include "data/ChapterDBManager.h"
+#include "data/CharDBManager.h"
+#include "data/CharUpgradeManager.h"
 #include "data/CurrencyManager.h"
 #include "data/XPManager.h"
 #include "platform/engine/GameObject.h"
@@ -40,20 +43,11 @@ int ChapterSlots(const std::optional<LastChapterPlayedStructure>& c) {
 
 void SaveDBManager::Reflect(engine::TypeBuilder<SaveDBManager>& t) {
     t.Field("_maxUpgrades", &SaveDBManager::_maxUpgrades)
-        .Field("_noOfMissionTypes", &SaveDBManager::_noOfMissionTypes)
-        .Order(-100);  // its creation hook loads the record before the databases reshape it
-}
-
-SaveDBManager* SaveDBManager::Instance() {
-    // A manager of a scene being unloaded is passed over for the live one.
-    if (SaveDBManager* m = sInstance.Get(); m && m->gameObject()->activeInHierarchy()) return m;
-    SaveDBManager* found = engine::FindObjectOfType<SaveDBManager>();
-    if (found) sInstance = found;
-    return found;
+        .Field("_noOfMissionTypes", &SaveDBManager::_noOfMissionTypes);
 }
 
 void SaveDBManager::Awake() {
-    sInstance = this;
+    ClaimInstance();
     loadSaveDB();
 }
 
@@ -65,7 +59,7 @@ void SaveDBManager::Start() {
 }
 
 void SaveDBManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 // ---- start-up and shape -------------------------------------------------------------------------
@@ -137,8 +131,9 @@ void SaveDBManager::initialiseData() {
         x->SetCurrentXP(saveDBRef.gameXP);
     else
         engine::Log::Error("SaveDBManager.initialiseData: no XPManager");
-    // The chapter database may be created after this one; it then reads getChapterUnlockedFromSaveDB.
-    if (sLinks.setChaptersUnlocked) sLinks.setChaptersUnlocked(saveDBRef.chaptersUnlocked);
+    // The chapter database may wake after this one; it then reads getChapterUnlockedFromSaveDB.
+    if (ChapterDBManager* chapters = ChapterDBManager::Instance())
+        chapters->chaptersUnlocked = saveDBRef.chaptersUnlocked;
     for (Pref p : {Pref::PREF_POWER_PRECISION, Pref::PREF_POWER_SLOWTIME, Pref::PREF_POWER_RELOAD,
                    Pref::PREF_POWER_TARGET})
         if (!engine::PlayerPrefs::HasKey(SavedData::Name(p))) SavedData::StoreData(p, 2);
@@ -173,9 +168,9 @@ void SaveDBManager::initChapterDataSaving(int noOfChapters, int noOfMissionTypes
         reshaped.emplace_back(std::move(chapter));
     }
     saveDBRef.lastChapterPlayed = std::move(reshaped);
-    if (sLinks.UnlockLevels) {
-        sLinks.UnlockLevels(0);
-        sLinks.UnlockLevels(1);
+    if (ChapterDBManager* chapters = ChapterDBManager::Instance()) {
+        chapters->UnlockLevels(0);
+        chapters->UnlockLevels(1);
     }
 }
 
@@ -203,28 +198,30 @@ void SaveDBManager::updateCharSaveDBFromExisting(
 }
 
 void SaveDBManager::updateCharDBFromSaveDB() {
-    if (sLinks.setCurrentCharacter)
-        sLinks.setCurrentCharacter(saveDBRef.currentRole, saveDBRef.subRole);
-    else
+    CharDBManager* chars = CharDBManager::Instance();
+    if (!chars) {
         engine::Log::Error("SaveDBManager.updateCharDBFromSaveDB: no character database");
-    if (!sLinks.getNoOfRoles || !sLinks.getNoOfSubRoles || !sLinks.setCharAvailabilityState ||
-        !saveDBRef.characterRoles)
         return;
-    const int roles = sLinks.getNoOfRoles();
+    }
+    chars->currentRole = saveDBRef.currentRole;
+    chars->currentSubRole = saveDBRef.subRole;
+    if (!saveDBRef.characterRoles) return;
+    const int roles = chars->getNoOfRoles();
     for (int r = 0; r < roles && r < int(saveDBRef.characterRoles->size()); ++r) {
-        const int subRoles = sLinks.getNoOfSubRoles(r);
+        const int subRoles = chars->getNoOfSubRoles(r);
         const auto& list = (*saveDBRef.characterRoles)[size_t(r)].characterList;
         for (int c = 0; c < subRoles && c < int(list.size()); ++c)
-            sLinks.setCharAvailabilityState(r, c, list[size_t(c)].availabilityState);
+            chars->setCharAvailabilityState(r, c, list[size_t(c)].availabilityState);
     }
 }
 
 void SaveDBManager::updateChapterDBFromSaveDB(int chapterNo) {
-    if (!sLinks.updateMaxMissionPlayed) {
+    ChapterDBManager* chapters = ChapterDBManager::Instance();
+    if (!chapters) {
         engine::Log::Error("SaveDBManager.updateChapterDBFromSaveDB: no chapter database");
         return;
     }
-    for (int t = 0; t < _noOfMissionTypes; ++t) sLinks.updateMaxMissionPlayed(chapterNo, t);
+    for (int t = 0; t < _noOfMissionTypes; ++t) chapters->updateMaxMissionPlayed(chapterNo, t);
 }
 
 void SaveDBManager::saveDBinSavedata() {
@@ -322,11 +319,12 @@ void SaveDBManager::UpdateStat(int role, int character, CharDBStats stat, float 
                                const char* op) {
     SaveCharStructure* c = Char(role, character, op);
     if (!c) return;
-    if (!sLinks.getGunStat) {
+    CharDBManager* chars = CharDBManager::Instance();
+    if (!chars) {
         DT_LOG_ERROR("SaveDBManager.{}: no character database", op);
         return;
     }
-    c->*field = sLinks.getGunStat(role, character, stat);
+    c->*field = chars->GetStat(role, character, stat);
     Store();
 }
 
@@ -362,12 +360,13 @@ void SaveDBManager::updateUpgradeLevelofItemInSaveDB(int role, int character, in
                      whichUpgrade, role, character);
         return;
     }
-    if (!sLinks.getItemUpgradeLevel) {
+    CharUpgradeManager* upgrades = CharUpgradeManager::Instance();
+    if (!upgrades) {
         engine::Log::Error("SaveDBManager.updateUpgradeLevelofItemInSaveDB: no upgrade manager");
         return;
     }
     c->upgrades[size_t(whichUpgrade)].upgradeLevel =
-        sLinks.getItemUpgradeLevel(role, character, whichUpgrade);
+        upgrades->getItemUpgradeLevel(role, character, whichUpgrade);
     Store();
 }
 
@@ -419,22 +418,24 @@ void SaveDBManager::updateCurrentSubRoleInSaveDB(int subRole) {
 }
 
 void SaveDBManager::updateChaptersUnlockedInSaveDB() {
-    if (!sLinks.getChaptersUnlocked) {
+    ChapterDBManager* chapters = ChapterDBManager::Instance();
+    if (!chapters) {
         engine::Log::Error("SaveDBManager.updateChaptersUnlockedInSaveDB: no chapter database");
         return;
     }
-    saveDBRef.chaptersUnlocked = sLinks.getChaptersUnlocked();
+    saveDBRef.chaptersUnlocked = chapters->chaptersUnlocked;
     Store();
 }
 
 void SaveDBManager::updateCharAvailabilityInSaveDB(int role, int character) {
     SaveCharStructure* c = Char(role, character, "updateCharAvailabilityInSaveDB");
     if (!c) return;
-    if (!sLinks.getCharAvailabilityState) {
+    CharDBManager* chars = CharDBManager::Instance();
+    if (!chars) {
         engine::Log::Error("SaveDBManager.updateCharAvailabilityInSaveDB: no character database");
         return;
     }
-    c->availabilityState = sLinks.getCharAvailabilityState(role, character);
+    c->availabilityState = chars->getCharAvailabilityState(role, character);
     Store();
 }
 

@@ -5,46 +5,26 @@
 // announce their sizes. A reshape never shrinks below the shape that was loaded, so progress in a
 // downloaded chapter survives the built-in reshape that runs before the download.
 //
-// It must be created before the databases (its execution order is earlier), since they reshape the
-// record in their own creation hooks. Indices outside the record's shape are logged and ignored
-// (readers give 0).
+// The databases reshape the record in their own creation hooks, so a scene lists it before them
+// (first on "GameDataManagers"): creation hooks run in the scene's order. Indices outside the record's shape
+// are logged and ignored (readers give 0). It reads and pushes values of the chapter, character and upgrade
+// databases by calling them; a database that does not exist is logged and skipped.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include "data/SaveDataInfo.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-// What the save manager reads from and pushes into the chapter, character and upgrade databases of
-// this layer. Each database fills in its entries when it is created and clears them when destroyed;
-// an empty entry is logged and skipped.
-struct SaveDBLinks {
-    // ChapterDBManager
-    std::function<int()> getChaptersUnlocked;
-    std::function<void(int value)> setChaptersUnlocked;
-    std::function<void(int chapterNo, int missionType)> updateMaxMissionPlayed;
-    std::function<void(int chapterNo)> UnlockLevels;
-    // CharDBManager
-    std::function<float(int role, int character, CharDBStats stat)> getGunStat;
-    std::function<int(int role, int character)> getCharAvailabilityState;
-    std::function<void(int role, int character, int state)> setCharAvailabilityState;
-    std::function<void(int role, int subRole)> setCurrentCharacter;  // currentRole, currentSubRole
-    std::function<int()> getNoOfRoles;
-    std::function<int(int role)> getNoOfSubRoles;
-    // CharUpgradeManager
-    std::function<int(int role, int character, int item)> getItemUpgradeLevel;
-};
-
-class SaveDBManager : public engine::Component {
+class SaveDBManager : public engine::Component,
+                      public engine::SceneSingleton<SaveDBManager, engine::singleton::kLatestLive> {
     ENGINE_COMPONENT(SaveDBManager, engine::Component)
 
-    static SaveDBManager* Instance();
     static void Reflect(engine::TypeBuilder<SaveDBManager>& t);
-    static inline SaveDBLinks sLinks;
 
     // Start-up and shape.
     void loadSaveDB();
@@ -115,7 +95,6 @@ class SaveDBManager : public engine::Component {
     void Start() override;
     void OnDestroy() override;
 
-    static inline engine::Ref<SaveDBManager> sInstance;
     bool isFirstTimeLaunch = false;
     SaveDataInfo saveDBRef;
     std::optional<SaveDataInfo> tempSaveDBRef;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/SavedData.h"
+#include "data/CharUpgradeManager.h"
 #include "data/EnergyManager.h"
 #include "data/TimeStampConverter.h"
 #include "platform/engine/GameObject.h"
@@ -15,20 +16,12 @@ void TimerManager::Reflect(engine::TypeBuilder<TimerManager>& t) {
     t.Field("timerPreFab", &TimerManager::timerPreFab);
 }
 
-TimerManager* TimerManager::Instance() {
-    // A manager of a scene being unloaded is passed over for the live one.
-    if (TimerManager* m = sInstance.Get(); m && m->gameObject()->activeInHierarchy()) return m;
-    TimerManager* found = engine::FindObjectOfType<TimerManager>();
-    if (found) sInstance = found;
-    return found;
-}
-
 void TimerManager::Awake() {
-    sInstance = this;
+    ClaimInstance();
 }
 
 void TimerManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 TimerObj* TimerManager::MakeTimerObject() {
@@ -92,11 +85,12 @@ void TimerManager::setTimerState(const std::string& objId, int state) {
 }
 
 int TimerManager::getInitialTimerValue(const std::string& id) const {
-    if (!sUpgradeArrivalTime) {
+    CharUpgradeManager* upgrades = CharUpgradeManager::Instance();
+    if (!upgrades) {
         engine::Log::Error("TimerManager.getInitialTimerValue: no upgrade manager");
         return 0;
     }
-    return sUpgradeArrivalTime(id);
+    return upgrades->getUpgradeArrivalTimerValue(id);
 }
 
 std::string TimerManager::generateIdforTimer(int Role, int chartype, int upgrade, int upgradeLevel) {

@@ -5,7 +5,6 @@
 // active scene; a destroyed one is made again, and resumed from its file, on its next registration.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -14,13 +13,14 @@
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/DateTime.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class TimerManager : public engine::Component {
+class TimerManager : public engine::Component,
+                     public engine::SceneSingleton<TimerManager, engine::singleton::kLatestLive> {
     ENGINE_COMPONENT(TimerManager, engine::Component)
 
-    static TimerManager* Instance();
     static void Reflect(engine::TypeBuilder<TimerManager>& t);
 
     // Creates or resumes countdown `id` of `time` seconds; with startTimerFlag 1 it also starts now.
@@ -29,7 +29,8 @@ class TimerManager : public engine::Component {
     std::string getPendingTime(const std::string& objId) const;
     int getCurrentTimerState(const std::string& objId) const;
     void setTimerState(const std::string& objId, int state);
-    // The delivery time of the upgrade level that the id names (from the upgrade manager's link).
+    // The delivery time of the upgrade level that the id names (CharUpgradeManager's arrivalTime);
+    // 0 (logged) without an upgrade manager.
     int getInitialTimerValue(const std::string& id) const;
     static std::string generateIdforTimer(int Role, int chartype, int upgrade, int upgradeLevel);
     void removeTimerObj(int) {}
@@ -47,10 +48,6 @@ class TimerManager : public engine::Component {
 
     void Awake() override;
     void OnDestroy() override;
-
-    static inline engine::Ref<TimerManager> sInstance;
-    // Set by the upgrade manager: the arrivalTime of the item and level an id names.
-    static inline std::function<int(const std::string& id)> sUpgradeArrivalTime;
 
     std::map<std::string, engine::Ref<TimerObj>> activeTimers;
     engine::TemplateRef timerPreFab;  // optional; a plain object is made without one

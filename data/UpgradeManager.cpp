@@ -34,21 +34,12 @@ void UpgradeManager::Reflect(engine::TypeBuilder<UpgradeManager>& t) {
     t.Field("_Upgrades", &UpgradeManager::_Upgrades);
 }
 
-UpgradeManager* UpgradeManager::Instance() {
-    if (!sInstance) sInstance = engine::FindObjectOfType<UpgradeManager>(true);
-    return sInstance.Get();
-}
-
 void UpgradeManager::Awake() {
-    if (UpgradeManager* first = sInstance.Get(); first && first != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    sInstance = this;
+    if (!ClaimInstance()) return;
 }
 
 void UpgradeManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void UpgradeManager::EnableUpgrade(int upgradeIndex, int upgradeLevel) {

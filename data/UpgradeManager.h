@@ -11,6 +11,7 @@
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
@@ -49,12 +50,13 @@ class ZoomUpgrade : public UpgradeItemPart {
     ENGINE_COMPONENT(ZoomUpgrade, UpgradeItemPart)
 };
 
-class UpgradeManager : public engine::Component {
+class UpgradeManager
+    : public engine::Component,
+      public engine::SceneSingleton<UpgradeManager,
+                                    engine::SingletonPolicy{.findInactive = true,
+                                                            .claim = engine::SingletonClaim::FirstOnly}> {
     ENGINE_COMPONENT(UpgradeManager, engine::Component)
     static void Reflect(engine::TypeBuilder<UpgradeManager>& t);
-
-    static UpgradeManager* Instance();
-    static inline engine::Ref<UpgradeManager> sInstance;
 
     std::vector<engine::Ref<engine::GameObject>> _Upgrades;
     const std::vector<engine::Ref<engine::GameObject>>& Upgrades() const { return _Upgrades; }

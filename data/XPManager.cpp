@@ -17,20 +17,12 @@ void XPManager::Reflect(engine::TypeBuilder<XPManager>& t) {
     t.Field("_XPDataContainerList", &XPManager::_XPDataContainerList);
 }
 
-XPManager* XPManager::Instance() {
-    // A manager of a scene being unloaded is passed over for the live one.
-    if (XPManager* m = sInstance.Get(); m && m->gameObject()->activeInHierarchy()) return m;
-    XPManager* found = engine::FindObjectOfType<XPManager>();
-    if (found) sInstance = found;
-    return found;
-}
-
 void XPManager::Awake() {
-    sInstance = this;
+    ClaimInstance();
 }
 
 void XPManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void XPManager::SetCurrentXP(int value) {

@@ -13,10 +13,12 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class XPManager : public engine::Component {
+class XPManager : public engine::Component,
+                  public engine::SceneSingleton<XPManager, engine::singleton::kLatestLive> {
     ENGINE_COMPONENT(XPManager, engine::Component)
 
     struct XPDataContainer {
@@ -30,7 +32,6 @@ class XPManager : public engine::Component {
     using XPUpdateEventDelegate = engine::Event<int>;  // (int amount): the new total
     static inline XPUpdateEventDelegate XPUpdateEventReceiver;
 
-    static XPManager* Instance();
     static void Reflect(engine::TypeBuilder<XPManager>& t);
 
     int CurrentXP() const { return mCurrentXP; }
@@ -48,7 +49,6 @@ class XPManager : public engine::Component {
     void Awake() override;
     void OnDestroy() override;
 
-    static inline engine::Ref<XPManager> sInstance;
     std::vector<XPDataContainer> _XPDataContainerList;
 
 private:

@@ -11,16 +11,6 @@ namespace dt {
 
 using engine::sdk::EngineAnalytics;
 
-CommonAnalyticAdapter* CommonAnalyticAdapter::Instance() {
-    if (CommonAnalyticAdapter* a = sInstance.Get()) return a;
-    CommonAnalyticAdapter* found = engine::FindObjectOfType<CommonAnalyticAdapter>();
-    if (found) {
-        sInstance = found;
-        engine::DontDestroyOnLoad(found->gameObject());
-    }
-    return found;
-}
-
 std::string CommonAnalyticAdapter::ParamsText(const AnalyticParams& parameters) {
     std::string text = "{";
     for (size_t i = 0; i < parameters.size(); ++i) {

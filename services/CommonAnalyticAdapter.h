@@ -9,6 +9,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 #include "platform/sdk/EngineAnalytics.h"
 
 namespace dt {
@@ -16,12 +17,10 @@ namespace dt {
 // An event's parameters: text keys to plain values in the caller's order; std::monostate is null.
 using AnalyticParams = engine::sdk::AnalyticsParams;
 
-class CommonAnalyticAdapter : public engine::Component {
+class CommonAnalyticAdapter
+    : public engine::Component,
+      public engine::SceneSingleton<CommonAnalyticAdapter, engine::singleton::kFindKept> {
     ENGINE_COMPONENT(CommonAnalyticAdapter, engine::Component)
-
-    // The registered instance, else the first in the loaded scenes (then kept across scene loads);
-    // never creates one, so null when the scenes hold none.
-    static CommonAnalyticAdapter* Instance();
 
     // Debug line "Common LogEventWithParams <name>" (plus " {key: value, ...}" with parameters),
     // then the engine back end with the map unchanged, then the logging back end with every value
@@ -34,8 +33,6 @@ class CommonAnalyticAdapter : public engine::Component {
 
     // The text form of a parameter map in the debug line.
     static std::string ParamsText(const AnalyticParams& parameters);
-
-    static inline engine::Ref<CommonAnalyticAdapter> sInstance;
 
 private:
     int mInGameRetryCount = 0;

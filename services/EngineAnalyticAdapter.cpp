@@ -5,16 +5,6 @@
 
 namespace dt {
 
-EngineAnalyticAdapter* EngineAnalyticAdapter::Instance() {
-    if (EngineAnalyticAdapter* a = sInstance.Get()) return a;
-    EngineAnalyticAdapter* found = engine::FindObjectOfType<EngineAnalyticAdapter>();
-    if (found) {
-        sInstance = found;
-        engine::DontDestroyOnLoad(found->gameObject());
-    }
-    return found;
-}
-
 void EngineAnalyticAdapter::LogEventWithParams(
     const std::string& eventName, const std::optional<engine::sdk::AnalyticsParams>& parameters) {
     engine::Log::Info(eventName);

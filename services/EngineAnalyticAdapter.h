@@ -7,21 +7,19 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 #include "platform/sdk/EngineAnalytics.h"
 
 namespace dt {
 
-class EngineAnalyticAdapter : public engine::Component {
+class EngineAnalyticAdapter
+    : public engine::Component,
+      public engine::SceneSingleton<EngineAnalyticAdapter, engine::singleton::kFindKept> {
     ENGINE_COMPONENT(EngineAnalyticAdapter, engine::Component)
-
-    // Registered instance or a scene search (the found one survives scene loads); never creates.
-    static EngineAnalyticAdapter* Instance();
 
     // Logs the event name, then sends the event (with the map, or without any) to the service.
     void LogEventWithParams(const std::string& eventName,
                             const std::optional<engine::sdk::AnalyticsParams>& parameters);
-
-    static inline engine::Ref<EngineAnalyticAdapter> sInstance;
 };
 
 }  // namespace dt

@@ -33,27 +33,12 @@ const char* GenderName(UserGender g) {
 
 }  // namespace
 
-FlurryAdapter* FlurryAdapter::Instance() {
-    if (FlurryAdapter* a = sInstance.Get()) return a;
-    FlurryAdapter* found = engine::FindObjectOfType<FlurryAdapter>();
-    if (found) {
-        sInstance = found;
-        engine::DontDestroyOnLoad(found->gameObject());
-    }
-    return found;
-}
-
 void FlurryAdapter::Awake() {
-    if (FlurryAdapter* first = sInstance.Get(); first && first != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    sInstance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    ClaimInstance();
 }
 
 void FlurryAdapter::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void FlurryAdapter::LogEvent(const std::string& eventName) {

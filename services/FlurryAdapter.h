@@ -11,18 +11,18 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
 // The player's gender as the social profile reader reports it.
 enum class UserGender : int32_t { None, Male, Female };
 
-class FlurryAdapter : public engine::Component {
+class FlurryAdapter : public engine::Component,
+                      public engine::SceneSingleton<FlurryAdapter, engine::singleton::kFirstKeptFound> {
     ENGINE_COMPONENT(FlurryAdapter, engine::Component)
 
     using TextParams = std::vector<std::pair<std::string, std::string>>;
-
-    static FlurryAdapter* Instance();
 
     void LogEvent(const std::string& eventName);  // "Flurry LogEvent <name>"
     void LogEventWithParams(const std::string& eventName,
@@ -41,7 +41,6 @@ class FlurryAdapter : public engine::Component {
     void OnDestroy() override;
 
     static constexpr std::string_view kDeviceInfoOnlyOncePref = "DeviceInfoOnlyOnce";
-    static inline engine::Ref<FlurryAdapter> sInstance;
 };
 
 }  // namespace dt

@@ -33,28 +33,16 @@ void OnAuthenticated(bool success, bool methodCallback, bool methodCalled) {
 
 }  // namespace
 
-GPGSAdapter* GPGSAdapter::Instance() {
-    if (GPGSAdapter* a = sInstance.Get()) return a;
-    GPGSAdapter* found = engine::FindObjectOfType<GPGSAdapter>();
-    if (found) sInstance = found;
-    return found;
-}
-
 void GPGSAdapter::Awake() {
-    if (GPGSAdapter* first = sInstance.Get(); first && first != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    sInstance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    ClaimInstance();
 }
 
 void GPGSAdapter::Start() {
-    if (sInstance.Get() == this) Sdk().Activate();
+    if (IsInstance()) Sdk().Activate();
 }
 
 void GPGSAdapter::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 bool GPGSAdapter::Authenicated() const {

@@ -10,14 +10,13 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class GPGSAdapter : public engine::Component {
+class GPGSAdapter : public engine::Component,
+                    public engine::SceneSingleton<GPGSAdapter, engine::singleton::kFirstKept> {
     ENGINE_COMPONENT(GPGSAdapter, engine::Component)
-
-    // Registered instance or a scene search; never creates one.
-    static GPGSAdapter* Instance();
 
     bool Authenicated() const;
     // Starts a sign-in unless already signed in, and logs " Authenicated <flag>" at once. On the
@@ -40,7 +39,6 @@ class GPGSAdapter : public engine::Component {
     // The preference the game's facade knows as SavedData::INT_PREF member of the same name;
     // written here directly because this layer stands below the game core.
     static constexpr std::string_view kLoginCancelPref = "PREF_GOOGLE_PLAYSERVICES_LOGIN_CANCEL";
-    static inline engine::Ref<GPGSAdapter> sInstance;
 };
 
 }  // namespace dt

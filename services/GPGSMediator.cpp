@@ -6,27 +6,12 @@
 
 namespace dt {
 
-GPGSMediator* GPGSMediator::Instance() {
-    if (GPGSMediator* m = sInstance.Get()) return m;
-    if (GPGSMediator* found = engine::FindObjectOfType<GPGSMediator>()) {
-        sInstance = found;
-        engine::DontDestroyOnLoad(found->gameObject());
-        return found;
-    }
-    return engine::GameObject::Create("GPGSMediator")->AddComponent<GPGSMediator>();
-}
-
 void GPGSMediator::Awake() {
-    if (GPGSMediator* first = sInstance.Get(); first && first != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    sInstance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    ClaimInstance();
 }
 
 void GPGSMediator::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void GPGSMediator::ShowLeaderBoard() {

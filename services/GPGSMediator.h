@@ -3,22 +3,19 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class GPGSMediator : public engine::Component {
+class GPGSMediator : public engine::Component,
+                     public engine::SceneSingleton<GPGSMediator, engine::singleton::kFirstKeptOrMade> {
     ENGINE_COMPONENT(GPGSMediator, engine::Component)
-
-    // Registered instance, else a scene search, else a new persistent object "GPGSMediator".
-    static GPGSMediator* Instance();
 
     // GPGSAdapter::ShowLeaderboardUI with the experience leaderboard's identifier.
     void ShowLeaderBoard();
 
     void Awake() override;
     void OnDestroy() override;
-
-    static inline engine::Ref<GPGSMediator> sInstance;
 };
 
 }  // namespace dt

@@ -30,28 +30,12 @@ GPGSAdapter* Backend() {
 
 }  // namespace
 
-GameSocialAdapter* GameSocialAdapter::Instance() {
-    if (GameSocialAdapter* a = sInstance.Get()) return a;
-    if (GameSocialAdapter* found = engine::FindObjectOfType<GameSocialAdapter>()) {
-        sInstance = found;
-        engine::DontDestroyOnLoad(found->gameObject());
-        return found;
-    }
-    // The new component's creation hook registers it and keeps its object.
-    return engine::GameObject::Create("GameSocialAdapter")->AddComponent<GameSocialAdapter>();
-}
-
 void GameSocialAdapter::Awake() {
-    if (GameSocialAdapter* first = sInstance.Get(); first && first != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    sInstance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    ClaimInstance();
 }
 
 void GameSocialAdapter::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 bool GameSocialAdapter::Authenicated() const {

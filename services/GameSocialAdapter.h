@@ -7,15 +7,14 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class GameSocialAdapter : public engine::Component {
+class GameSocialAdapter
+    : public engine::Component,
+      public engine::SceneSingleton<GameSocialAdapter, engine::singleton::kFirstKeptOrMade> {
     ENGINE_COMPONENT(GameSocialAdapter, engine::Component)
-
-    // Registered instance, else the first in the loaded scenes (kept across scene loads), else a
-    // new persistent object "GameSocialAdapter" carrying the component.
-    static GameSocialAdapter* Instance();
 
     bool Authenicated() const;
     // Logs "GPGSAdapter Login Called" and hands on to GPGSAdapter::Login; returns at once.
@@ -30,8 +29,6 @@ class GameSocialAdapter : public engine::Component {
 
     void Awake() override;
     void OnDestroy() override;
-
-    static inline engine::Ref<GameSocialAdapter> sInstance;
 };
 
 }  // namespace dt

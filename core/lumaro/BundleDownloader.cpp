@@ -34,27 +34,25 @@ void BundleDownloader::DownloadManifest() {
     mManifestProc->Start();
 }
 
-void BundleDownloader::DownloadBundle(const std::string& bundleName_, const engine::Hash128& hash_,
-                                      int priority_) {
+template <class Key>
+void BundleDownloader::DownloadBundleBy(const std::string& bundleName_, const Key& key_, int priority_) {
     auto it = mOngoingProcs.find(bundleName_);
     if (it != mOngoingProcs.end()) {
         it->second->SetPriority(priority_);
         return;
     }
     if (!CheckName(bundleName_)) return;
-    StartDownload(bundleName_, std::make_shared<AssetBundleDownloadProcess>(mBaseURL + bundleName_, hash_),
+    StartDownload(bundleName_, std::make_shared<AssetBundleDownloadProcess>(mBaseURL + bundleName_, key_),
                   priority_);
 }
 
+void BundleDownloader::DownloadBundle(const std::string& bundleName_, const engine::Hash128& hash_,
+                                      int priority_) {
+    DownloadBundleBy(bundleName_, hash_, priority_);
+}
+
 void BundleDownloader::DownloadBundle(const std::string& bundleName_, int version_, int priority_) {
-    auto it = mOngoingProcs.find(bundleName_);
-    if (it != mOngoingProcs.end()) {
-        it->second->SetPriority(priority_);
-        return;
-    }
-    if (!CheckName(bundleName_)) return;
-    StartDownload(bundleName_, std::make_shared<AssetBundleDownloadProcess>(mBaseURL + bundleName_, version_),
-                  priority_);
+    DownloadBundleBy(bundleName_, version_, priority_);
 }
 
 void BundleDownloader::StartDownload(const std::string& name,

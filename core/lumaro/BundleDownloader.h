@@ -68,6 +68,9 @@ public:
     engine::Routine FetchAllBundleSizes(engine::AssetBundleManifest manifest_);
 
 private:
+    // A running download of the name only takes the new priority; the key is a hash or a version.
+    template <class Key>
+    void DownloadBundleBy(const std::string& bundleName_, const Key& key_, int priority_);
     void StartDownload(const std::string& name, std::shared_ptr<AssetBundleDownloadProcess> proc,
                        int priority);
 

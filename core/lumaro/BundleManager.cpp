@@ -58,17 +58,13 @@ std::string BundleManager::ContentBaseUrl() {
 BundleManager* BundleManager::CreateInstance() {
     engine::GameObject* go = engine::GameObject::Create("[BundleManager]");
     auto* manager = go->AddComponent<BundleManager>();
-    sInstance = manager;
+    StoreInstance(manager);
     engine::DontDestroyOnLoad(go);
     return manager;
 }
 
-BundleManager* BundleManager::Instance() {
-    return sInstance.Get();
-}
-
 void BundleManager::DestroyInstance() {
-    sInstance = nullptr;
+    ForgetInstance();
 }
 
 void BundleManager::Initialize(const std::string& baseUrl_) {
@@ -96,7 +92,7 @@ std::string BundleManager::BundleURL() const {
 }
 
 void BundleManager::Start() {
-    if (sInstance.Get() != this) engine::Destroy(gameObject());
+    if (!IsInstance()) engine::Destroy(gameObject());
 }
 
 void BundleManager::Update() {
@@ -104,7 +100,7 @@ void BundleManager::Update() {
 }
 
 void BundleManager::OnDestroy() {
-    if (sInstance.Get() == this) sInstance = nullptr;
+    ReleaseInstance();
 }
 
 void BundleManager::cbDownloadManifestFinished(std::shared_ptr<engine::AssetBundle> manifestBundle_,

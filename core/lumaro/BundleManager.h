@@ -27,10 +27,14 @@
 #include "core/lumaro/SceneLoadProcess.h"
 #include "platform/engine/AssetBundleManifest.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class BundleManager : public engine::Component {
+class BundleManager
+    : public engine::Component,
+      public engine::SceneSingleton<BundleManager,
+                                    engine::SingletonPolicy{.lookup = engine::SingletonLookup::Stored}> {
     ENGINE_COMPONENT(BundleManager, engine::Component)
 
     static constexpr const char* MANIFEST_ASSET = "AssetBundleManifest";
@@ -42,8 +46,6 @@ class BundleManager : public engine::Component {
 
     // A new persistent object "[BundleManager]" with the manager, stored as the instance.
     static BundleManager* CreateInstance();
-    // The stored instance or null; never searches, never creates.
-    static BundleManager* Instance();
     static void DestroyInstance();
 
     // Stores the base address, creates the downloader for BundleURL() and starts the manifest.
@@ -96,7 +98,6 @@ private:
     void AddProgress(const std::string& name, bool withDependancy, Walk& walk, ProgressSum& sum) const;
     void UnloadWalk(const std::string& name, bool force, bool withDependancy, Walk& walk);
 
-    static inline engine::Ref<BundleManager> sInstance;
     std::string mBaseURL;
     std::optional<engine::AssetBundleManifest> mManifest;
     std::unique_ptr<BundleDownloader> mDownloader;

@@ -12,40 +12,35 @@ namespace {
 // The engine holds a scene load whose activation is not allowed at this progress.
 constexpr float kLoadedProgress = 0.9f;
 
-class SceneOperation final : public LoadOperation {
+// An engine scene load or bundle asset load (both have isDone, progress, allowSceneActivation
+// and priority) as a LoadOperation.
+template <class Op>
+class EngineOperation final : public LoadOperation {
 public:
-    explicit SceneOperation(std::shared_ptr<engine::AsyncOperation> op) : mOp(std::move(op)) {}
+    explicit EngineOperation(std::shared_ptr<Op> op) : mOp(std::move(op)) {}
     bool isDone() const override { return mOp->isDone(); }
     float progress() const override { return mOp->progress(); }
     void SetAllowSceneActivation(bool allow) override { mOp->allowSceneActivation = allow; }
     void SetPriority(int priority) override { mOp->priority = priority; }
 
 private:
-    std::shared_ptr<engine::AsyncOperation> mOp;
+    std::shared_ptr<Op> mOp;
 };
 
-class AssetOperation final : public LoadOperation {
-public:
-    explicit AssetOperation(std::shared_ptr<engine::AssetBundleRequest> req) : mReq(std::move(req)) {}
-    bool isDone() const override { return mReq->isDone(); }
-    float progress() const override { return mReq->progress(); }
-    void SetAllowSceneActivation(bool allow) override { mReq->allowSceneActivation = allow; }
-    void SetPriority(int priority) override { mReq->priority = priority; }
-
-private:
-    std::shared_ptr<engine::AssetBundleRequest> mReq;
-};
+template <class Op>
+std::unique_ptr<LoadOperation> WrapOperation(std::shared_ptr<Op> op) {
+    if (!op) return nullptr;
+    return std::make_unique<EngineOperation<Op>>(std::move(op));
+}
 
 }  // namespace
 
 std::unique_ptr<LoadOperation> LoadProcess::Wrap(std::shared_ptr<engine::AsyncOperation> operation) {
-    if (!operation) return nullptr;
-    return std::make_unique<SceneOperation>(std::move(operation));
+    return WrapOperation(std::move(operation));
 }
 
 std::unique_ptr<LoadOperation> LoadProcess::Wrap(std::shared_ptr<engine::AssetBundleRequest> request) {
-    if (!request) return nullptr;
-    return std::make_unique<AssetOperation>(std::move(request));
+    return WrapOperation(std::move(request));
 }
 
 bool LoadProcess::StartedBefore(const char* what) const {

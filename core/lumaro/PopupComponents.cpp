@@ -3,7 +3,6 @@
 #include "core/lumaro/GenericPopup.h"
 #include "core/lumaro/Popup.h"
 #include "core/lumaro/PopupManager.h"
-#include "core/lumaro/PopupScreenLink.h"
 #include "platform/engine/ComponentType.h"
 
 namespace dt {
@@ -12,7 +11,6 @@ void RegisterPopupComponents() {
     engine::ComponentRegistry::Register<Popup>();
     engine::ComponentRegistry::Register<GenericPopup>();
     engine::ComponentRegistry::Register<PopupManager>();
-    popupscreens::InstallHooks();
 }
 
 }  // namespace dt

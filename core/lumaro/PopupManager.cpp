@@ -13,17 +13,9 @@ void PopupManager::Reflect(engine::TypeBuilder<PopupManager>& t) {
     t.Field("popup", &PopupManager::popup);
 }
 
-PopupManager* PopupManager::Instance() {
-    if (PopupManager* m = sPopupInstance.Get()) return m;
-    PopupManager* found = engine::FindObjectOfType<PopupManager>();
-    if (found) sPopupInstance = found;
-    return found;
-}
-
 void PopupManager::Awake() {
     PopupInstances.clear();
     mCurrentPopup = nullptr;
-    popupscreens::InstallHooks();
 }
 
 void PopupManager::OnDestroy() {
@@ -34,7 +26,7 @@ void PopupManager::OnDestroy() {
         mCurrentPopup = nullptr;
         AnnounceStack(false);
     }
-    if (sPopupInstance.Get() == this) sPopupInstance = nullptr;
+    ReleaseInstance();
 }
 
 Popup* PopupManager::GetPopUpInstance(const std::string& popupName_) {

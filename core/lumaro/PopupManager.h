@@ -18,17 +18,16 @@
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 
 namespace dt {
 
-class PopupManager : public engine::Component {
+class PopupManager : public engine::Component,
+                     public engine::SceneSingleton<PopupManager, engine::singleton::kFind> {
     ENGINE_COMPONENT(PopupManager, engine::Component)
     static void Reflect(engine::TypeBuilder<PopupManager>& t);
 
     using PopupShowingDelegate = engine::Event<bool>;  // (bool pIsPopupShow)
-
-    // The stored instance, else the first in the loaded scenes (then stored); never creates one.
-    static PopupManager* Instance();
 
     // A new copy of the named template, shown in front; null (nothing changes) for an unknown name.
     Popup* ShowPopup(const std::string& popupName_, Popup::PopupEventDelegate result_,
@@ -55,7 +54,6 @@ class PopupManager : public engine::Component {
 
     std::vector<engine::TemplateRef> popup;
     PopupShowingDelegate IsPopupShowEvent;
-    static inline engine::Ref<PopupManager> sPopupInstance;
 
 private:
     // The template's Popup (its prototype); null when no template of the list has that name.

@@ -1,15 +1,12 @@
 // PopupScreenLink: what the popup manager tells the rest of the game besides its own notification:
-// the screens (which stay non-interactable while any popup is shown and offer the back key to the
-// popups first) and the popup sound.
+// the screens (which stay non-interactable while any popup is shown) and the popup sound.
 #pragma once
 
 namespace dt::popupscreens {
 
-// Installs the screens' popup hooks (back key, PopupShowEvent subscriptions); idempotent.
-void InstallHooks();
 // A popup stack became non-empty (true) or empty (false).
 void SetPopupShown(bool shown_);
-// The popup interface sound, once, at full volume.
+// The popup interface sound the game installed (GameHooks), once, at full volume.
 void PlayPopupSound();
 
 }  // namespace dt::popupscreens

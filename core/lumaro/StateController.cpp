@@ -36,21 +36,8 @@ std::shared_ptr<SceneLoadProcess> MakeSceneLoad(const SceneInfoItem& item, engin
 StateController::StateController() = default;
 StateController::~StateController() = default;
 
-StateController* StateController::Instance() {
-    if (StateController* stored = sInstance.Get()) return stored;
-    StateController* found = engine::FindObjectOfType<StateController>();
-    if (found) sInstance = found;
-    return found;
-}
-
 void StateController::Awake() {
-    StateController* stored = sInstance.Get();
-    if (!stored) {
-        sInstance = this;
-        engine::DontDestroyOnLoad(gameObject());
-    } else if (stored != this) {
-        engine::Destroy(gameObject());
-    }
+    ClaimInstance();
 }
 
 void StateController::Start() {

@@ -21,6 +21,7 @@
 #include "core/lumaro/UIScreen.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneSingleton.h"
 #include "platform/engine/ui/EventSystem.h"
 
 namespace engine {
@@ -34,11 +35,9 @@ class GroupLoadProcess;
 class SceneLoadProcess;
 class StateInfo;
 
-class StateController : public engine::Component {
+class StateController : public engine::Component,
+                        public engine::SceneSingleton<StateController, engine::singleton::kFirstKept> {
     ENGINE_COMPONENT(StateController, engine::Component)
-
-    // The stored instance, else the first found among the loaded scenes (then stored); never made.
-    static StateController* Instance();
 
     void SetState(const StateInfo* state_);
     // SetState(CachedState).
@@ -71,8 +70,6 @@ class StateController : public engine::Component {
 private:
     void SetStateInternal(const StateInfo* state_);
     engine::Animator* StateAnimator();
-
-    static inline engine::Ref<StateController> sInstance;
 
     const StateInfo* mCurrentState = nullptr;
     const StateInfo* mPreviousState = nullptr;

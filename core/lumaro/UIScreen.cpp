@@ -1,8 +1,10 @@
 #include "core/lumaro/UIScreen.h"
 
-#include "core/UIScreenState.h"
 #include "core/lumaro/AnimationState.h"
+#include "core/lumaro/GameHooks.h"
+#include "core/lumaro/PopupManager.h"
 #include "core/lumaro/StateController.h"
+#include "core/lumaro/StateInfo.h"
 #include "platform/engine/AnimatorController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -18,11 +20,6 @@ namespace {
 struct PopupShownCount {
     int stacks = 0;
 };
-
-UIScreen::PopupHooks& Hooks() {
-    static UIScreen::PopupHooks hooks;
-    return hooks;
-}
 
 void SetEventSystemEnabled(bool enabled) {
     StateController* controller = StateController::Instance();
@@ -54,9 +51,10 @@ void UIScreen::Awake() {
     if (!mCanvasGroup)
         DT_LOG_WARNING("UIScreen '{}' has no CanvasGroup: its input cannot be switched off", name());
     // A screen made in the menus runs at normal speed even when a mission left time frozen or slow.
+    const SceneInfo* normalSpeed = InstalledGameHooks().normalSpeedGroup;
     StateController* controller = StateController::Instance();
-    if (controller && controller->CurrentState() &&
-        controller->CurrentState()->StateSceneTag() == UIScreenState::MainHome.StateSceneTag())
+    if (normalSpeed && controller && controller->CurrentState() &&
+        controller->CurrentState()->StateSceneTag() == normalSpeed)
         engine::Time::timeScale = 1.f;
 }
 
@@ -67,7 +65,8 @@ void UIScreen::OnEnable() {
     AnimationState::OnEnterAnimationEnd.Add(this, [this] { VorcbOnEnterAnimationEnded(); });
     AnimationState::OnExitAnimationStart.Add(this, [this] { VorcbOnExitAnimationStarted(); });
     AnimationState::OnExitAnimationEnd.Add(this, [this] { VorcbOnExitAnimationEnded(); });
-    if (Hooks().subscribe) Hooks().subscribe(this);
+    if (PopupManager* popups = PopupManager::Instance())
+        popups->PopupShowEvent().Add(this, [this](bool shown) { cbPopShowEvent(shown); });
 }
 
 void UIScreen::OnDisable() {
@@ -77,12 +76,15 @@ void UIScreen::OnDisable() {
     AnimationState::OnEnterAnimationEnd.Remove(this);
     AnimationState::OnExitAnimationStart.Remove(this);
     AnimationState::OnExitAnimationEnd.Remove(this);
-    if (Hooks().unsubscribe) Hooks().unsubscribe(this);
+    // Every manager: the one found at enable time may not be the one found now.
+    for (PopupManager* popups : engine::FindObjectsOfType<PopupManager>(true))
+        popups->PopupShowEvent().Remove(this);
 }
 
 void UIScreen::Update() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
-    bool popupTookIt = Hooks().handleBackButton && Hooks().handleBackButton();
+    PopupManager* popups = PopupManager::Instance();
+    bool popupTookIt = popups && popups->HandleBackButton();
     if (!popupTookIt && GetCanvasGroupInteractableStatus()) HandleBackButton();
 }
 
@@ -130,10 +132,6 @@ bool UIScreen::GetCanvasGroupInteractableStatus() const {
 
 engine::ui::CanvasGroup* UIScreen::CanvasGroup() const {
     return mCanvasGroup.Get();
-}
-
-void UIScreen::SetPopupHooks(PopupHooks hooks_) {
-    Hooks() = std::move(hooks_);
 }
 
 void UIScreen::SetPopupShown(bool shown_) {

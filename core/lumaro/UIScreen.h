@@ -76,19 +76,11 @@ class UIScreen : public engine::Component {
     bool GetCanvasGroupInteractableStatus() const;
     engine::ui::CanvasGroup* CanvasGroup() const;
 
-    // ---- Popup hooks -------------------------------------------------------------------------
-    // The popup manager installs these once (before any screen is enabled) and calls
-    // SetPopupShown(true) when the first popup of its stack shows and SetPopupShown(false) when its
-    // last one hides, BEFORE it raises its PopupShowEvent. Without hooks a screen behaves as if
-    // no popup manager exists: the back key goes straight to the screen.
-    struct PopupHooks {
-        // PopupManager::Instance()->HandleBackButton(); false when no manager exists.
-        std::function<bool()> handleBackButton;
-        // Adds / removes screen->cbPopShowEvent on the scene's popup manager's PopupShowEvent.
-        std::function<void(UIScreen* screen)> subscribe;
-        std::function<void(UIScreen* screen)> unsubscribe;
-    };
-    static void SetPopupHooks(PopupHooks hooks_);
+    // ---- Popups ------------------------------------------------------------------------------
+    // While enabled, a screen listens to the popup manager's PopupShowEvent and offers the back key
+    // to PopupManager::HandleBackButton first; without a manager the key goes straight to the
+    // screen. The manager calls SetPopupShown(true) when the first popup of its stack shows and
+    // SetPopupShown(false) when its last one hides, BEFORE it raises its PopupShowEvent.
     // Counts shown popup stacks in the current World (a stack counts once however many popups it
     // holds); a false with nothing shown is ignored.
     static void SetPopupShown(bool shown_);

@@ -1,11 +1,15 @@
-// ParticleEmitter: the state of one particle system (timing, emission, live particle count, stop
-// action) without drawing. The ParticleSystem component owns one, steps it each frame and plays
-// its children itself; when the system has fully stopped (emission over and the last particle
-// gone) onStopped receives the stop action for the wrapper to apply (disable or destroy its object).
+// ParticleEmitter: the state of one particle system (timing, emission by rate and bursts, the live
+// particles moved by their modules, stop action) without drawing. The ParticleSystem component owns one,
+// steps it each frame and plays its children itself; when the system has fully stopped (emission over and the
+// last particle gone) onStopped receives the stop action for the wrapper to apply (disable or destroy its
+// object).
 #pragma once
 
-#include <deque>
 #include <functional>
+#include <random>
+#include <vector>
+
+#include "platform/engine/fx/ParticleModules.h"
 
 namespace engine::fx {
 
@@ -23,6 +27,8 @@ public:
     StopAction stopAction = StopAction::None;
     bool useUnscaledTime = false;               // which frame time the wrapper passes to Update
     std::function<void(StopAction)> onStopped;  // called once per play, never for None
+    ParticleModules modules;
+    glm::mat4 emitterWorld{1.0f};  // the emitter's pose, set by the owner before each step
 
     void Play();  // from the start, or resumes a pause
     void Stop(StopBehavior behavior = StopBehavior::StopEmitting);
@@ -35,22 +41,26 @@ public:
     bool isPaused() const { return mState == State::Paused; }
     bool isStopped() const { return mState == State::Stopped; }
     bool isEmitting() const { return mState == State::Playing && mEmitting; }
-    bool IsAlive() const { return isEmitting() || !mBirths.empty(); }
+    bool IsAlive() const { return isEmitting() || !mParticles.empty(); }
     float time() const { return mTime; }
-    int particleCount() const { return int(mBirths.size()); }
+    int particleCount() const { return int(mParticles.size()); }
+    // Live particles in the simulation space (local to emitterWorld, or world).
+    const std::vector<Particle>& particles() const { return mParticles; }
 
 private:
     enum class State { Stopped, Playing, Paused };
-    void Age();
+    void Age(float dt);
     void FinishIfDead();
+    void EmitBursts(float from, float to);  // bursts with from <= time < to
+    Particle Spawn();
 
     State mState = State::Stopped;
     bool mEmitting = false;
     bool mStopPending = false;  // a stop action is owed once the system dies
     float mTime = 0.0f;
-    double mClock = 0.0;  // total simulated time, for particle ages
     double mEmitCarry = 0.0;
-    std::deque<double> mBirths;  // one lifetime for all, so particles die oldest first
+    std::vector<Particle> mParticles;
+    std::minstd_rand mRandom{20240611u};
 };
 
 }  // namespace engine::fx

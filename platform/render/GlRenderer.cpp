@@ -12,74 +12,92 @@
 #include <filesystem>
 
 #include "platform/engine/Log.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/ImageFill.h"
 #include "platform/render/PngImage.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RichText.h"
 #include "platform/render/StandInOverlays.h"
 #include "platform/render/TextLayout.h"
+#include "platform/render/UiGeometry.h"
 
 namespace engine::render {
 
 namespace {
 
+// Lit meshes are drawn instanced: each instance brings its world matrix, normal matrix and colour.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uMVP;
-uniform mat3 uNormal;
+layout(location = 2) in mat4 iWorld;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+uniform mat4 uVP;
 out vec3 vNormal;
+out vec4 vColor;
 void main() {
-    vNormal = uNormal * aNormal;
-    gl_Position = uMVP * vec4(aPos, 1.0);
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vColor = iColor;
+    gl_Position = uVP * (iWorld * vec4(aPos, 1.0));
 })";
 
 const char* kLitFs = R"(#version 330 core
 in vec3 vNormal;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uLit;
 out vec4 oColor;
 void main() {
-    vec3 c = uColor.rgb;
+    vec3 c = vColor.rgb;
     if (uLit != 0) {
         float d = max(dot(normalize(vNormal), -uLightDir), 0.0);
         c *= uAmbient + uLightColor * d;
     }
-    oColor = vec4(c, uColor.w);
+    oColor = vec4(c, vColor.w);
 })";
 
 const char* kTexVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aGrey;
 uniform mat4 uMVP;
 out vec2 vUV;
 out vec4 vColor;
+out float vGrey;
 void main() {
     vUV = aUV;
     vColor = aColor;
+    vGrey = aGrey;
     gl_Position = uMVP * vec4(aPos, 1.0);
 })";
 
 const char* kTexFs = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
+in float vGrey;
 uniform sampler2D uTex;
 out vec4 oColor;
-void main() { oColor = texture(uTex, vUV) * vColor; })";
+void main() {
+    vec4 t = texture(uTex, vUV);
+    t.rgb = mix(t.rgb, vec3(dot(t.rgb, vec3(0.299, 0.587, 0.114))), vGrey);
+    oColor = t * vColor;
+})";
 
 struct TexVertex {
     glm::vec3 pos;
     glm::vec2 uv;
     glm::vec4 color;
+    float grey = 0;
 };
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0;
-    GLsizei count = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;  // indices
 };
 
 struct Texture {
@@ -136,39 +154,69 @@ Texture Upload(int w, int h, const uint8_t* rgba, bool mipmaps) {
     return t;
 }
 
-GpuMesh UploadMesh(const std::vector<LitVertex>& v) {
+// The mesh's vertices and indices, with the instance attributes read from instances.
+GpuMesh UploadMesh(const IndexedMesh& mesh, GLuint instances) {
     GpuMesh m;
-    m.count = static_cast<GLsizei>(v.size());
+    m.count = static_cast<GLsizei>(mesh.indices.size());
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(LitVertex)), v.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(LitVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
                           reinterpret_cast<void*>(offsetof(LitVertex, normal)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    for (GLuint a = 2; a <= 9; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     return m;
 }
 
+// Points the instance attributes of the bound mesh at the instance buffer from `first` on.
+void PointInstances(size_t first) {
+    const size_t base = first * sizeof(MeshInstance);
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              at(offsetof(MeshInstance, world) + c * sizeof(glm::vec4)));
+    glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          at(offsetof(MeshInstance, normal0)));
+    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          at(offsetof(MeshInstance, normal1)));
+    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          at(offsetof(MeshInstance, normal2)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), at(offsetof(MeshInstance, color)));
+}
+
 void FreeMesh(GpuMesh& m) {
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     m = {};
 }
 
-bool Visible(const CameraItem& cam, int layer) {
-    return layer >= 0 && layer < 32 && ((cam.cullingMask >> layer) & 1u) != 0;
-}
-
-bool Finite(const glm::mat4& m) {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (!std::isfinite(m[c][r])) return false;
-    return true;
+// A soft round dot, the picture of particles without a sprite.
+std::vector<uint8_t> DotPixels(int size) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 255);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp((1.0f - d) / 0.35f, 0.0f, 1.0f);
+            rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+        }
+    }
+    return rgba;
 }
 
 float Luminance(glm::vec4 c) {
@@ -179,16 +227,19 @@ float Luminance(glm::vec4 c) {
 
 struct GlRenderer::Impl {
     GLuint litProgram = 0, texProgram = 0;
-    GLint litMvp = -1, litNormal = -1, litColor = -1, litLightDir = -1, litLightColor = -1, litAmbient = -1,
-          litLit = -1, texMvp = -1, texSampler = -1;
-    GpuMesh primitives[6];
+    GLint litVp = -1, litLightDir = -1, litLightColor = -1, litAmbient = -1, litLit = -1, texMvp = -1,
+          texSampler = -1;
+    GpuMesh primitives[6][DrawList::kDetailLevels];
     struct CachedMesh {
         std::weak_ptr<const MeshData> owner;
         GpuMesh gpu;
     };
     std::unordered_map<const MeshData*, CachedMesh> meshes;
+    GLuint instanceVbo = 0;
+    std::vector<MeshInstance> instances;
+    DrawList list;
     GLuint texVao = 0, texVbo = 0;
-    Texture white, font;
+    Texture white, font, dot;
     FontAtlas atlas;
     std::string spriteDir;
     std::map<std::string, Texture> sprites;  // id 0: no picture
@@ -200,6 +251,7 @@ struct GlRenderer::Impl {
         size_t first, count;
     };
     std::vector<Run> runs;
+    std::vector<UiVertex> ui;  // scratch of one UI element
 
     void Add(GLuint tex, const TexVertex* v, size_t n) {
         if (runs.empty() || runs.back().texture != tex) runs.push_back({tex, batch.size(), 0});
@@ -212,6 +264,15 @@ struct GlRenderer::Impl {
         TexVertex v[6] = {{a, uvA, color}, {b, {uvC.x, uvA.y}, color}, {c, uvC, color}, {a, uvA, color},
                           {c, uvC, color}, {d, {uvA.x, uvC.y}, color}};
         Add(tex, v, 6);
+    }
+    // The UI scratch triangles, turned and clipped, through transform into the batch.
+    void AddUi(GLuint tex, const UiPlacement& place, glm::vec2 centre, const glm::mat4& t, float grey) {
+        UiGeometry::Place(ui, place, centre);
+        if (ui.empty()) return;
+        if (runs.empty() || runs.back().texture != tex) runs.push_back({tex, batch.size(), 0});
+        for (const UiVertex& v : ui)
+            batch.push_back({glm::vec3(t * glm::vec4(v.position, 0, 1)), v.uv, v.color, grey});
+        runs.back().count += ui.size();
     }
     void Flush(const glm::mat4& mvp) {
         if (batch.empty()) return;
@@ -255,24 +316,28 @@ struct GlRenderer::Impl {
         return it->second.id ? &it->second : nullptr;
     }
 
-    // Glyphs of a text in a y-up plane at z = 0, added to the batch through transform.
+    // Glyphs of a text in a y-up plane at z = 0, placed (turned about its rect's centre, clipped),
+    // then added to the batch through transform.
     void AddText(const std::string& text, glm::vec4 color, bool rich, const TextBlock& shape,
-                 const glm::mat4& transform) {
+                 const glm::mat4& transform, const UiPlacement& place = {}) {
         if (atlas.Empty() || text.empty()) return;
         auto chars = RichText::Parse(text, color, rich);
         TextBlock b = shape;
         b.chars = &chars;
+        ui.clear();
         for (const GlyphQuad& g : TextLayout::Layout(atlas, b)) {
-            auto at = [&](float x, float y) { return glm::vec3(transform * glm::vec4(x, y, 0, 1)); };
-            AddQuad(font.id, at(g.x0, g.y0), at(g.x1, g.y0), at(g.x1, g.y1), at(g.x0, g.y1), {g.u0, g.v0},
-                    {g.u1, g.v1}, g.color);
+            UiVertex a{{g.x0, g.y0}, {g.u0, g.v0}, g.color}, c{{g.x1, g.y1}, {g.u1, g.v1}, g.color};
+            UiVertex br{{g.x1, g.y0}, {g.u1, g.v0}, g.color}, tl{{g.x0, g.y1}, {g.u0, g.v1}, g.color};
+            ui.insert(ui.end(), {a, br, c, a, c, tl});
         }
+        const Rect& r = shape.rect;
+        AddUi(font.id, place, {r.x + r.width * 0.5f, r.y + r.height * 0.5f}, transform, 0.0f);
     }
 
     // The name of a sprite without a picture, legible on its colour, sized to fit its rect (at
     // most maxSize, in the rect's units).
     void AddPlaceholderName(const std::string& name, const Rect& r, glm::vec4 color, const glm::mat4& t,
-                            float maxSize) {
+                            float maxSize, const UiPlacement& place = {}) {
         glm::vec4 ink = Luminance(color) > 0.5f ? glm::vec4(0, 0, 0, color.w) : glm::vec4(1, 1, 1, color.w);
         TextBlock b;
         b.rect = r;
@@ -283,7 +348,7 @@ struct GlRenderer::Impl {
         b.fontSize = std::min({r.height * 0.4f, r.width * 0.9f / std::max(width, 1.0f), maxSize});
         b.wrap = false;
         b.alignment = TextAnchor::MiddleCenter;
-        AddText(name, ink, false, b, t);
+        AddText(name, ink, false, b, t, place);
     }
 
     void AddUiElements(const CanvasItem& canvas, const glm::mat4& t) {
@@ -293,14 +358,16 @@ struct GlRenderer::Impl {
                 if (q.color.w <= 0.0f) continue;
                 const Texture* tex = Sprite(q.sprite);
                 GLuint id = tex ? tex->id : white.id;
-                auto tris = ImageFill::Triangles(q);
-                std::vector<TexVertex> v;
-                v.reserve(tris.size());
-                for (const FillVertex& f : tris)
-                    v.push_back(
-                        {glm::vec3(t * glm::vec4(f.position, 0, 1)), {f.uv.x, 1.0f - f.uv.y}, q.color});
-                Add(id, v.data(), v.size());
-                if (!tex && !q.sprite.empty()) AddPlaceholderName(q.sprite, q.rect, q.color, t, 28.0f);
+                const glm::vec2 centre{q.rect.x + q.rect.width * 0.5f, q.rect.y + q.rect.height * 0.5f};
+                UiQuad shaped = q;
+                if (q.preserveAspect && tex && tex->height > 0)
+                    shaped.rect = UiGeometry::FitAspect(q.rect, static_cast<float>(tex->width) / tex->height);
+                ui.clear();
+                for (const FillVertex& f : ImageFill::Triangles(shaped))
+                    ui.push_back({f.position, {f.uv.x, 1.0f - f.uv.y}, q.color});
+                AddUi(id, q.place, centre, t, std::clamp(q.greyscale, 0.0f, 1.0f));
+                if (!tex && !q.sprite.empty())
+                    AddPlaceholderName(q.sprite, q.rect, q.color, t, 28.0f, q.place);
             } else {
                 const UiText& x = e.text;
                 TextBlock b;
@@ -309,44 +376,108 @@ struct GlRenderer::Impl {
                 b.alignment = x.alignment;
                 b.wrap = x.wrap;
                 b.lineSpacing = x.lineSpacing;
-                AddText(x.text, x.color, x.richText, b, t);
+                AddText(x.text, x.color, x.richText, b, t, x.place);
             }
         }
     }
 
-    void DrawMesh(const MeshItem& m, const glm::mat4& vp, const DirectionalLight& light) {
-        const GpuMesh* gpu = nullptr;
-        if (m.mesh) {
-            auto it = meshes.find(m.mesh.get());
-            if (it == meshes.end() || it->second.owner.lock() != m.mesh) {
-                if (it != meshes.end()) FreeMesh(it->second.gpu);
-                CachedMesh c{m.mesh, UploadMesh(Primitives::Prepare(*m.mesh))};
-                it = meshes.insert_or_assign(m.mesh.get(), c).first;
-            }
-            gpu = &it->second.gpu;
-        } else {
-            gpu = &primitives[static_cast<int>(m.primitive)];
+    const GpuMesh* GpuFor(const MeshGroup& g) {
+        if (!g.mesh) return &primitives[static_cast<int>(g.primitive)][std::clamp(g.detail, 0, 2)];
+        auto it = meshes.find(g.mesh.get());
+        if (it == meshes.end() || it->second.owner.lock() != g.mesh) {
+            if (it != meshes.end()) FreeMesh(it->second.gpu);
+            CachedMesh c{g.mesh, UploadMesh(Primitives::Index(Primitives::Prepare(*g.mesh)), instanceVbo)};
+            it = meshes.insert_or_assign(g.mesh.get(), c).first;
         }
-        if (gpu->count == 0) return;
+        return &it->second.gpu;
+    }
+
+    void UseLit(const glm::mat4& vp, const DirectionalLight& light) {
         glUseProgram(litProgram);
-        glm::mat4 mvp = vp * m.world;
-        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(m.world)));
-        glUniformMatrix4fv(litMvp, 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniformMatrix3fv(litNormal, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4fv(litColor, 1, glm::value_ptr(m.color));
+        glUniformMatrix4fv(litVp, 1, GL_FALSE, glm::value_ptr(vp));
         glm::vec3 dir =
             glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction) : glm::vec3(0, -1, 0);
         glUniform3fv(litLightDir, 1, glm::value_ptr(dir));
         glm::vec3 lc = light.color * light.intensity;
         glUniform3fv(litLightColor, 1, glm::value_ptr(lc));
         glUniform3fv(litAmbient, 1, glm::value_ptr(light.ambient));
-        glUniform1i(litLit, m.lit ? 1 : 0);
-        glBindVertexArray(gpu->vao);
-        glDrawArrays(GL_TRIANGLES, 0, gpu->count);
+    }
+
+    // The groups' instances in one upload, then one instanced draw per group.
+    void DrawGroups(const std::vector<MeshGroup>& groups, const glm::mat4& vp,
+                    const DirectionalLight& light) {
+        instances.clear();
+        for (const MeshGroup& g : groups)
+            instances.insert(instances.end(), g.instances.begin(), g.instances.end());
+        if (instances.empty()) return;
+        UseLit(vp, light);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
+                     instances.data(), GL_STREAM_DRAW);
+        size_t first = 0;
+        int lit = -1;
+        for (const MeshGroup& g : groups) {
+            const GpuMesh* gpu = GpuFor(g);
+            if (gpu->count > 0 && !g.instances.empty()) {
+                if (lit != (g.lit ? 1 : 0)) {
+                    lit = g.lit ? 1 : 0;
+                    glUniform1i(litLit, lit);
+                }
+                glBindVertexArray(gpu->vao);
+                glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+                PointInstances(first);
+                glDrawElementsInstanced(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(g.instances.size()));
+            }
+            first += g.instances.size();
+        }
         glBindVertexArray(0);
     }
 
-    void DrawCamera(const RenderFrame& f, const CameraItem& cam, int width, int height);
+    void AddTrail(const TrailItem& tr, glm::vec3 eye) {
+        const size_t n = tr.points.size();
+        std::vector<TexVertex> strip;
+        strip.reserve(n * 6);
+        for (size_t i = 0; i + 1 < n; ++i) {
+            auto side = [&](size_t k) {
+                glm::vec3 along = tr.points[std::min(k + 1, n - 1)] - tr.points[k > 0 ? k - 1 : 0];
+                glm::vec3 s = glm::cross(along, eye - tr.points[k]);
+                float l = glm::length(s);
+                float tk = static_cast<float>(k) / static_cast<float>(n - 1);
+                float w = glm::mix(tr.startWidth, tr.endWidth, tk) * 0.5f;
+                return l > 1e-6f ? s / l * w : glm::vec3(0);
+            };
+            float t0 = static_cast<float>(i) / static_cast<float>(n - 1);
+            float t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            glm::vec4 c0 = glm::mix(tr.startColor, tr.endColor, t0);
+            glm::vec4 c1 = glm::mix(tr.startColor, tr.endColor, t1);
+            glm::vec3 p0 = tr.points[i], p1 = tr.points[i + 1], s0 = side(i), s1 = side(i + 1);
+            TexVertex q[6] = {{p0 - s0, {0, 0}, c0}, {p0 + s0, {0, 0}, c0}, {p1 + s1, {0, 0}, c1},
+                              {p0 - s0, {0, 0}, c0}, {p1 + s1, {0, 0}, c1}, {p1 - s1, {0, 0}, c1}};
+            strip.insert(strip.end(), q, q + 6);
+        }
+        Add(white.id, strip.data(), strip.size());
+    }
+
+    // Camera-facing squares, one batch per system.
+    void AddParticles(const ParticleItem& p, glm::vec3 right, glm::vec3 up) {
+        const Texture* tex = Sprite(p.sprite);
+        const GLuint id = tex ? tex->id : dot.id;
+        for (const Billboard& b : p.particles) {
+            if (!(b.size > 0) || b.color.w <= 0.0f) continue;
+            const glm::vec3 r = right * (b.size * 0.5f), u = up * (b.size * 0.5f);
+            AddQuad(id, b.position - r - u, b.position + r - u, b.position + r + u, b.position - r + u,
+                    {0, 1}, {1, 0}, b.color);
+        }
+    }
+
+    void DrawSeeThrough(const RenderFrame& f, const SeeThroughItem& t, const glm::mat4& vp,
+                        const CameraProjection& proj);
+    void DrawCanvases(const std::vector<const CanvasItem*>& canvases, const glm::mat4& m) {
+        for (const CanvasItem* c : canvases) AddUiElements(*c, glm::mat4(1.0f));
+        Flush(m);
+    }
+    void DrawCamera(const RenderFrame& f, size_t index, int width, int height);
     void DrawOverlays(const std::vector<OverlayCard>& cards, int width, int height);
 };
 
@@ -377,17 +508,18 @@ bool GlRenderer::Init(const std::string& fontPath, const std::string& spriteDir)
     d.litProgram = Link(kLitVs, kLitFs);
     d.texProgram = Link(kTexVs, kTexFs);
     if (!d.litProgram || !d.texProgram) return false;
-    d.litMvp = glGetUniformLocation(d.litProgram, "uMVP");
-    d.litNormal = glGetUniformLocation(d.litProgram, "uNormal");
-    d.litColor = glGetUniformLocation(d.litProgram, "uColor");
+    d.litVp = glGetUniformLocation(d.litProgram, "uVP");
     d.litLightDir = glGetUniformLocation(d.litProgram, "uLightDir");
     d.litLightColor = glGetUniformLocation(d.litProgram, "uLightColor");
     d.litAmbient = glGetUniformLocation(d.litProgram, "uAmbient");
     d.litLit = glGetUniformLocation(d.litProgram, "uLit");
     d.texMvp = glGetUniformLocation(d.texProgram, "uMVP");
     d.texSampler = glGetUniformLocation(d.texProgram, "uTex");
+    glGenBuffers(1, &d.instanceVbo);
     for (int k = 0; k < 6; ++k)
-        d.primitives[k] = UploadMesh(Primitives::Build(static_cast<PrimitiveKind>(k)));
+        for (int detail = 0; detail < DrawList::kDetailLevels; ++detail)
+            d.primitives[k][detail] = UploadMesh(
+                Primitives::Index(Primitives::Build(static_cast<PrimitiveKind>(k), detail)), d.instanceVbo);
 
     glGenVertexArrays(1, &d.texVao);
     glGenBuffers(1, &d.texVbo);
@@ -401,10 +533,15 @@ bool GlRenderer::Init(const std::string& fontPath, const std::string& spriteDir)
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(TexVertex),
                           reinterpret_cast<void*>(offsetof(TexVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(TexVertex),
+                          reinterpret_cast<void*>(offsetof(TexVertex, grey)));
     glBindVertexArray(0);
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     d.white = Upload(1, 1, whitePixel, false);
+    const std::vector<uint8_t> dot = DotPixels(32);
+    d.dot = Upload(32, 32, dot.data(), true);
     if (d.atlas.Build(fontPath)) {
         std::vector<uint8_t> rgba(d.atlas.coverage().size() * 4, 255);
         for (size_t i = 0; i < d.atlas.coverage().size(); ++i) rgba[i * 4 + 3] = d.atlas.coverage()[i];
@@ -417,24 +554,81 @@ bool GlRenderer::Init(const std::string& fontPath, const std::string& spriteDir)
 
 void GlRenderer::Shutdown() {
     Impl& d = *mImpl;
-    for (auto& m : d.primitives) FreeMesh(m);
+    for (auto& kind : d.primitives)
+        for (auto& m : kind) FreeMesh(m);
     for (auto& [k, m] : d.meshes) FreeMesh(m.gpu);
     d.meshes.clear();
     for (auto& [k, t] : d.sprites)
         if (t.id) glDeleteTextures(1, &t.id);
     d.sprites.clear();
-    if (d.white.id) glDeleteTextures(1, &d.white.id);
-    if (d.font.id) glDeleteTextures(1, &d.font.id);
-    d.white = d.font = {};
+    for (Texture* t : {&d.white, &d.font, &d.dot}) {
+        if (t->id) glDeleteTextures(1, &t->id);
+        *t = {};
+    }
+    if (d.instanceVbo) glDeleteBuffers(1, &d.instanceVbo);
     if (d.texVbo) glDeleteBuffers(1, &d.texVbo);
     if (d.texVao) glDeleteVertexArrays(1, &d.texVao);
-    d.texVbo = d.texVao = 0;
+    d.instanceVbo = d.texVbo = d.texVao = 0;
     if (d.litProgram) glDeleteProgram(d.litProgram);
     if (d.texProgram) glDeleteProgram(d.texProgram);
     d.litProgram = d.texProgram = 0;
 }
 
-void GlRenderer::Impl::DrawCamera(const RenderFrame& f, const CameraItem& cam, int width, int height) {
+void GlRenderer::Impl::DrawSeeThrough(const RenderFrame& f, const SeeThroughItem& t, const glm::mat4& vp,
+                                      const CameraProjection& proj) {
+    const glm::vec3 eye = proj.position;
+    switch (t.kind) {
+        case SeeThroughItem::Kind::Mesh: {
+            const MeshItem& m = f.meshes[t.index];
+            std::vector<MeshGroup> one(1);
+            one[0] = {m.mesh, m.primitive, t.detail, m.lit, {DrawList::InstanceOf(m.world, m.color)}};
+            DrawGroups(one, vp, f.light);
+            break;
+        }
+        case SeeThroughItem::Kind::Sprite: {
+            const SpriteItem& s = f.sprites[t.index];
+            const Texture* tex = Sprite(s.sprite);
+            // No size given: the picture's at 100 pixels per unit, or one unit without one.
+            glm::vec2 size = s.size;
+            if (!(size.x > 0 && size.y > 0))
+                size = tex ? glm::vec2(tex->width, tex->height) / 100.0f : glm::vec2(1.0f);
+            float hx = size.x * 0.5f, hy = size.y * 0.5f;
+            auto at = [&](float x, float y) { return glm::vec3(s.world * glm::vec4(x, y, 0, 1)); };
+            glm::vec2 uvA{s.flipX ? 1.0f : 0.0f, s.flipY ? 0.0f : 1.0f};
+            glm::vec2 uvC{s.flipX ? 0.0f : 1.0f, s.flipY ? 1.0f : 0.0f};
+            AddQuad(tex ? tex->id : white.id, at(-hx, -hy), at(hx, -hy), at(hx, hy), at(-hx, hy), uvA, uvC,
+                    s.color);
+            if (!tex && !s.sprite.empty())
+                AddPlaceholderName(s.sprite, {-hx, -hy, 2 * hx, 2 * hy}, s.color, s.world, 1e9f);
+            break;
+        }
+        case SeeThroughItem::Kind::Text: {
+            const Text3DItem& x = f.texts[t.index];
+            TextBlock b;
+            b.fontSize =
+                x.lineHeight * static_cast<float>(atlas.pixelSize()) / std::max(1.0f, atlas.lineHeight());
+            b.alignment = x.anchor;
+            b.wrap = false;
+            AddText(x.text, x.color, x.richText, b, x.world);
+            break;
+        }
+        case SeeThroughItem::Kind::Trail:
+            AddTrail(f.trails[t.index], eye);
+            break;
+        case SeeThroughItem::Kind::Particles: {
+            const glm::mat3 r = glm::mat3_cast(proj.rotation);
+            AddParticles(f.particles[t.index], r[0], r[1]);
+            break;
+        }
+        case SeeThroughItem::Kind::Canvas:
+            AddUiElements(f.canvases[t.index], f.canvases[t.index].world);
+            break;
+    }
+    Flush(vp);
+}
+
+void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width, int height) {
+    const CameraItem& cam = f.cameras[index];
     const glm::vec4 v = glm::clamp(cam.viewport, glm::vec4(0), glm::vec4(1));
     const int vx = static_cast<int>(std::lround(v.x * width)),
               vy = static_cast<int>(std::lround(v.y * height));
@@ -455,112 +649,51 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, const CameraItem& cam, i
     proj.pixelWidthOverride = vw;
     proj.pixelHeightOverride = vh;
     const glm::mat4 vp = proj.projectionMatrix() * proj.worldToCameraMatrix();
-    const glm::vec3 eye = proj.position;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // primitives and content meshes are drawn two-sided
 
-    // Opaque meshes first with depth writes, then everything see-through from far to near.
-    struct Transparent {
-        float distance;
-        int kind;  // 0 mesh, 1 sprite, 2 text, 3 trail, 4 canvas
-        size_t index;
-    };
-    std::vector<Transparent> later;
+    list.Build(f, cam, proj);
     glDepthMask(GL_TRUE);
-    auto distanceTo = [&](const glm::mat4& m) { return glm::length(glm::vec3(m[3]) - eye); };
-    for (size_t i = 0; i < f.meshes.size(); ++i) {
-        const MeshItem& m = f.meshes[i];
-        if (!Visible(cam, m.layer) || !Finite(m.world) || m.color.w <= 0.0f) continue;
-        if (m.color.w < 1.0f) {
-            later.push_back({distanceTo(m.world), 0, i});
-            continue;
-        }
-        DrawMesh(m, vp, f.light);
-    }
-    for (size_t i = 0; i < f.sprites.size(); ++i)
-        if (Visible(cam, f.sprites[i].layer) && Finite(f.sprites[i].world))
-            later.push_back({distanceTo(f.sprites[i].world), 1, i});
-    for (size_t i = 0; i < f.texts.size(); ++i)
-        if (Visible(cam, f.texts[i].layer) && Finite(f.texts[i].world))
-            later.push_back({distanceTo(f.texts[i].world), 2, i});
-    for (size_t i = 0; i < f.trails.size(); ++i)
-        if (Visible(cam, f.trails[i].layer) && f.trails[i].points.size() >= 2)
-            later.push_back({glm::length(f.trails[i].points.back() - eye), 3, i});
-    for (size_t i = 0; i < f.canvases.size(); ++i)
-        if (f.canvases[i].worldSpace && Visible(cam, f.canvases[i].layer) && Finite(f.canvases[i].world))
-            later.push_back({distanceTo(f.canvases[i].world), 4, i});
-    std::stable_sort(later.begin(), later.end(),
-                     [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+    DrawGroups(list.opaque, vp, f.light);
 
-    glDepthMask(GL_FALSE);
-    for (const Transparent& t : later) {
-        switch (t.kind) {
-            case 0:
-                DrawMesh(f.meshes[t.index], vp, f.light);
-                break;
-            case 1: {
-                const SpriteItem& s = f.sprites[t.index];
-                const Texture* tex = Sprite(s.sprite);
-                // No size given: the picture's at 100 pixels per unit, or one unit without one.
-                glm::vec2 size = s.size;
-                if (!(size.x > 0 && size.y > 0))
-                    size = tex ? glm::vec2(tex->width, tex->height) / 100.0f : glm::vec2(1.0f);
-                float hx = size.x * 0.5f, hy = size.y * 0.5f;
-                auto at = [&](float x, float y) { return glm::vec3(s.world * glm::vec4(x, y, 0, 1)); };
-                glm::vec2 uvA{s.flipX ? 1.0f : 0.0f, s.flipY ? 0.0f : 1.0f};
-                glm::vec2 uvC{s.flipX ? 0.0f : 1.0f, s.flipY ? 1.0f : 0.0f};
-                AddQuad(tex ? tex->id : white.id, at(-hx, -hy), at(hx, -hy), at(hx, hy), at(-hx, hy), uvA,
-                        uvC, s.color);
-                if (!tex && !s.sprite.empty())
-                    AddPlaceholderName(s.sprite, {-hx, -hy, 2 * hx, 2 * hy}, s.color, s.world, 1e9f);
-                Flush(vp);
-                break;
-            }
-            case 2: {
-                const Text3DItem& x = f.texts[t.index];
-                TextBlock b;
-                b.fontSize =
-                    x.lineHeight * static_cast<float>(atlas.pixelSize()) / std::max(1.0f, atlas.lineHeight());
-                b.alignment = x.anchor;
-                b.wrap = false;
-                AddText(x.text, x.color, x.richText, b, x.world);
-                Flush(vp);
-                break;
-            }
-            case 3: {
-                const TrailItem& tr = f.trails[t.index];
-                const size_t n = tr.points.size();
-                std::vector<TexVertex> strip;
-                for (size_t i = 0; i + 1 < n; ++i) {
-                    auto side = [&](size_t k) {
-                        glm::vec3 along = tr.points[std::min(k + 1, n - 1)] - tr.points[k > 0 ? k - 1 : 0];
-                        glm::vec3 s = glm::cross(along, eye - tr.points[k]);
-                        float l = glm::length(s);
-                        float tk = static_cast<float>(k) / static_cast<float>(n - 1);
-                        float w = glm::mix(tr.startWidth, tr.endWidth, tk) * 0.5f;
-                        return l > 1e-6f ? s / l * w : glm::vec3(0);
-                    };
-                    float t0 = static_cast<float>(i) / static_cast<float>(n - 1);
-                    float t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
-                    glm::vec4 c0 = glm::mix(tr.startColor, tr.endColor, t0);
-                    glm::vec4 c1 = glm::mix(tr.startColor, tr.endColor, t1);
-                    glm::vec3 p0 = tr.points[i], p1 = tr.points[i + 1], s0 = side(i), s1 = side(i + 1);
-                    TexVertex q[6] = {{p0 - s0, {0, 0}, c0}, {p0 + s0, {0, 0}, c0}, {p1 + s1, {0, 0}, c1},
-                                      {p0 - s0, {0, 0}, c0}, {p1 + s1, {0, 0}, c1}, {p1 - s1, {0, 0}, c1}};
-                    strip.insert(strip.end(), q, q + 6);
-                }
-                Add(white.id, strip.data(), strip.size());
-                Flush(vp);
-                break;
-            }
-            case 4:
-                AddUiElements(f.canvases[t.index], f.canvases[t.index].world);
-                Flush(vp);
-                break;
+    // This camera's canvases, at their plane distance in front of it, so nearer 3D items cover
+    // them; they write depth so see-through items behind them stay hidden.
+    std::vector<const CanvasItem*> own;
+    for (const CanvasItem& c : f.canvases)
+        if (!c.worldSpace && c.camera == static_cast<int>(index)) own.push_back(&c);
+    if (!own.empty()) {
+        std::stable_sort(own.begin(), own.end(),
+                         [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+        glViewport(0, 0, width, height);
+        const glm::mat4 ortho =
+            glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+        for (const CanvasItem* c : own) {
+            const float distance = std::clamp(c->planeDistance, proj.nearClipPlane, proj.farClipPlane);
+            glm::vec4 clip = vp * glm::vec4(proj.position + proj.forward() * distance, 1);
+            const float z = std::clamp(clip.w > 1e-6f ? clip.z / clip.w : 1.0f, -1.0f, 1.0f);
+            DrawCanvases({c}, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, z)) * ortho);
         }
+        glViewport(vx, vy, vw, vh);
     }
+
+    // See-through items by sorting order, then far to near; a positive sorting order draws over
+    // the camera's solid items (speech bubbles and health bars over the crowd).
+    glDepthMask(GL_FALSE);
+    bool depthTest = true;
+    for (const SeeThroughItem& t : list.seeThrough) {
+        const bool wantTest = t.sortingOrder <= 0;
+        if (wantTest != depthTest) {
+            depthTest = wantTest;
+            if (depthTest)
+                glEnable(GL_DEPTH_TEST);
+            else
+                glDisable(GL_DEPTH_TEST);
+        }
+        DrawSeeThrough(f, t, vp, proj);
+    }
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -624,23 +757,25 @@ void GlRenderer::Draw(const RenderFrame& f, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    std::vector<const CameraItem*> cams;
-    for (const auto& c : f.cameras) cams.push_back(&c);
-    std::stable_sort(cams.begin(), cams.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
-    for (const CameraItem* c : cams) d.DrawCamera(f, *c, width, height);
+    std::vector<size_t> cams;
+    for (size_t i = 0; i < f.cameras.size(); ++i) cams.push_back(i);
+    std::stable_sort(cams.begin(), cams.end(),
+                     [&](size_t a, size_t b) { return f.cameras[a].depth < f.cameras[b].depth; });
+    for (size_t c : cams) d.DrawCamera(f, c, width, height);
 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     std::vector<const CanvasItem*> canvases;
+    // Overlays, and camera canvases whose camera is not in the frame.
     for (const auto& c : f.canvases)
-        if (!c.worldSpace) canvases.push_back(&c);
+        if (!c.worldSpace && (c.camera < 0 || static_cast<size_t>(c.camera) >= f.cameras.size()))
+            canvases.push_back(&c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     const glm::mat4 ortho =
         glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-    for (const CanvasItem* c : canvases) d.AddUiElements(*c, glm::mat4(1.0f));
-    d.Flush(ortho);
+    d.DrawCanvases(canvases, ortho);
     d.DrawOverlays(f.overlays, width, height);
     glDepthMask(GL_TRUE);
 }

@@ -1,6 +1,9 @@
 #include "platform/render/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "platform/engine/Log.h"
 
@@ -56,9 +59,8 @@ void Lathe(std::vector<LitVertex>& out, const std::vector<glm::vec2>& profile,
 }
 
 // A capsule of the given half-length of its straight part (0 gives a sphere).
-void Capsule(std::vector<LitVertex>& out, float radius, float halfStraight) {
+void Capsule(std::vector<LitVertex>& out, float radius, float halfStraight, int rings, int segments) {
     std::vector<glm::vec2> profile, normals;
-    const int rings = 12;
     for (int i = 0; i <= rings; ++i) {  // bottom cap, south pole up to the equator
         float a = -kPi / 2 + (kPi / 2) * i / rings;
         profile.push_back({radius * std::cos(a), -halfStraight + radius * std::sin(a)});
@@ -69,31 +71,37 @@ void Capsule(std::vector<LitVertex>& out, float radius, float halfStraight) {
         profile.push_back({radius * std::cos(a), halfStraight + radius * std::sin(a)});
         normals.push_back({std::cos(a), std::sin(a)});
     }
-    Lathe(out, profile, normals, 24);
+    Lathe(out, profile, normals, segments);
 }
 
-void Cylinder(std::vector<LitVertex>& out) {
-    Lathe(out, {{0.5f, -1.0f}, {0.5f, 1.0f}}, {{1, 0}, {1, 0}}, 24);
-    Lathe(out, {{0.0f, 1.0f}, {0.5f, 1.0f}}, {{0, 1}, {0, 1}}, 24);
-    Lathe(out, {{0.5f, -1.0f}, {0.0f, -1.0f}}, {{0, -1}, {0, -1}}, 24);
+void Cylinder(std::vector<LitVertex>& out, int segments) {
+    Lathe(out, {{0.5f, -1.0f}, {0.5f, 1.0f}}, {{1, 0}, {1, 0}}, segments);
+    Lathe(out, {{0.0f, 1.0f}, {0.5f, 1.0f}}, {{0, 1}, {0, 1}}, segments);
+    Lathe(out, {{0.5f, -1.0f}, {0.0f, -1.0f}}, {{0, -1}, {0, -1}}, segments);
 }
+
+// Rings per half sphere and segments around, by detail level (0 full, 1 half, 2 coarse).
+constexpr int kRings[3] = {12, 5, 3};
+constexpr int kSegments[3] = {24, 12, 8};
 
 }  // namespace
 
-std::vector<LitVertex> Primitives::Build(PrimitiveKind kind) {
+std::vector<LitVertex> Primitives::Build(PrimitiveKind kind, int detail) {
     std::vector<LitVertex> out;
+    detail = std::clamp(detail, 0, 2);
+    const int rings = kRings[detail], segments = kSegments[detail];
     switch (kind) {
         case PrimitiveKind::Cube:
             Cube(out);
             break;
         case PrimitiveKind::Sphere:
-            Capsule(out, 0.5f, 0.0f);
+            Capsule(out, 0.5f, 0.0f, rings, segments);
             break;
         case PrimitiveKind::Capsule:
-            Capsule(out, 0.5f, 0.5f);
+            Capsule(out, 0.5f, 0.5f, rings, segments);
             break;
         case PrimitiveKind::Cylinder:
-            Cylinder(out);
+            Cylinder(out, segments);
             break;
         case PrimitiveKind::Plane:
             Quad(out, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0});
@@ -101,6 +109,31 @@ std::vector<LitVertex> Primitives::Build(PrimitiveKind kind) {
         case PrimitiveKind::Quad:
             Quad(out, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
             break;
+    }
+    return out;
+}
+
+IndexedMesh Primitives::Index(const std::vector<LitVertex>& triangles) {
+    struct Key {
+        LitVertex v;
+        bool operator==(const Key& o) const { return std::memcmp(&v, &o.v, sizeof v) == 0; }
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            uint32_t w[6];
+            std::memcpy(w, &k.v, sizeof w);
+            size_t h = 1469598103934665603ull;
+            for (uint32_t x : w) h = (h ^ x) * 1099511628211ull;
+            return h;
+        }
+    };
+    IndexedMesh out;
+    std::unordered_map<Key, uint32_t, Hash> seen;
+    out.indices.reserve(triangles.size());
+    for (const LitVertex& v : triangles) {
+        auto [it, added] = seen.try_emplace(Key{v}, static_cast<uint32_t>(out.vertices.size()));
+        if (added) out.vertices.push_back(v);
+        out.indices.push_back(it->second);
     }
     return out;
 }

@@ -13,10 +13,18 @@ struct LitVertex {
     glm::vec3 normal;
 };
 
+struct IndexedMesh {
+    std::vector<LitVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
 class Primitives {
 public:
-    // Unindexed triangles (three vertices each) with outward normals.
-    static std::vector<LitVertex> Build(PrimitiveKind kind);
+    // Unindexed triangles (three vertices each) with outward normals. Curved shapes have three
+    // levels of detail: 0 full, 1 half, 2 coarse.
+    static std::vector<LitVertex> Build(PrimitiveKind kind, int detail = 0);
+    // The same triangles with each distinct vertex once, so the GPU shades it once.
+    static IndexedMesh Index(const std::vector<LitVertex>& triangles);
     // Drops triangles with an index out of range or a non-finite position, fills missing or
     // mismatched normals from the face; at most kMaxTriangles triangles are kept (logged).
     static std::vector<LitVertex> Prepare(const MeshData& mesh);

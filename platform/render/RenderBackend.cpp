@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -325,8 +326,13 @@ bool RenderBackend::SaveScreenshot(const std::string& path) {
 void RenderBackend::Present() {
     Impl& d = *mImpl;
     if (!d.window) return;
-    double wait = d.pacer.WaitBefore(Clock::RealSeconds());
-    if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    // The wait is cut into short naps that keep pumping the window system, so a low target rate
+    // never leaves the window unanswered; the events stay queued for PumpEvents.
+    const double until = Clock::RealSeconds() + d.pacer.WaitBefore(Clock::RealSeconds());
+    for (double left = until - Clock::RealSeconds(); left > 0; left = until - Clock::RealSeconds()) {
+        SDL_PumpEvents();
+        SDL_Delay(static_cast<Uint32>(std::clamp(left * 1000.0, 1.0, 8.0)));
+    }
     SDL_GL_SwapWindow(d.window);
 }
 

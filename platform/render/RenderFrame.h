@@ -51,6 +51,7 @@ struct MeshItem {
     glm::vec4 color{1.0f};  // the instance's material colour
     int layer = 0;
     bool lit = true;
+    int sortingOrder = 0;  // see-through meshes only
 };
 
 struct SpriteItem {
@@ -60,6 +61,7 @@ struct SpriteItem {
     glm::vec4 color{1.0f};
     bool flipX = false, flipY = false;
     int layer = 0;
+    int sortingOrder = 0;
 };
 
 // Nine anchors, in the engine's order (UpperLeft = 0 ... LowerRight = 8).
@@ -83,6 +85,7 @@ struct Text3DItem {
     glm::vec4 color{1.0f};
     bool richText = true;
     int layer = 0;
+    int sortingOrder = 0;
 };
 
 // A trail as a camera-facing ribbon along its points, from the head (the newest point, at the
@@ -92,6 +95,22 @@ struct TrailItem {
     float startWidth = 0.1f, endWidth = 0.0f;
     glm::vec4 startColor{1.0f}, endColor{1.0f, 1.0f, 1.0f, 0.0f};
     int layer = 0;
+    int sortingOrder = 0;
+};
+
+// One particle system's live particles as camera-facing squares in world space, batched by the
+// backend. Without a sprite each particle is a soft round dot.
+struct Billboard {
+    glm::vec3 position{0.0f};
+    float size = 1.0f;  // world units, edge length
+    glm::vec4 color{1.0f};
+};
+
+struct ParticleItem {
+    std::vector<Billboard> particles;
+    std::string sprite;
+    int layer = 0;
+    int sortingOrder = 0;
 };
 
 // UI image fill. Origins by method, as the engine numbers them:
@@ -103,6 +122,14 @@ struct Rect {
     float x = 0, y = 0, width = 0, height = 0;  // bottom-left corner and size
 };
 
+// Shared by UI quads and texts: a turn about the rect's centre and a clip rectangle (a scroll
+// view's viewport) in the same space as the rect.
+struct UiPlacement {
+    float rotation = 0;  // radians, counter-clockwise
+    bool clipped = false;
+    Rect clip;
+};
+
 struct UiQuad {
     Rect rect;
     glm::vec4 color{1.0f};  // alpha already multiplied by the canvas groups above it
@@ -111,6 +138,9 @@ struct UiQuad {
     int fillOrigin = 0;
     float fillAmount = 1.0f;
     bool fillClockwise = true;
+    bool preserveAspect = false;  // the picture fits inside the rect, centred, keeping its shape
+    float greyscale = 0;          // 0 the picture's colours .. 1 fully grey
+    UiPlacement place;
 };
 
 struct UiText {
@@ -122,6 +152,7 @@ struct UiText {
     bool richText = true;
     bool wrap = true;  // word-wrap at the rect width
     float lineSpacing = 1.0f;
+    UiPlacement place;
 };
 
 // One canvas element, kept in drawing order so images and texts interleave as in the hierarchy.
@@ -134,6 +165,10 @@ struct UiElement {
 struct CanvasItem {
     int sortingOrder = 0;  // drawn in increasing order; ties keep list order
     std::vector<UiElement> elements;
+    // A camera canvas: drawn in that camera's turn (index into RenderFrame::cameras), at
+    // planeDistance in front of it, so nearer 3D items of the camera cover it. -1: an overlay.
+    int camera = -1;
+    float planeDistance = 100.0f;
     // A world-space canvas: rects are in canvas units mapped by world, drawn by every camera
     // that sees layer, depth-tested with the 3D items.
     bool worldSpace = false;
@@ -158,6 +193,7 @@ struct RenderFrame {
     std::vector<SpriteItem> sprites;
     std::vector<Text3DItem> texts;
     std::vector<TrailItem> trails;
+    std::vector<ParticleItem> particles;
     std::vector<CanvasItem> canvases;
     std::vector<OverlayCard> overlays;
     glm::vec4 emptyColor{0, 0, 0, 1};  // the clear colour when no camera draws

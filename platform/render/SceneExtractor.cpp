@@ -1,16 +1,22 @@
 #include "platform/render/SceneExtractor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/fx/ParticleSystem.h"
+#include "platform/engine/fx/TrailRenderer.h"
 #include "platform/engine/graphics/MeshFilter.h"
 #include "platform/engine/graphics/MeshRenderer.h"
 #include "platform/engine/graphics/SpriteRenderer.h"
 #include "platform/engine/graphics/TextMesh.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Material.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Text.h"
 
 namespace engine::render {
@@ -72,6 +78,7 @@ void AddMesh(RenderFrame& f, const MeshRenderer& r) {
         t.anchor = static_cast<TextAnchor>(static_cast<int>(tm->anchor));
         t.color = ToVec(tm->color);
         t.layer = r.layer();
+        t.sortingOrder = r.sortingOrder;
         f.texts.push_back(t);
         return;
     }
@@ -81,6 +88,7 @@ void AddMesh(RenderFrame& f, const MeshRenderer& r) {
     MeshItem m;
     m.world = world;
     m.layer = r.layer();
+    m.sortingOrder = r.sortingOrder;
     m.color = r.sharedMaterial() ? ToVec(r.sharedMaterial()->color) : ToVec(r.color);
     auto type = Mesh::PrimitiveByName(mesh->name);
     if (type && Mesh::Primitive(*type) == mesh) {
@@ -101,7 +109,15 @@ void AddSprite(RenderFrame& f, const SpriteRenderer& s) {
     item.flipX = s.flipX;
     item.flipY = s.flipY;
     item.layer = s.layer();
+    item.sortingOrder = s.sortingOrder;
     f.sprites.push_back(item);
+}
+
+void AddTrail(RenderFrame& f, const TrailRenderer& t) {
+    if (t.positionCount() < 2) return;
+    TrailItem item = SceneExtractor::FromTrail(t.trail(), ToVec(t.startColor), ToVec(t.endColor), t.layer());
+    item.sortingOrder = t.sortingOrder;
+    if (item.points.size() >= 2) f.trails.push_back(std::move(item));
 }
 
 // The element's rectangle in the space that `toSpace` maps world points into (screen pixels for
@@ -118,13 +134,59 @@ Rect RectOf(const ui::RectTransform& rt, const glm::mat4& toSpace) {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-void AddElements(CanvasItem& canvas, const Transform* t, const glm::mat4& toSpace, float spaceScale) {
+// The element's rectangle before its turn, and the turn, from its corners in `toSpace`. A
+// mirrored element keeps its bounding rectangle unturned.
+Rect PlacedRect(const ui::RectTransform& rt, const glm::mat4& toSpace, UiPlacement& place) {
+    glm::vec3 w[4];
+    rt.GetWorldCorners(w);
+    glm::vec2 c[4];
+    for (int i = 0; i < 4; ++i) c[i] = glm::vec2(toSpace * glm::vec4(w[i], 1));
+    const glm::vec2 right = c[3] - c[0], up = c[1] - c[0];
+    const float cross = right.x * up.y - right.y * up.x;
+    if (!(cross > 0) ||
+        (std::abs(right.y) < 1e-4f * std::abs(right.x) && std::abs(up.x) < 1e-4f * std::abs(up.y))) {
+        place.rotation = 0;
+        return RectOf(rt, toSpace);
+    }
+    place.rotation = std::atan2(right.y, right.x);
+    const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
+    const float width = glm::length(right), height = glm::length(up);
+    return {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// clip: the rectangle the element is cut at, when below a scroll view's viewport; clipNodes: the
+// viewports met on the way down whose own rectangle starts a clip.
+void AddElements(CanvasItem& canvas, const Transform* t, const glm::mat4& toSpace, float spaceScale,
+                 std::optional<Rect> clip, std::vector<const Transform*>& clipNodes) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
-    if (auto* rt = dynamic_cast<const ui::RectTransform*>(t)) {
+    if (auto* scroll = go->GetComponent<ui::ScrollRect>(); scroll && scroll->isActiveAndEnabled()) {
+        const Transform* view = scroll->viewport.Get();
+        clipNodes.push_back(view ? view : t);
+    }
+    auto* rt = dynamic_cast<const ui::RectTransform*>(t);
+    if (rt && std::find(clipNodes.begin(), clipNodes.end(), t) != clipNodes.end()) {
+        Rect own = RectOf(*rt, toSpace);
+        clip = clip ? Intersect(*clip, own) : own;
+    }
+    UiPlacement place;
+    if (clip) {
+        place.clipped = true;
+        place.clip = *clip;
+    }
+    if (rt) {
         if (auto* img = go->GetComponent<ui::Image>(); img && img->isActiveAndEnabled()) {
             UiQuad q;
-            q.rect = RectOf(*rt, toSpace);
+            q.place = place;
+            q.rect = PlacedRect(*rt, toSpace, q.place);
+            q.preserveAspect = img->preserveAspect;
+            if (const auto* material = img->GetMaterial()) q.greyscale = material->GetFloat("_EffectAmount");
             q.color = ToVec(img->displayedColor());
             q.sprite = img->sprite.name;
             if (img->type == ui::Image::Type::Filled) {
@@ -139,7 +201,8 @@ void AddElements(CanvasItem& canvas, const Transform* t, const glm::mat4& toSpac
             txt && txt->isActiveAndEnabled() && !txt->text.empty()) {
             UiText x;
             x.text = txt->text;
-            x.rect = RectOf(*rt, toSpace);
+            x.place = place;
+            x.rect = PlacedRect(*rt, toSpace, x.place);
             x.fontSize = static_cast<float>(txt->fontSize) * std::abs(t->lossyScale().y) * spaceScale;
             x.alignment = static_cast<TextAnchor>(static_cast<int>(txt->alignment));
             x.color = ToVec(txt->displayedColor());
@@ -149,7 +212,26 @@ void AddElements(CanvasItem& canvas, const Transform* t, const glm::mat4& toSpac
         }
     }
     for (int i = 0; i < t->childCount(); ++i)
-        if (const Transform* child = t->GetChild(i)) AddElements(canvas, child, toSpace, spaceScale);
+        if (const Transform* child = t->GetChild(i))
+            AddElements(canvas, child, toSpace, spaceScale, clip, clipNodes);
+}
+
+void AddParticles(RenderFrame& f, const ParticleSystem& p) {
+    const fx::ParticleEmitter& e = p.emitter();
+    if (e.particles().empty()) return;
+    ParticleItem item;
+    item.layer = p.gameObject()->layer();
+    const bool local = e.modules.simulationSpace == fx::SimulationSpace::Local;
+    const glm::mat4 world = p.transform()->localToWorldMatrix();
+    item.particles.reserve(e.particles().size());
+    for (const fx::Particle& q : e.particles()) {
+        Billboard b;
+        b.position = local ? glm::vec3(world * glm::vec4(q.position, 1)) : q.position;
+        b.size = e.modules.SizeOf(q);
+        b.color = e.modules.ColorOf(q);
+        item.particles.push_back(b);
+    }
+    f.particles.push_back(std::move(item));
 }
 
 }  // namespace
@@ -192,31 +274,50 @@ TrailItem SceneExtractor::FromTrail(const fx::Trail& trail, glm::vec4 startColor
 }
 
 void SceneExtractor::Extract(RenderFrame& frame) {
-    for (Camera* cam : Camera::allCameras())
-        if (cam && cam->isActiveAndEnabled()) frame.cameras.push_back(FromCamera(*cam));
+    std::vector<const Camera*> drawn;
+    for (Camera* cam : Camera::allCameras()) {
+        if (cam && cam->isActiveAndEnabled()) {
+            frame.cameras.push_back(FromCamera(*cam));
+            drawn.push_back(cam);
+        }
+    }
     for (Renderer* r : Renderer::All()) {
         if (!r || !r->isVisible()) continue;
         if (auto* m = dynamic_cast<MeshRenderer*>(r))
             AddMesh(frame, *m);
         else if (auto* s = dynamic_cast<SpriteRenderer*>(r))
             AddSprite(frame, *s);
+        else if (auto* t = dynamic_cast<TrailRenderer*>(r))
+            AddTrail(frame, *t);
     }
+    for (ParticleSystem* p : ParticleSystem::All())
+        if (p && p->gameObject() && p->isActiveAndEnabled()) AddParticles(frame, *p);
     ui::Canvas::ForceUpdateCanvases();
     for (ui::Canvas* c : ui::Canvas::RootCanvasesInOrder()) {
         if (!c || !c->isActiveAndEnabled()) continue;
         CanvasItem item;
+        item.sortingOrder = c->sortingOrder;
         const Transform* root = c->transform();
+        std::vector<const Transform*> clipNodes;
         if (c->renderMode == ui::RenderMode::WorldSpace) {
             item.worldSpace = true;
             item.world = root->localToWorldMatrix();
             item.layer = c->gameObject()->layer();
             AddElements(item, root, root->worldToLocalMatrix(),
-                        1.0f / std::max(1e-6f, std::abs(root->lossyScale().y)));
+                        1.0f / std::max(1e-6f, std::abs(root->lossyScale().y)), std::nullopt, clipNodes);
         } else {
             // Overlays draw above camera canvases, then by sorting order.
             item.sortingOrder =
                 c->sortingOrder + (c->renderMode == ui::RenderMode::ScreenSpaceOverlay ? 0 : -(1 << 20));
-            AddElements(item, root, glm::mat4(1.0f), 1.0f);
+            // A camera canvas is drawn in its camera's turn.
+            if (c->renderMode == ui::RenderMode::ScreenSpaceCamera) {
+                auto at = std::find(drawn.begin(), drawn.end(), c->worldCamera.Get());
+                if (c->worldCamera.Get() && at != drawn.end()) {
+                    item.camera = static_cast<int>(at - drawn.begin());
+                    item.planeDistance = c->planeDistance;
+                }
+            }
+            AddElements(item, root, glm::mat4(1.0f), 1.0f, std::nullopt, clipNodes);
         }
         frame.canvases.push_back(std::move(item));
     }

@@ -113,7 +113,7 @@ protected:
         engine::ServicePump::Unregister("input");
         engine::Input::Reset();
         engine::Screen::SetResolution(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-        DebugUtilityManager::mInstance = nullptr;
+        DebugUtilityManager::ForgetInstance();
     }
     GameObject* Console() {
         GameObject* go = engine::Instantiate(engine::TemplateRef{"DebugUtilityManager"});
@@ -180,9 +180,9 @@ TEST_F(DebugUtilityManager_, NewestConsoleWinsAndSurvivesSceneLoads) {
 TEST_F(DebugUtilityManager_, InstanceFindsAnUnregisteredConsole) {
     GameObject* go = Console();
     ASSERT_NE(go, nullptr);
-    DebugUtilityManager::mInstance = nullptr;
+    DebugUtilityManager::ForgetInstance();
     EXPECT_EQ(DebugUtilityManager::Instance(), go->GetComponent<DebugUtilityManager>());
-    EXPECT_EQ(DebugUtilityManager::mInstance.Get(), go->GetComponent<DebugUtilityManager>());
+    EXPECT_EQ(DebugUtilityManager::StoredInstance(), go->GetComponent<DebugUtilityManager>());
 }
 
 TEST_F(DebugUtilityManager_, DeletePreferencesClearsEveryKeyDurablyAndKeepsSaveFiles) {

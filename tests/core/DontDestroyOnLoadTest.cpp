@@ -39,7 +39,7 @@ TEST_F(DontDestroyOnLoad_, FirstCopySurvivesALaterCopyDestroysItsObject) {
     world.Step(1.f / 30.f);
     EXPECT_FALSE(second);
     EXPECT_FALSE(secondManager);  // everything on the copy goes with it
-    EXPECT_EQ(DontDestroyOnLoad::sInstance.Get(), first->GetComponent<DontDestroyOnLoad>());
+    EXPECT_EQ(DontDestroyOnLoad::StoredInstance(), first->GetComponent<DontDestroyOnLoad>());
     EXPECT_EQ(first->scene(), world.PersistentScene());
 }
 
@@ -49,7 +49,7 @@ TEST_F(DontDestroyOnLoad_, ClearFlagOnlySetsTheFrameRate) {
     world.Step(1.f / 30.f);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->scene(), world.ActiveScene());
-    EXPECT_FALSE(DontDestroyOnLoad::sInstance);
+    EXPECT_FALSE(DontDestroyOnLoad::StoredInstance());
 }
 
 }  // namespace

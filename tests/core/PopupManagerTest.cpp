@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/LumaroHooks.h"
 #include "core/SoundComponents.h"
 #include "core/SoundManager.h"
 #include "core/UIScreenState.h"
 #include "core/lumaro/AnimationState.h"
+#include "core/lumaro/GameHooks.h"
 #include "core/lumaro/PopupComponents.h"
 #include "core/lumaro/UIScreen.h"
 #include "platform/engine/EngineComponents.h"
@@ -222,6 +224,7 @@ TEST_F(PopupManager_, IsPopupActiveRaisesTheNotificationWithoutAPopup) {
 
 TEST_F(PopupManager_, EveryShownPopupPlaysThePopupSoundOnce) {
     dt::RegisterSoundComponents();
+    dt::InstallLumaroHooks();
     auto* sound = engine::Instantiate(engine::TemplateRef{"SoundManager"})->GetComponent<dt::SoundManager>();
     sound->_No_UISound_AudioSource_Pool = 3;
     d.Step();
@@ -235,6 +238,23 @@ TEST_F(PopupManager_, EveryShownPopupPlaysThePopupSoundOnce) {
     Show("PfSecond", true);  // stacked
     Show("PfMissing", true);
     EXPECT_EQ(popupSounds(), 2);
+}
+
+// The sound is the one the game installed; without one, popups show all the same.
+TEST_F(PopupManager_, EveryShownPopupPlaysTheInstalledSoundOnce) {
+    struct CountingSound : dt::PopupSound {
+        int played = 0;
+        void PlayPopupSound() override { ++played; }
+    } sound;
+    dt::InstallGameHooks({nullptr, &sound});
+    Show("PfFirst", true);
+    Show("PfSecond", true);
+    Show("PfMissing", true);
+    EXPECT_EQ(sound.played, 2);
+    dt::InstallGameHooks({});
+    EXPECT_NE(Show("PfFirst", true), nullptr);
+    EXPECT_EQ(sound.played, 2);
+    EXPECT_EQ(manager->PopupCount(), 3);
 }
 
 }  // namespace

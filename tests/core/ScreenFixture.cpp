@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/GameTypes.h"
+#include "core/LumaroHooks.h"
 #include "core/lumaro/ScreenComponents.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/AnimatorControllerLibrary.h"
@@ -80,6 +82,8 @@ void ScreenFixture::SetUp() {
     engine::RegisterAnimatorComponents();
     engine::ui::InstallUi();
     dt::RegisterScreenComponents();
+    dt::RegisterTemplateScreens();
+    dt::InstallLumaroHooks();
     engine::ComponentRegistry::Register<TestScreen>();
     engine::Input::Reset();
     engine::Content::AddSource(std::make_shared<engine::FolderSource>(kFixtures), 200);

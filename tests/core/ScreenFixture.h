@@ -1,6 +1,7 @@
-// ScreenFixture: a World with the screen framework registered, the fixture scenes, templates and
-// the controller's animator graph of tests/core/fixtures, and the "StartUp" scene loaded (the
-// persistent state controller with its animator and event system).
+// ScreenFixture: a World with the screen framework, the template screens and the game's framework
+// hooks installed, the fixture scenes, templates and the controller's animator graph of
+// tests/core/fixtures, and the "StartUp" scene loaded (the persistent state controller with its
+// animator and event system).
 #pragma once
 
 #include <memory>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/GameTypes.h"
+#include "core/LumaroHooks.h"
 #include "core/UILoading.h"
 #include "core/UIScreenState.h"
 #include "core/UISplashScreen.h"
@@ -48,10 +49,11 @@ protected:
         engine::sdk::StandIns::Install();
         engine::RegisterEngineComponents();
         dt::RegisterGameTypes();
+        dt::InstallLumaroHooks();
         engine::Time::timeScale = 1.f;
     }
     ~StartUpScreens() override {
-        UIStartUp::sIsAgentFirstFTUECompleted = nullptr;
+        UIStartUp::SetFirstMissionQuery(nullptr);
         engine::Application::ResetQuit();
         engine::sdk::StandIns::Uninstall();
         engine::sdk::StandIns::ResetAll();
@@ -238,10 +240,12 @@ class StartVideo : public StartUpScreens, public ::testing::WithParamInterface<C
 TEST_P(StartVideo, OnlyBeforeTheFirstAgentMission) {
     const Chapters chapters = GetParam();
     const bool video = chapters == Chapters::FirstMissionNotPlayed;
-    if (chapters != Chapters::None)
-        UIStartUp::sIsAgentFirstFTUECompleted = [chapters] {
-            return std::optional<bool>(chapters == Chapters::FirstMissionPlayed);
-        };
+    struct ChapterAnswer : dt::FirstMissionQuery {
+        bool played = false;
+        std::optional<bool> IsAgentFirstFTUECompleted() const override { return played; }
+    } answer;
+    answer.played = chapters == Chapters::FirstMissionPlayed;
+    if (chapters != Chapters::None) UIStartUp::SetFirstMissionQuery(&answer);
     engine::PlayerPrefs::SetInt("consent", 1);
     ASSERT_TRUE(driver.LoadScene("StartUp"));
     dt::StateController* controller = dt::StateController::Instance();

@@ -6,10 +6,10 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "core/UIMainMenu.h"
 #include "core/UIScreenState.h"
+#include "core/UISetting.h"
 #include "core/lumaro/StateController.h"
-#include "core/lumaro/UIMainMenu.h"
-#include "core/lumaro/UISetting.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/World.h"
 #include "tests/core/ScreenFixture.h"

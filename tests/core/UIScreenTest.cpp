@@ -2,12 +2,16 @@
 
 #include <vector>
 
+#include "core/LumaroHooks.h"
+#include "core/UIHUD.h"
+#include "core/UIMainMenu.h"
 #include "core/UIScreenState.h"
+#include "core/UISetting.h"
 #include "core/lumaro/AnimationState.h"
+#include "core/lumaro/GameHooks.h"
+#include "core/lumaro/PopupComponents.h"
+#include "core/lumaro/PopupManager.h"
 #include "core/lumaro/StateController.h"
-#include "core/lumaro/UIHUD.h"
-#include "core/lumaro/UIMainMenu.h"
-#include "core/lumaro/UISetting.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Templates.h"
@@ -25,7 +29,6 @@ using dttest::TestScreen;
 class UIScreen : public ScreenFixture {
 protected:
     void TearDown() override {
-        dt::UIScreen::SetPopupHooks({});
         UIScreenState::SceneInGame.FlushScenes();
         engine::Time::timeScale = 1.f;
         ScreenFixture::TearDown();
@@ -125,25 +128,37 @@ TEST_F(UIScreen, AnEnterThatEndsUnderAPopupLeavesTheScreenBlocked) {
     ASSERT_TRUE(StepUntil([&] { return IsIn(UIScreenState::MainHome); }));
 }
 
-TEST_F(UIScreen, PopupHooksTakeTheBackKeyFirstAndPairTheirSubscriptions) {
-    std::vector<dt::UIScreen*> subscribed;
+TEST_F(UIScreen, PopupsTakeTheBackKeyFirstAndScreensPairTheirSubscriptions) {
+    dt::RegisterPopupComponents();
+    engine::Templates::Load("PfBack", R"({"objects": [{"id": 1, "name": "PfBack", "components": [
+        {"type": "Transform"}, {"type": "Popup", "_FakeBgPanel": {"ref": 2}}],
+        "children": [{"id": 2, "name": "Bg", "components": [{"type": "Transform"}]}]}]})",
+                            "PfBack");
+    engine::GameObject* holder = engine::GameObject::Create("Popups");
+    holder->SetActive(false);
+    dt::PopupManager* popups = holder->AddComponent<dt::PopupManager>();
+    popups->popup = {engine::TemplateRef{"PfBack"}};
+    holder->SetActive(true);
+    engine::DontDestroyOnLoad(holder);  // the menus load over the start-up scene
     int offered = 0;
-    bool consume = true;
-    dt::UIScreen::SetPopupHooks({[&] {
-                                     ++offered;
-                                     return consume;
-                                 },
-                                 [&](dt::UIScreen* s) { subscribed.push_back(s); },
-                                 [&](dt::UIScreen* s) { std::erase(subscribed, s); }});
+    auto subscribed = [&] { return popups->PopupShowEvent().Count(); };
     EnterMainHome();
     controller->SetState(&UIScreenState::Settings);
     ASSERT_TRUE(StepUntil([&] { return IsIn(UIScreenState::Settings); }));
-    EXPECT_EQ(subscribed, std::vector<dt::UIScreen*>{CurrentScreen()});  // the menu's went with it
+    EXPECT_EQ(subscribed(), 1u);  // the menu's went with it
+    EXPECT_TRUE(popups->PopupShowEvent().Contains(CurrentScreen()));
+    ASSERT_NE(popups->ShowPopup(
+                  "PfBack",
+                  [&](int option) {
+                      ++offered;
+                      if (option == -1) popups->HidePopup();
+                  },
+                  true),
+              nullptr);
     PressBack();
     EXPECT_EQ(offered, 1);
     driver->Step(30);
     EXPECT_EQ(controller->CurrentState(), &UIScreenState::Settings);  // the popup took the key
-    consume = false;
     PressBack();
     ASSERT_TRUE(StepUntil([&] { return IsIn(UIScreenState::MainHome); }));
 }
@@ -234,6 +249,21 @@ TEST_F(UIScreen, TheInGameButtonSetsTheNextStateBeforeLeavingThroughLoading) {
     ASSERT_EQ(driver->Tap("UIHUD(Clone)/Pause"), TapResult::Tapped);
     ASSERT_TRUE(StepUntil([&] { return IsIn(UIScreenState::Pause); }));
     EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"HeroScene", "TargetMission"}));
+}
+
+// A mission may leave time slow: a screen made in the group the game named (the menus) resets it;
+// without the game's hooks the framework leaves it.
+TEST_F(UIScreen, ScreensOfTheMenusGroupResetTheTimeScale) {
+    engine::Time::timeScale = 0.1f;
+    EnterMainHome();
+    EXPECT_EQ(engine::Time::timeScale, 1.f);
+
+    dt::InstallGameHooks({});
+    engine::Time::timeScale = 0.1f;
+    ASSERT_EQ(driver->Tap("UIMainMenu(Clone)/Settings"), TapResult::Tapped);
+    ASSERT_TRUE(StepUntil([&] { return IsIn(UIScreenState::Settings); }));
+    EXPECT_EQ(engine::Time::timeScale, 0.1f);
+    dt::InstallLumaroHooks();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data/CurrencyManager.h"
 #include "data/GameHeroManager.h"
 #include "data/SaveDBManager.h"
+#include "data/TimerManager.h"
 #include "tests/data/GameDataFixture.h"
 
 using dt::CharUpgradeManager;
@@ -93,6 +94,20 @@ TEST_F(CharUpgradeManager_, APriceThatIsNoNumberChargesNothing) {
     ASSERT_TRUE(disk);
     EXPECT_EQ(disk->inGameCurrency, 1000 - price);
     EXPECT_EQ((*disk->characterRoles)[0].characterList[0].upgrades[0].upgradeLevel, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A coin purchase's countdown starts from the delivery time of the upgrade level its id names.
+TEST_F(CharUpgradeManager_, TheTimerManagerReadsTheArrivalTimeOfAnUpgradeTimerId) {
+    Launch();
+    driver.Step();
+    dt::TimerManager* timers = dt::TimerManager::Instance();
+    ASSERT_NE(timers, nullptr);
+    EXPECT_EQ(timers->getInitialTimerValue("0_0_1_2"), 1800);
+    EXPECT_EQ(timers->getInitialTimerValue("0_0_1_2"), Up()->getUpgradeArrivalTimerValue("0_0_1_2"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/SavedData.h"
+#include "data/CharDBManager.h"
 #include "data/CurrencyManager.h"
 #include "data/XPManager.h"
 #include "platform/engine/JsonMapper.h"
@@ -70,9 +71,16 @@ TEST_F(SaveDBManager_, ReshapesCarryValuesAndNeverShrinkBelowTheLoadedShape) {
     Save()->initCharDataSaving(4);
     Save()->updateLastPlayedChapterMissionsPlayed(2, 1, 1);
     Save()->updateLastPlayedChapterMissionsPlayed(0, 0, 5);
-    dt::SaveDBLinks links;
-    links.getCharAvailabilityState = [](int, int) { return 2; };
-    SaveDBManager::sLinks = links;
+    // A character database whose career 3 holds a second character in state 2; its object stays
+    // inactive, so its creation hook (the built-in list and its reshape) never runs.
+    engine::GameObject* list = engine::GameObject::Create("CharDB");
+    auto* info = list->AddComponent<dt::CharDBInfo>();
+    info->characterRoles.resize(4);
+    info->characterRoles[3].characterList.resize(2);
+    info->characterRoles[3].characterList[1].availabilityState1 = 2;
+    engine::GameObject* chars = engine::GameObject::Create("CharDBManager");
+    chars->SetActive(false);
+    chars->AddComponent<dt::CharDBManager>()->charDBRef = list;
     Save()->updateCharAvailabilityInSaveDB(3, 1);
 
     Launch();  // restart: the built-in reshape comes first
@@ -90,7 +98,6 @@ TEST_F(SaveDBManager_, ReshapesCarryValuesAndNeverShrinkBelowTheLoadedShape) {
     EXPECT_EQ(Save()->getMaxMissionPlayedFromSaveDB(3, 4), 0);
     Save()->initChapterDataSaving(2, 5);  // fewer again: the surplus beyond the loaded shape goes
     EXPECT_EQ(Save()->saveDBRef.lastChapterPlayed.size(), 3u);
-    SaveDBManager::sLinks = {};
 }
 
 TEST_F(SaveDBManager_, IndicesOutsideTheShapeAreLoggedAndIgnored) {

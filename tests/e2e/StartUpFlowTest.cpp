@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameTypes.h"
+#include "app/setup/GameSetup.h"
 #include "core/SavedData.h"
 #include "core/UILoading.h"
 #include "core/UIScreenState.h"
@@ -17,14 +17,11 @@
 #include "core/lumaro/StateController.h"
 #include "data/ChapterDBManager.h"
 #include "data/CurrencyManager.h"
-#include "data/DataComponents.h"
-#include "data/EconomyTypes.h"
 #include "data/GameHeroManager.h"
 #include "data/SaveDBManager.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/ContentSource.h"
-#include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -65,7 +62,7 @@ protected:
     }
     void TearDown() override {
         Quit();
-        dt::UIStartUp::sIsAgentFirstFTUECompleted = nullptr;
+        dt::UIStartUp::SetFirstMissionQuery(nullptr);
         UIScreenState::SceneInGame.FlushScenes();
         engine::Content::RemoveSource(kFixtures);
         engine::sdk::StandIns::Uninstall();
@@ -78,10 +75,7 @@ protected:
         Quit();
         world = std::make_unique<engine::World>();
         engine::Time::timeScale = 1.f;
-        engine::RegisterEngineComponents();
-        dt::RegisterGameTypes();
-        dt::RegisterEconomyTypes();
-        dt::RegisterDataComponents();
+        dt::SetUpGame();
         engine::Input::Reset();
         driver = std::make_unique<dttest::Driver>(*world);
         ASSERT_TRUE(driver->LoadScene("StartUp"));

@@ -486,3 +486,27 @@ TEST_F(UiButtonTest, HandlersSeeTheirOwnPointerOverUi) {
     TapAt(kCentre);
     EXPECT_TRUE(over);
 }
+
+TEST_F(UiTest, AButtonScrolledHalfOutOfItsViewportIsHitOnlyInItsVisibleHalf) {
+    RectTransform* view = Element("View", nullptr, {0, 0}, {200, 200});
+    auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+    RectTransform* content = Element("Content", view, {0, 0}, {600, 200});
+    scroll->content = content;
+    // The card spans 50..150 px right of the view's centre; the view ends at 100.
+    auto* card = ImageElement("Card", content, {100, 0}, {100, 100})->gameObject();
+    card->AddComponent<Button>();
+    struct Case {
+        glm::vec2 at;
+        bool hit;
+    } cases[] = {{kCentre + glm::vec2(75, 0), true}, {kCentre + glm::vec2(125, 0), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.x);
+        EXPECT_EQ(UiRaycaster::Raycast(c.at).gameObject == card, c.hit);
+    }
+    // A named viewport cuts what lies below it: here its left half only.
+    RectTransform* port = Element("Port", view, {-50, 0}, {100, 200});
+    content->SetParent(port, false);
+    content->SetAnchoredPosition({50, 0});
+    scroll->viewport = port;
+    EXPECT_EQ(UiRaycaster::Raycast(kCentre + glm::vec2(75, 0)).gameObject, nullptr);  // cut by the port
+}

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/render/PngImage.h"
 #include "tests/support/TestEnv.h"
 #include "tools/render-probe/ProbeFixture.h"
+#include "tools/render-probe/Scenes.h"
 
 using engine::render::PngImage;
 
@@ -170,6 +172,110 @@ TEST_F(RenderBackend_, TheGameDrawsAFixtureSceneUnderXvfb) {
     }
     EXPECT_GT(yellow, 300);
     EXPECT_GT(white, 300);
+}
+
+// The named scenes of render-probe, each checked at known pixels.
+class RenderScenes_ : public dttest::DtTest {
+protected:
+    // The screenshot of a scene after `frames` frames, or nothing (the test is then skipped or failed).
+    std::optional<PngImage> Shoot(const std::string& scene, int frames = 2, const std::string& size = "") {
+        const std::string probe = std::string(DT_BINARY_DIR) + "/tools/render-probe";
+        if (!HaveXvfbRun()) {
+            skipped = true;
+            return std::nullopt;
+        }
+        const std::string sprites = env.DataDir() + "/sprites";
+        std::filesystem::create_directories(sprites);
+        WriteSprite(sprites, probe::kPictureSprite, {255, 0, 255, 255});
+        const std::string shot = env.DataDir() + "/" + scene + ".png";
+        std::string args = Quote(probe) + " --scene " + scene + " --screenshot " + Quote(shot) +
+                           " --sprites " + Quote(sprites) + " --frames " + std::to_string(frames);
+        if (!size.empty()) args += " --size " + size;
+        RunResult run = RunUnderXvfb(args, env.DataDir() + "/" + scene + ".log");
+        if (NoOpenGl(run)) {
+            skipped = true;
+            return std::nullopt;
+        }
+        EXPECT_EQ(run.code, 0) << run.output;
+        return PngImage::Load(shot);
+    }
+    static std::array<uint8_t, 4> At(const PngImage& image, int x, int yFromBottom) {
+        return image.At(x, image.height - 1 - yFromBottom);
+    }
+    static void ExpectNear(std::array<uint8_t, 4> px, glm::vec4 rgba, float within = 4) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(px[c], rgba[c] * 255.0f, within) << "channel " << c;
+    }
+    bool skipped = false;
+};
+
+#define SHOOT_OR_SKIP(var, ...)                                           \
+    auto var = Shoot(__VA_ARGS__);                                        \
+    if (skipped) GTEST_SKIP() << "no xvfb-run or no OpenGL 3.3 under it"; \
+    ASSERT_TRUE(var.has_value())
+
+TEST_F(RenderScenes_, ABurstShowsAtItsPointAndIsGoneAfterItsDuration) {
+    SHOOT_OR_SKIP(early, "burst", 2);
+    auto lit = At(*early, probe::kWidth / 2, probe::kHeight / 2);
+    EXPECT_GT(lit[0], 200);
+    EXPECT_GT(lit[1], 100);
+    EXPECT_LT(lit[2], 60);
+    ExpectNear(At(*early, 40, 40), probe::kDark);  // away from the burst
+    SHOOT_OR_SKIP(late, "burst", 40);              // 1.3 s: past the 0.5 s duration and the 0.5 s lifetime
+    ExpectNear(At(*late, probe::kWidth / 2, probe::kHeight / 2), probe::kDark);
+}
+
+TEST_F(RenderScenes_, ATrailNarrowsTowardsItsTail) {
+    SHOOT_OR_SKIP(image, "trail");
+    auto thickness = [&](int x) {
+        int n = 0;
+        for (int y = 0; y < probe::kHeight; ++y) n += At(*image, x, y)[0] > 128;
+        return n;
+    };
+    const int head = thickness(200), tail = thickness(430);
+    EXPECT_GT(head, 45);
+    EXPECT_GT(tail, 0);
+    EXPECT_LT(tail, 15);
+    EXPECT_GT(thickness(320), tail);
+    EXPECT_LT(thickness(320), head);
+}
+
+TEST_F(RenderScenes_, ADepthOnlyCameraShowsItsCubeBetweenTheBackgroundCanvasAndAButton) {
+    SHOOT_OR_SKIP(image, "layers");
+    ExpectNear(At(*image, 320, 180), {0, 1, 0, 1});         // the cube over the background canvas
+    ExpectNear(At(*image, 40, 40), {0.8f, 0.4f, 0.1f, 1});  // the background canvas, not the clear
+    ExpectNear(At(*image, 300, 180), {0, 0, 1, 1});         // the button over the cube's edge
+    ExpectNear(At(*image, 210, 150), {0, 0, 1, 1});
+}
+
+TEST_F(RenderScenes_, AScrolledButtonIsCutAtTheViewportAndPicturesAreGreyedAndTurned) {
+    SHOOT_OR_SKIP(image, "ui");
+    ExpectNear(At(*image, 275, 150), {1, 1, 0, 1});  // inside the viewport
+    ExpectNear(At(*image, 325, 150), probe::kDark);  // the half outside it
+    ExpectNear(At(*image, 302, 150), probe::kDark);
+    ExpectNear(At(*image, 430, 70), glm::vec4(0.413f), 6);  // magenta at full greyscale
+    ExpectNear(At(*image, 530, 315), {0, 1, 1, 1});         // the turned square's top corner
+    ExpectNear(At(*image, 485, 205), probe::kDark);         // its unturned corner stays empty
+}
+
+TEST_F(RenderScenes_, ASpeechBubbleDrawsOverTheBodyInFrontOfItBySortingOrder) {
+    SHOOT_OR_SKIP(image, "bubble");
+    ExpectNear(At(*image, 266, 180), {1, 1, 1, 1});  // the bubble (order 10) over the near body
+    ExpectNear(At(*image, 374, 180), {1, 0, 0, 1});  // the card (order 0) stays behind its body
+}
+
+TEST_F(RenderScenes_, TheScopeKeepsItsAspectInBothOrientations) {
+    SHOOT_OR_SKIP(wide, "scope", 2, "1280x720");
+    ASSERT_EQ(wide->width, 1280);
+    ExpectNear(At(*wide, 640, 360), {1, 0, 1, 1});
+    ExpectNear(At(*wide, 280 + 5, 360), {1, 0, 1, 1});  // the square's edges, 720 wide
+    ExpectNear(At(*wide, 280 - 5, 360), probe::kDark);
+    ExpectNear(At(*wide, 100, 360), probe::kDark);
+    SHOOT_OR_SKIP(tall, "scope", 2, "720x1280");
+    ASSERT_EQ(tall->height, 1280);
+    ExpectNear(At(*tall, 360, 640), {1, 0, 1, 1});
+    ExpectNear(At(*tall, 360, 280 + 5), {1, 0, 1, 1});
+    ExpectNear(At(*tall, 360, 280 - 5), probe::kDark);
+    ExpectNear(At(*tall, 360, 100), probe::kDark);
 }
 
 }  // namespace

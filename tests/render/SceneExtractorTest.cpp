@@ -6,6 +6,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
+#include "platform/engine/fx/ParticleSystem.h"
+#include "platform/engine/fx/TrailRenderer.h"
 #include "platform/engine/graphics/Mesh.h"
 #include "platform/engine/graphics/MeshRenderer.h"
 #include "platform/engine/graphics/SpriteRenderer.h"
@@ -13,7 +15,9 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Material.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/support/TestEnv.h"
 
@@ -176,6 +180,80 @@ TEST_F(SceneExtractorUi_, CanvasesListTheirImagesAndTextsInScreenPixels) {
     EXPECT_FLOAT_EQ(t.fontSize, 20);
     EXPECT_EQ(t.alignment, engine::render::TextAnchor::MiddleCenter);
     EXPECT_FLOAT_EQ(t.color.w, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneExtractorUi_, ParticlesAndTrailsAreHandedOverInWorldSpace) {
+    GameObject* go = GameObject::Create("Muzzle");
+    go->transform()->SetPosition({0, 2, 0});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->startSpeed = 0;
+    ps->shapeRadius = 0;
+    ps->startSize = 0.3f;
+    ps->Emit(4);
+    auto* trail = GameObject::Create("Knife")->AddComponent<TrailRenderer>();
+    trail->sortingOrder = 10;
+    trail->Clear();
+    for (int i = 0; i < 3; ++i) {
+        trail->transform()->SetPosition({float(i), 0, 0});
+        TrailRenderer::StepAll(0.1f);
+    }
+    RenderFrame f;
+    SceneExtractor::Extract(f);
+    ASSERT_EQ(f.particles.size(), 1u);
+    ASSERT_EQ(f.particles[0].particles.size(), 4u);
+    EXPECT_EQ(f.particles[0].particles[0].position, glm::vec3(0, 2, 0));  // local space, placed by the object
+    EXPECT_FLOAT_EQ(f.particles[0].particles[0].size, 0.3f);
+    ASSERT_EQ(f.trails.size(), 1u);
+    EXPECT_EQ(f.trails[0].points.front(), glm::vec3(2, 0, 0));
+    EXPECT_EQ(f.trails[0].sortingOrder, 10);
+}
+
+TEST_F(SceneExtractorUi_, ScrollContentIsClippedAtTheViewportAndCameraCanvasesNameTheirCamera) {
+    auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    auto* canvas = canvasObject->AddComponent<ui::Canvas>();
+    canvas->renderMode = ui::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = cam;
+    canvas->planeDistance = 7;
+    auto element = [](const std::string& name, Transform* parent, glm::vec2 at, glm::vec2 size) {
+        auto* rt = GameObject::Create(name, parent)->AddComponent<ui::RectTransform>();
+        rt->SetAnchoredPosition(at);
+        rt->SetSizeDelta(size);
+        return rt;
+    };
+    auto* view = element("View", canvasObject->transform(), {0, 0}, {200, 200});
+    view->gameObject()->AddComponent<ui::ScrollRect>();
+    auto* card = element("Card", view, {100, 0}, {100, 100});
+    auto* image = card->gameObject()->AddComponent<ui::Image>();
+    image->preserveAspect = true;
+    image->GetMaterial()->SetFloat("_EffectAmount", 0.5f);
+    auto* turned = element("Turned", canvasObject->transform(), {0, 0}, {50, 20});
+    turned->gameObject()->AddComponent<ui::Image>();
+    turned->SetLocalRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1)));
+
+    RenderFrame f;
+    SceneExtractor::Extract(f);
+    ASSERT_EQ(f.canvases.size(), 1u);
+    EXPECT_EQ(f.canvases[0].camera, 0);
+    EXPECT_FLOAT_EQ(f.canvases[0].planeDistance, 7);
+    ASSERT_EQ(f.canvases[0].elements.size(), 2u);
+    const UiQuad& q = f.canvases[0].elements[0].quad;
+    EXPECT_TRUE(q.place.clipped);
+    EXPECT_FLOAT_EQ(q.place.clip.x, 300);  // the view: 400 +- 100
+    EXPECT_FLOAT_EQ(q.place.clip.width, 200);
+    EXPECT_FLOAT_EQ(q.rect.x, 450);
+    EXPECT_TRUE(q.preserveAspect);
+    EXPECT_FLOAT_EQ(q.greyscale, 0.5f);
+    const UiQuad& t = f.canvases[0].elements[1].quad;
+    EXPECT_FALSE(t.place.clipped);
+    EXPECT_NEAR(t.place.rotation, glm::radians(30.0f), 1e-4f);
+    EXPECT_NEAR(t.rect.width, 50, 1e-3f);
+    EXPECT_NEAR(t.rect.height, 20, 1e-3f);
+    ui::Material::ResetAll();
 }
 
 }  // namespace

@@ -1,14 +1,60 @@
-// render-probe: draws a fixed test frame (or, with --showcase, one with every kind of item)
-// through the window runner and writes a screenshot:
-//   render-probe --screenshot FILE.png [--frames N] [--sprites DIR] [--showcase]
+// render-probe: draws a fixed test frame (or, with --showcase, one with every kind of item, or a
+// named scene of Scenes.h) through the window runner and writes a screenshot:
+//   render-probe --screenshot FILE.png [--frames N] [--sprites DIR] [--showcase | --scene NAME]
+//                [--size WxH]
+// The scene "burst" is a particle system of the engine: one burst of 0.5 s at the screen's
+// centre, stepped 1/30 s a frame.
 // Exit status 0 on success, 2 for bad arguments, 3 when no window or GL could be opened (the
 // message says why), 4 when the screenshot could not be written.
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/engine/fx/ParticleSystem.h"
+#include "platform/render/SceneExtractor.h"
 #include "platform/render/WindowRunner.h"
 #include "tools/render-probe/ProbeFixture.h"
+#include "tools/render-probe/Scenes.h"
 #include "tools/render-probe/Showcase.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: render-probe --screenshot FILE.png [--frames N] [--sprites DIR] [--showcase | --scene NAME] "
+    "[--size WxH]\n";
+
+// The engine side of the "burst" scene.
+struct Burst {
+    engine::World world;
+    engine::ParticleSystem* system = nullptr;
+    Burst() {
+        engine::GameObject* go = engine::GameObject::Create("Burst");
+        go->transform()->SetPosition({0, 0, 0});
+        system = go->AddComponent<engine::ParticleSystem>();
+        system->playOnAwake = false;
+        system->loop = false;
+        system->duration = 0.5f;
+        system->startLifetime = 0.5f;
+        system->rateOverTime = 0;
+        system->startSpeed = 0.6f;
+        system->startSize = 0.5f;
+        system->startColor = {1, 0.6f, 0, 1};
+        system->shape = engine::fx::ShapeType::Sphere;
+        system->shapeRadius = 0.1f;
+        system->bursts = {{0.0f, 40}};
+        system->stopAction = engine::fx::StopAction::Destroy;
+        system->Play();
+    }
+    void Frame(engine::render::RenderFrame& f) {
+        engine::ParticleSystem::StepAll(1.0f / 30, 1.0f / 30);
+        engine::render::SceneExtractor::Extract(f);
+        f.cameras.push_back(probe::PlainCamera());
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     engine::render::RunOptions options;
@@ -19,35 +65,60 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool showcase = false;
+    std::string scene;
+    int width = probe::kWidth, height = probe::kHeight;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--showcase") {
             showcase = true;
+        } else if (a == "--scene" && i + 1 < argc) {
+            scene = argv[++i];
+        } else if (a == "--size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1 ||
+                width > 4096 || height > 4096) {
+                std::fprintf(stderr, "render-probe: --size needs WxH, as 1280x720\n");
+                return 2;
+            }
         } else if (a == "--sprites" && i + 1 < argc) {
             options.window.spriteDir = argv[++i];
         } else if (a == "--screenshot" || a == "--frames") {
             ++i;
         } else {
-            std::fprintf(
-                stderr,
-                "usage: render-probe --screenshot FILE.png [--frames N] [--sprites DIR] [--showcase]\n");
+            std::fprintf(stderr, "%s", kUsage);
             return 2;
         }
     }
-    if (options.screenshotPath.empty()) {
-        std::fprintf(stderr,
-                     "usage: render-probe --screenshot FILE.png [--frames N] [--sprites DIR] [--showcase]\n");
+    const bool known = scene.empty() || scene == "burst" || scene == "trail" || scene == "layers" ||
+                       scene == "ui" || scene == "bubble" || scene == "scope";
+    if (options.screenshotPath.empty() || !known) {
+        if (!known) std::fprintf(stderr, "render-probe: no scene named '%s'\n", scene.c_str());
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
-    options.window.width = showcase ? 1280 : probe::kWidth;
-    options.window.height = showcase ? 720 : probe::kHeight;
+    options.window.width = showcase ? 1280 : width;
+    options.window.height = showcase ? 720 : height;
     options.window.title = "render-probe";
     options.window.audio = false;
     options.window.targetFrameRate = 1000;
     engine::render::RunHooks hooks;
     hooks.connectEngine = false;
-    hooks.extract = [showcase](engine::render::RenderFrame& f) {
-        f = showcase ? probe::MakeShowcase() : probe::MakeFrame();
+    std::unique_ptr<Burst> burst;
+    if (scene == "burst") burst = std::make_unique<Burst>();
+    hooks.extract = [&](engine::render::RenderFrame& f) {
+        if (burst)
+            burst->Frame(f);
+        else if (scene == "trail")
+            f = probe::TrailScene();
+        else if (scene == "layers")
+            f = probe::LayersScene();
+        else if (scene == "ui")
+            f = probe::UiScene();
+        else if (scene == "bubble")
+            f = probe::BubbleScene();
+        else if (scene == "scope")
+            f = probe::ScopeScene(width, height);
+        else
+            f = showcase ? probe::MakeShowcase() : probe::MakeFrame();
     };
     return engine::render::WindowRunner::Run(options, hooks);
 }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string_view>
+
+#include "core/SoundNames.h"
 
 namespace soundgen {
 
@@ -887,96 +890,31 @@ Synth VoiceOver(const std::string& name) {
 }  // namespace
 
 const std::vector<Enumeration>& SoundCatalog::Enumerations() {
-    static const std::vector<Enumeration> e = {
-        {"SFX",
-         "sfx",
-         {"SHOOT_PISTOL",
-          "SHOOT_SNIPER",
-          "SHOOT_SUBMISSION",
-          "FOOTSTEP",
-          "ZOOM_IN",
-          "ZOOM_OUT",
-          "WEAPON_SWITCH",
-          "MELEELIFTING",
-          "MELEEPUNGI",
-          "MELEERANDOM01",
-          "MELEERANDOM02",
-          "MELEERANDOM03",
-          "MELEESPECIAL01",
-          "MELEESPECIAL02",
-          "RELOADING_1",
-          "THROWABLE",
-          "JUMP01",
-          "LANDING01",
-          "BULLET_TRAIL",
-          "RELOADING_2",
-          "JUMP02",
-          "JUMP03",
-          "LAND02",
-          "LAND03",
-          "FEMALE_DEATH",
-          "MALE_DEATH",
-          "UPGRADE_SUCCESS",
-          "CHAPTER_UNLOCK",
-          "LEVEL_UP",
-          "TARGET_HIT",
-          "TARGET_INNOCENT_HIT",
-          "TARGET_TIME_BEEP",
-          "TARGET_FEMALE_HIT"}},
-        {"MUSIC", "music", {"MAIN_BG", "MUMBAI_AMBIENT", "DESERT_AMBIENT"}},
-        {"VOICEOVER",
-         "voiceover",
-         {"RoleSelection",
-          "Welcome_Official",
-          "LevelUp",
-          "Feedback",
-          "Rateit_1",
-          "RateIt_2",
-          "Agent_Entry",
-          "Cop_Entry",
-          "Rogue_Entry",
-          "Quit_1",
-          "Quit_2",
-          "Melee_Fight_1",
-          "Melee_Fight_2",
-          "Melee_Fight_3",
-          "Funny_Element_1",
-          "Funny_Element_2",
-          "Funny_Element_3",
-          "Funny_Element_4",
-          "Funny_Element_5",
-          "Funny_Element_6",
-          "Retry_1",
-          "Retry_2",
-          "Retry_3",
-          "Retry_4",
-          "Retry_5",
-          "Retry_6",
-          "Retry_7",
-          "Retry_8",
-          "Retry_9",
-          "Retry_10",
-          "Retry_11",
-          "Bracelet_Check",
-          "Goggle_Check",
-          "Armor_Check",
-          "Gun_Check",
-          "Win_Screen_Kaamal",
-          "Win_Screen_WellPlayed",
-          "Win_Screen_TooGood"}},
-        {"UISOUND",
-         "ui",
-         {"BUTTON_CLICK", "POWERUP_BUTTON_CLICK", "POPUP", "COIN_INCREMENT", "NAVIGATION_ARROW"}},
-        {"THREEDSOUND",
-         "threed",
-         {"PIEGON_IDLE", "PIEGON_FLY", "BUS_ENGINE", "RIKSHAW_ENGINE", "TAXI_ENGINE"}},
-    };
+    static const std::vector<Enumeration> e = [] {
+        // The folder below clips/ of each enumeration's clips.
+        // The folder below clips/ of each enumeration's clips; a new one goes to its lower-case name.
+        const std::map<std::string_view, std::string> folders = {{"SFX", "sfx"},
+                                                                 {"MUSIC", "music"},
+                                                                 {"VOICEOVER", "voiceover"},
+                                                                 {"UISOUND", "ui"},
+                                                                 {"THREEDSOUND", "threed"}};
+        std::vector<Enumeration> list;
+        for (const dt::sound::SoundKind& k : dt::sound::SoundKinds()) {
+            const auto it = folders.find(k.kind);
+            std::string folder(k.kind);
+            for (char& c : folder) c = char(std::tolower(static_cast<unsigned char>(c)));
+            list.push_back({std::string(k.kind), it != folders.end() ? it->second : folder, k.members});
+        }
+        return list;
+    }();
     return e;
 }
 
 std::optional<Synth> SoundCatalog::Make(const std::string& kind, const std::string& name) {
     if (kind == "VOICEOVER") return VoiceOver(name);
-    const bool loop = kind == "MUSIC" || kind == "THREEDSOUND";
+    bool loop = false;
+    for (const dt::sound::SoundKind& k : dt::sound::SoundKinds())
+        if (k.kind == kind) loop = k.loops;
     const std::map<std::string, Recipe>& recipes = kind == "SFX"       ? Sfx()
                                                    : kind == "UISOUND" ? Ui()
                                                    : kind == "MUSIC"   ? Music()

@@ -1,5 +1,5 @@
-// SoundCatalog: the game's sound enumerations, member by member in their numeric order, and the
-// recipe that synthesises each member's clip. Clip names are the member names.
+// SoundCatalog: the game's sound enumerations (core/SoundNames.h), member by member in their
+// numeric order, and the recipe that synthesises each member's clip. Clip names are the member names.
 #pragma once
 
 #include <optional>

@@ -35,6 +35,28 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
     t.Field("maxParticles", &ParticleSystem::maxParticles);
     t.Field("stopAction", &ParticleSystem::stopAction);
     t.Field("useUnscaledTime", &ParticleSystem::useUnscaledTime);
+    t.Field("startSpeed", &ParticleSystem::startSpeed);
+    t.Field("startSize", &ParticleSystem::startSize);
+    t.Field("startColor", &ParticleSystem::startColor);
+    t.Field("gravityModifier", &ParticleSystem::gravityModifier);
+    t.Field("shape", &ParticleSystem::shape);
+    t.Field("shapeAngle", &ParticleSystem::shapeAngle);
+    t.Field("shapeRadius", &ParticleSystem::shapeRadius);
+    t.Field("simulationSpace", &ParticleSystem::simulationSpace);
+    t.Field("bursts", &ParticleSystem::bursts);
+    t.Field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
+    t.Field("endColor", &ParticleSystem::endColor);
+    t.Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
+    t.Field("endSize", &ParticleSystem::endSize);
+}
+
+void ParticleBurst::Reflect(RecordBuilder<ParticleBurst>& b) {
+    b.Field("time", &ParticleBurst::time);
+    b.Field("count", &ParticleBurst::count);
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::All() {
+    return Live();
 }
 
 ParticleSystem::ParticleSystem() {
@@ -56,6 +78,23 @@ void ParticleSystem::Push() {
     mEmitter.maxParticles = maxParticles;
     mEmitter.stopAction = stopAction;
     mEmitter.useUnscaledTime = useUnscaledTime;
+    fx::ParticleModules& m = mEmitter.modules;
+    auto vec = [](const Color& c) { return glm::vec4(c.r, c.g, c.b, c.a); };
+    m.startSpeed = startSpeed;
+    m.startSize = startSize;
+    m.startColor = vec(startColor);
+    m.gravityModifier = gravityModifier;
+    m.shape = shape;
+    m.shapeAngle = shapeAngle;
+    m.shapeRadius = shapeRadius;
+    m.simulationSpace = simulationSpace;
+    m.bursts.clear();
+    for (const ParticleBurst& b : bursts) m.bursts.push_back({b.time, b.count});
+    m.colorOverLifetime = colorOverLifetime;
+    m.endColor = vec(endColor);
+    m.sizeOverLifetime = sizeOverLifetime;
+    m.endSize = endSize;
+    if (gameObject()) mEmitter.emitterWorld = transform()->localToWorldMatrix();
 }
 
 template <class F>

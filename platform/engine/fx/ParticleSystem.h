@@ -6,17 +6,28 @@
 // it the message "OnParticleSystemStopped".
 #pragma once
 
+#include <vector>
 #include "platform/engine/Component.h"
+
 #include "platform/engine/ParticleEmitter.h"
 
 namespace engine::fx {
 ENGINE_ENUM(StopAction, "None", "Disable", "Destroy", "Callback")
+ENGINE_ENUM(ShapeType, "Sphere", "Cone")
+ENGINE_ENUM(SimulationSpace, "Local", "World")
 }  // namespace engine::fx
 
 namespace engine {
 
 using ParticleSystemStopAction = fx::StopAction;
 using ParticleSystemStopBehavior = fx::StopBehavior;
+
+// A burst as content data: count particles at time seconds into each cycle.
+struct ParticleBurst {
+    float time = 0.0f;
+    int count = 0;
+    static void Reflect(RecordBuilder<ParticleBurst>& b);
+};
 
 class ParticleSystem : public Component {
     ENGINE_COMPONENT(ParticleSystem, Component)
@@ -32,6 +43,19 @@ class ParticleSystem : public Component {
     int maxParticles = 1000;
     fx::StopAction stopAction = fx::StopAction::None;
     bool useUnscaledTime = false;
+    float startSpeed = 5.0f;
+    float startSize = 1.0f;
+    Color startColor = Color::white();
+    float gravityModifier = 0.0f;
+    fx::ShapeType shape = fx::ShapeType::Cone;
+    float shapeAngle = 25.0f;
+    float shapeRadius = 1.0f;
+    fx::SimulationSpace simulationSpace = fx::SimulationSpace::Local;
+    std::vector<ParticleBurst> bursts;
+    bool colorOverLifetime = false;
+    Color endColor{1, 1, 1, 0};
+    bool sizeOverLifetime = false;
+    float endSize = 0.0f;
 
     // withChildren: every ParticleSystem below this object too.
     void Play(bool withChildren = true);
@@ -50,7 +74,12 @@ class ParticleSystem : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
+    // The emitter as last stepped: its particles and their modules, for the renderer.
+    const fx::ParticleEmitter& emitter() const { return mEmitter; }
+
     static void StepAll(float scaledDt, float unscaledDt);
+    // Every particle system alive, for the renderer.
+    static const std::vector<ParticleSystem*>& All();
 
 private:
     void Push();

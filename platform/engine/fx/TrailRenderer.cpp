@@ -21,6 +21,8 @@ void TrailRenderer::Reflect(TypeBuilder<TrailRenderer>& t) {
     t.Field("endWidth", &TrailRenderer::endWidth);
     t.Field("minVertexDistance", &TrailRenderer::minVertexDistance);
     t.Field("emitting", &TrailRenderer::emitting);
+    t.Field("startColor", &TrailRenderer::startColor);
+    t.Field("endColor", &TrailRenderer::endColor);
 }
 
 TrailRenderer::TrailRenderer() {

@@ -19,6 +19,8 @@ class TrailRenderer : public Renderer {
     float endWidth = 1.0f;
     float minVertexDistance = 0.1f;
     bool emitting = true;
+    Color startColor = Color::white();  // at the head
+    Color endColor = Color::white();    // at the tail
 
     void Clear() { mTrail.Clear(); }
     int positionCount() const { return mTrail.positionCount(); }

@@ -10,6 +10,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/ScrollRect.h"
 
 namespace engine::ui {
 
@@ -21,6 +22,13 @@ struct Walk {
     Ray ray;
     int depth = 0;
     std::vector<RaycastResult> hits;
+    // Scroll views' viewports met on the way down, and the rectangles that cut hits below them.
+    std::vector<const Transform*> clipNodes;
+    struct Clip {
+        glm::mat4 world;
+        Rect rect;
+    };
+    std::vector<Clip> clips;
 
     // Matrices and rectangles are carried down the walk, so each element costs one step.
     void Visit(GameObject* go, const glm::mat4& parentWorld, const Rect* parentRect) {
@@ -30,6 +38,11 @@ struct Walk {
                           glm::toMat4(t->localRotation()) * glm::scale(glm::mat4(1), t->localScale());
         auto* rt = dynamic_cast<RectTransform*>(t);
         Rect r = rt ? rt->ResolveRect(parentRect) : Rect{};
+        const size_t nodes = clipNodes.size(), cuts = clips.size();
+        if (auto* scroll = go->GetComponent<ScrollRect>(); scroll && scroll->isActiveAndEnabled())
+            clipNodes.push_back(scroll->viewport.Get() ? scroll->viewport.Get() : t);
+        if (rt && std::find(clipNodes.begin(), clipNodes.end(), t) != clipNodes.end())
+            clips.push_back({world, r});
         bool tested = false, inside = false;
         glm::vec3 hitWorld(0);
         for (auto& c : go->components()) {
@@ -39,7 +52,7 @@ struct Walk {
             if (!g->enabled() || !g->raycastTarget || !rt) continue;
             if (!tested) {
                 tested = true;
-                inside = Inside(world, r, hitWorld);
+                inside = Inside(world, r, hitWorld) && InsideClips();
             }
             if (!inside || !g->Raycast(sp, cam)) continue;
             RaycastResult res;
@@ -54,6 +67,16 @@ struct Walk {
             hits.push_back(res);
         }
         for (auto& child : go->childObjects()) Visit(child.get(), world, rt ? &r : nullptr);
+        clipNodes.resize(nodes);
+        clips.resize(cuts);
+    }
+
+    // A point of a scrolled-out part of a scroll view's content is not hit.
+    bool InsideClips() const {
+        glm::vec3 unused;
+        for (const Clip& c : clips)
+            if (!Inside(c.world, c.rect, unused)) return false;
+        return true;
     }
 
     // Where the ray meets the element's plane (local z = 0), and whether that is inside its rectangle.

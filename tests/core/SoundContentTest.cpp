@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SoundNames.h"
 #include "platform/engine/AudioClipLibrary.h"
 #include "platform/engine/AudioMixer.h"
 #include "platform/engine/Paths.h"
@@ -19,101 +20,13 @@ using namespace engine::audio;
 
 namespace {
 
-struct Enumeration {
-    std::string kind;
-    bool loops;
-    std::vector<std::string> members;
-};
-
 // The members in their numeric order, as the sound code plays them.
+using Enumeration = dt::sound::SoundKind;
 const std::vector<Enumeration>& Enumerations() {
-    static const std::vector<Enumeration> e = {
-        {"SFX",
-         false,
-         {"SHOOT_PISTOL",
-          "SHOOT_SNIPER",
-          "SHOOT_SUBMISSION",
-          "FOOTSTEP",
-          "ZOOM_IN",
-          "ZOOM_OUT",
-          "WEAPON_SWITCH",
-          "MELEELIFTING",
-          "MELEEPUNGI",
-          "MELEERANDOM01",
-          "MELEERANDOM02",
-          "MELEERANDOM03",
-          "MELEESPECIAL01",
-          "MELEESPECIAL02",
-          "RELOADING_1",
-          "THROWABLE",
-          "JUMP01",
-          "LANDING01",
-          "BULLET_TRAIL",
-          "RELOADING_2",
-          "JUMP02",
-          "JUMP03",
-          "LAND02",
-          "LAND03",
-          "FEMALE_DEATH",
-          "MALE_DEATH",
-          "UPGRADE_SUCCESS",
-          "CHAPTER_UNLOCK",
-          "LEVEL_UP",
-          "TARGET_HIT",
-          "TARGET_INNOCENT_HIT",
-          "TARGET_TIME_BEEP",
-          "TARGET_FEMALE_HIT"}},
-        {"MUSIC", true, {"MAIN_BG", "MUMBAI_AMBIENT", "DESERT_AMBIENT"}},
-        {"VOICEOVER",
-         false,
-         {"RoleSelection",
-          "Welcome_Official",
-          "LevelUp",
-          "Feedback",
-          "Rateit_1",
-          "RateIt_2",
-          "Agent_Entry",
-          "Cop_Entry",
-          "Rogue_Entry",
-          "Quit_1",
-          "Quit_2",
-          "Melee_Fight_1",
-          "Melee_Fight_2",
-          "Melee_Fight_3",
-          "Funny_Element_1",
-          "Funny_Element_2",
-          "Funny_Element_3",
-          "Funny_Element_4",
-          "Funny_Element_5",
-          "Funny_Element_6",
-          "Retry_1",
-          "Retry_2",
-          "Retry_3",
-          "Retry_4",
-          "Retry_5",
-          "Retry_6",
-          "Retry_7",
-          "Retry_8",
-          "Retry_9",
-          "Retry_10",
-          "Retry_11",
-          "Bracelet_Check",
-          "Goggle_Check",
-          "Armor_Check",
-          "Gun_Check",
-          "Win_Screen_Kaamal",
-          "Win_Screen_WellPlayed",
-          "Win_Screen_TooGood"}},
-        {"UISOUND",
-         false,
-         {"BUTTON_CLICK", "POWERUP_BUTTON_CLICK", "POPUP", "COIN_INCREMENT", "NAVIGATION_ARROW"}},
-        {"THREEDSOUND", true, {"PIEGON_IDLE", "PIEGON_FLY", "BUS_ENGINE", "RIKSHAW_ENGINE", "TAXI_ENGINE"}},
-    };
-    return e;
+    return dt::sound::SoundKinds();
 }
 
-const std::vector<std::string> kMixerGroupTypes = {"Default",     "Music_Ambience", "Music_Menu", "SFX",
-                                                   "ThreeDSound", "UISound",        "VoiceOver"};
+const std::vector<std::string>& kMixerGroupTypes = EngineEnumNames(dt::sound::AudioMixerGroupType{});
 
 std::string AudioDir() {
     return engine::Paths::ContentDir() + "/audio";
@@ -148,7 +61,7 @@ TEST_F(SoundContent, EveryMemberHasAPlayableClip) {
     for (const Enumeration& e : Enumerations())
         for (const std::string& m : e.members) {
             ++members;
-            SCOPED_TRACE(e.kind + "." + m);
+            SCOPED_TRACE(std::string(e.kind) + "." + m);
             const auto clip = library.Get(m);
             ASSERT_NE(clip, nullptr);
             EXPECT_GT(clip->length(), 0.0f);

@@ -1,10 +1,7 @@
-#include "core/lumaro/UIMainMenu.h"
+#include "core/UIMainMenu.h"
 
 #include "core/UIScreenState.h"
 #include "core/lumaro/StateController.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
 
 namespace dt {
 
@@ -27,25 +24,6 @@ void UIMainMenu::OnInGameClick() {
     if (StateController* controller = StateController::Instance())
         controller->NextSceneState = &UIScreenState::HUD;
     SetExitAnimation(&UIScreenState::Loading);
-}
-
-void UIMainMenu::Start() {
-    mAnimator = GetComponentInChildren<engine::Animator>(true);
-    if (!mAnimator) DT_LOG_ERROR("UIMainMenu '{}' has no Animator", name());
-    SetEnterAnimation();
-}
-
-void UIMainMenu::SetEnterAnimation() {
-    if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger(NameOf(initState));
-}
-
-void UIMainMenu::SetExitAnimation(const StateInfo* state_) {
-    if (StateController* controller = StateController::Instance()) controller->CachedState = state_;
-    if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger("Exit");
-}
-
-const StateInfo* UIMainMenu::BackState() {
-    return nullptr;
 }
 
 }  // namespace dt
