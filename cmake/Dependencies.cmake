@@ -9,6 +9,8 @@ find_package(PNG REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(Freetype REQUIRED)
+# MD5 of bundle contents (engine::Hash128).
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 find_library(RECAST_LIB Recast REQUIRED)
@@ -22,7 +24,7 @@ add_library(dt_third_party INTERFACE)
 add_library(dt::third_party ALIAS dt_third_party)
 target_include_directories(dt_third_party SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(dt_third_party INTERFACE
-  glm::glm nlohmann_json::nlohmann_json SQLite::SQLite3 CURL::libcurl fmt::fmt PNG::PNG
+  glm::glm nlohmann_json::nlohmann_json SQLite::SQLite3 CURL::libcurl fmt::fmt PNG::PNG OpenSSL::Crypto
   ${RECAST_LIB} ${DETOUR_LIB} ${DETOUR_CROWD_LIB} Threads::Threads)
 target_compile_definitions(dt_third_party INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 

@@ -6,6 +6,7 @@
 #include "core/VideoAdapter.h"
 #include "core/lumaro/StateController.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -142,8 +143,8 @@ void UIStartUp::UpdateSprite() {
 }
 
 void UIStartUp::ShowLogo(size_t element, const StartUpContainer& logo) {
-    if (element >= mResourceList.size()) return;
-    engine::GameObject* holder = mResourceList[element].Get();
+    const auto* slot = engine::CheckedAt(mResourceList, int(element), "UIStartUp logo holder");
+    engine::GameObject* holder = slot ? slot->Get() : nullptr;
     auto* image = holder ? holder->GetComponent<engine::ui::Image>() : nullptr;
     if (image) image->sprite = logo.StartUpSprite();
 }

@@ -5,12 +5,14 @@
 
 #include "core/lumaro/BundleManager.h"
 #include "data/ChapterDBManager.h"
-#include "data/Checked.h"
 #include "data/MissionDBManager.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/NumberFormat.h"
 
 namespace dt {
+
+using engine::CheckedAt;
 
 namespace {
 constexpr int kBundlePriority = 2;  // normal

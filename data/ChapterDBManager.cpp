@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "core/UIScreenState.h"
-#include "data/Checked.h"
 #include "data/EnergyManager.h"
 #include "data/MissionDBManager.h"
 #include "data/SaveDBManager.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Templates.h"
 
 namespace dt {
+
+using engine::CheckedAt;
+using engine::CheckedParseInt;
 
 namespace {
 constexpr const char* kHeroScene = "HeroScene";

@@ -1,14 +1,16 @@
 #include "data/CharDBManager.h"
 
 #include "core/lumaro/BundleManager.h"
-#include "data/Checked.h"
 #include "data/GameHeroManager.h"
 #include "data/MissionDBManager.h"
 #include "data/SaveDBManager.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Templates.h"
 
 namespace dt {
+
+using engine::CheckedAt;
 
 namespace {
 constexpr int kBundlePriority = 2;

@@ -4,13 +4,16 @@
 #include <sstream>
 
 #include "data/CharDBManager.h"
-#include "data/Checked.h"
 #include "data/CurrencyManager.h"
 #include "data/GameHeroManager.h"
 #include "data/SaveDBManager.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 
 namespace dt {
+
+using engine::CheckedAt;
+using engine::CheckedParseInt;
 
 void CharAssetInfo::Reflect(engine::TypeBuilder<CharAssetInfo>& t) {
     t.Field("upgrades", &CharAssetInfo::upgrades);

@@ -2,11 +2,13 @@
 
 #include "core/lumaro/BundleAssetLoadProcess.h"
 #include "data/CharDBManager.h"
-#include "data/Checked.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Templates.h"
 
 namespace dt {
+
+using engine::CheckedAt;
 
 namespace {
 void Reset(engine::Transform* t) {

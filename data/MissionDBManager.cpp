@@ -5,13 +5,15 @@
 #include "core/lumaro/BundleManager.h"
 #include "data/ChapterDBManager.h"
 #include "data/CharDBManager.h"
-#include "data/Checked.h"
 #include "data/MissionDBInfo.h"
 #include "data/SaveDBManager.h"
+#include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Templates.h"
 
 namespace dt {
+
+using engine::CheckedAt;
 
 namespace {
 constexpr int kBundlePriority = 2;

@@ -27,8 +27,12 @@ double Clock::RealSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - gStart).count();
 }
 
-void Clock::SetNowSource(std::function<int64_t()> source) { gNow = std::move(source); }
-void Clock::SetRealSource(std::function<double()> source) { gReal = std::move(source); }
+void Clock::SetNowSource(std::function<int64_t()> source) {
+    gNow = std::move(source);
+}
+void Clock::SetRealSource(std::function<double()> source) {
+    gReal = std::move(source);
+}
 
 void Clock::SetFixed(int64_t unixMicros) {
     gFixed = true;

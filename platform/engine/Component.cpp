@@ -3,13 +3,14 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/engine/WorldInternal.h"
 
 namespace engine {
 
 Component::~Component() {
     if (World::HasCurrent() && (mRoutineCount > 0 || mHasInvokes || mStartQueued || mUpdateSlot >= 0 ||
                                 mLateSlot >= 0 || mFixedSlot >= 0))
-        World::Current().ForgetComponent(this);
+        WorldInternal::Current().ForgetComponent(this);
 }
 
 Transform* Component::transform() const {
@@ -28,7 +29,7 @@ bool Component::CompareTag(std::string_view t) const {
 void Component::SetEnabled(bool value) {
     if (mEnabled == value) return;
     mEnabled = value;
-    if (mGameObject) World::Current().OnComponentEnabledChanged(this);
+    if (mGameObject) WorldInternal::Current().OnComponentEnabledChanged(this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -36,13 +37,13 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
-    return World::Current().StartRoutine(this, std::move(routine));
+    return WorldInternal::Current().StartRoutine(this, std::move(routine));
 }
 void Component::StopCoroutine(RoutineHandle handle) {
-    World::Current().StopRoutine(this, handle);
+    WorldInternal::Current().StopRoutine(this, handle);
 }
 void Component::StopAllCoroutines() {
-    if (mRoutineCount > 0) World::Current().StopRoutines(this);
+    if (mRoutineCount > 0) WorldInternal::Current().StopRoutines(this);
 }
 
 namespace {
@@ -63,7 +64,7 @@ bool CheckInvokable(const Component* c, std::string_view method) {
 
 void Component::Invoke(std::string_view method, float delaySeconds) {
     if (!CheckInvokable(this, method)) return;
-    World::Current().AddInvoke(this, std::string(method), delaySeconds, 0);
+    WorldInternal::Current().AddInvoke(this, std::string(method), delaySeconds, 0);
 }
 void Component::InvokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds) {
     if (!CheckInvokable(this, method)) return;
@@ -71,19 +72,19 @@ void Component::InvokeRepeating(std::string_view method, float delaySeconds, flo
         DT_LOG_ERROR("InvokeRepeating {}.{}: the repeat rate must be above zero", GetType().Name(), method);
         return;
     }
-    World::Current().AddInvoke(this, std::string(method), delaySeconds, repeatSeconds);
+    WorldInternal::Current().AddInvoke(this, std::string(method), delaySeconds, repeatSeconds);
 }
 void Component::CancelInvoke() {
-    if (mHasInvokes) World::Current().CancelInvokes(this, {}, true);
+    if (mHasInvokes) WorldInternal::Current().CancelInvokes(this, {}, true);
 }
 void Component::CancelInvoke(std::string_view method) {
-    if (mHasInvokes) World::Current().CancelInvokes(this, method, false);
+    if (mHasInvokes) WorldInternal::Current().CancelInvokes(this, method, false);
 }
 bool Component::IsInvoking() const {
-    return mHasInvokes && World::Current().HasInvoke(this, {}, true);
+    return mHasInvokes && WorldInternal::Current().HasInvoke(this, {}, true);
 }
 bool Component::IsInvoking(std::string_view method) const {
-    return mHasInvokes && World::Current().HasInvoke(this, method, false);
+    return mHasInvokes && WorldInternal::Current().HasInvoke(this, method, false);
 }
 
 bool Component::CallMessage(std::string_view name, const MessageArg& arg) {

@@ -87,7 +87,7 @@ protected:
 
 private:
     friend class GameObject;
-    friend class World;
+    friend class WorldInternal;
     friend class Transform;
     friend struct ComponentAccess;
     GameObject* mGameObject = nullptr;

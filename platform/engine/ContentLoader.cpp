@@ -11,7 +11,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Templates.h"
-#include "platform/engine/World.h"
+#include "platform/engine/WorldInternal.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ namespace detail {
 class ContentBuild : public ReadContext {
 public:
     ContentBuild(std::string label, Scene* scene)
-        : mLabel(std::move(label)), mScene(scene), mWorld(World::Current()) {}
+        : mLabel(std::move(label)), mScene(scene), mWorld(WorldInternal::Current()) {}
 
     std::vector<GameObject*> Run(const json& doc) {
         std::vector<GameObject*> roots;
@@ -219,7 +219,7 @@ private:
 
     std::string mLabel;
     Scene* mScene;
-    World& mWorld;
+    WorldInternal& mWorld;
     std::unordered_map<int64_t, Ref<Object>> mIds;
     std::vector<Pending> mPending;
     std::unordered_set<const Component*> mOverridden;

@@ -30,7 +30,7 @@ public:
     static constexpr size_t kMaxComponents = 256;
 
     // Builds the document's objects as roots of `scene`, inactive: no hook runs until the caller
-    // activates them (World::ActivateRoots). `label` names the file in log lines.
+    // activates them (WorldInternal::ActivateRoots). `label` names the file in log lines.
     static std::vector<GameObject*> Build(std::string_view text, const std::string& label, Scene* scene);
     static std::vector<GameObject*> BuildJson(const nlohmann::json& doc, const std::string& label,
                                               Scene* scene);

@@ -1,6 +1,7 @@
 #include "platform/engine/DateTime.h"
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <vector>
@@ -25,13 +26,15 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-// Days since 0001-01-01 of a proleptic Gregorian date.
+namespace chr = std::chrono;
+
+// Day 0 of the tick calendar: 0001-01-01 of the proleptic Gregorian calendar.
+constexpr chr::sys_days kDayZero = chr::sys_days{chr::year{1} / chr::January / 1};
+
+// Days since 0001-01-01 of a valid date.
 int64_t DaysFromCivil(int y, int m, int d) {
-    static const int kCum[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    int64_t yy = y - 1;
-    int64_t days = yy * 365 + yy / 4 - yy / 100 + yy / 400 + kCum[m - 1] + d - 1;
-    if (m > 2 && DateTime::IsLeapYear(y)) ++days;
-    return days;
+    const chr::year_month_day date{chr::year{y}, chr::month{unsigned(m)}, chr::day{unsigned(d)}};
+    return (chr::sys_days{date} - kDayZero).count();
 }
 
 struct Civil {
@@ -39,29 +42,11 @@ struct Civil {
 };
 
 Civil CivilFromDays(int64_t n) {
-    int64_t y400 = n / 146097;
-    n %= 146097;
-    int64_t y100 = n / 36524;
-    if (y100 == 4) y100 = 3;
-    n -= y100 * 36524;
-    int64_t y4 = n / 1461;
-    n %= 1461;
-    int64_t y1 = n / 365;
-    if (y1 == 4) y1 = 3;
-    n -= y1 * 365;
-    Civil c{};
-    c.year = static_cast<int>(y400 * 400 + y100 * 100 + y4 * 4 + y1 + 1);
-    c.dayOfYear = static_cast<int>(n) + 1;
-    int m = 1;
-    while (true) {
-        int dim = DateTime::DaysInMonth(c.year, m);
-        if (n < dim) break;
-        n -= dim;
-        ++m;
-    }
-    c.month = m;
-    c.day = static_cast<int>(n) + 1;
-    return c;
+    const chr::sys_days when = kDayZero + chr::days{n};
+    const chr::year_month_day date{when};
+    const chr::sys_days newYear{date.year() / chr::January / 1};
+    return {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())),
+            int((when - newYear).count()) + 1};
 }
 
 struct ZoneInfo {
@@ -160,13 +145,15 @@ DateTime DateTime::UnixEpoch() {
 }
 
 bool DateTime::IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    // chrono's years end at +-32767; the rule repeats every 400 years.
+    return chr::year{year % 400}.is_leap();
 }
 
 int DateTime::DaysInMonth(int year, int month) {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12) return 0;
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+    const chr::year_month_day_last last{chr::year{year % 400},
+                                        chr::month_day_last{chr::month{unsigned(month)}}};
+    return int(unsigned(last.day()));
 }
 
 int DateTime::Year() const {
@@ -194,7 +181,8 @@ int DateTime::Millisecond() const {
     return static_cast<int>(mTicks / TimeSpan::TicksPerMillisecond % 1000);
 }
 engine::DayOfWeek DateTime::DayOfWeek() const {
-    return static_cast<engine::DayOfWeek>((mTicks / kTicksPerDay + 1) % 7);
+    const chr::weekday day{kDayZero + chr::days{mTicks / kTicksPerDay}};
+    return static_cast<engine::DayOfWeek>(day.c_encoding());
 }
 DateTime DateTime::Date() const {
     return DateTime(mTicks - mTicks % kTicksPerDay, mKind);

@@ -5,12 +5,13 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/engine/WorldInternal.h"
 
 namespace engine {
 
 GameObject::GameObject(std::string n) {
     name = std::move(n);
-    World::Current().AttachComponent(this, std::make_unique<Transform>());
+    WorldInternal::Current().AttachComponent(this, std::make_unique<Transform>());
     mTransform = static_cast<Transform*>(mComponents[0].get());
 }
 
@@ -21,10 +22,10 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
-    World& w = World::Current();
+    WorldInternal& w = WorldInternal::Current();
     std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
     GameObject* raw = go.get();
-    w.AddToScene(std::move(go), w.ActiveScene());
+    w.AddToScene(std::move(go), World::Current().ActiveScene());
     if (parent) {
         w.Reparent(raw, parent->gameObject());
     }
@@ -43,11 +44,11 @@ void GameObject::SetLayer(int layer) {
 void GameObject::SetActive(bool value) {
     if (mActiveSelf == value) return;
     mActiveSelf = value;
-    World::Current().RefreshActive(this);
+    WorldInternal::Current().RefreshActive(this);
 }
 
 Component* GameObject::AddComponent(const ComponentType& type) {
-    World& w = World::Current();
+    WorldInternal& w = WorldInternal::Current();
     if (type.IsTransform()) {
         if (mTransform->GetType().IsA(type)) return mTransform;
         std::unique_ptr<Component> made = type.Create();
@@ -193,10 +194,10 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 }
 
 void Destroy(Object* object, float delay) {
-    World::Current().RequestDestroy(object, delay);
+    WorldInternal::Current().RequestDestroy(object, delay);
 }
 void DestroyImmediate(Object* object) {
-    World::Current().DestroyNow(object);
+    WorldInternal::Current().DestroyNow(object);
 }
 
 void DontDestroyOnLoad(Object* object) {
@@ -211,8 +212,9 @@ void DontDestroyOnLoad(Object* object) {
     }
     World& w = World::Current();
     if (go->scene() == w.PersistentScene()) return;
-    std::unique_ptr<GameObject> owned = w.DetachFromParent(go);
-    w.AddToScene(std::move(owned), w.PersistentScene());
+    WorldInternal& wi = WorldInternal::Of(w);
+    std::unique_ptr<GameObject> owned = wi.DetachFromParent(go);
+    wi.AddToScene(std::move(owned), w.PersistentScene());
 }
 
 // ---- Instantiate ------------------------------------------------------------------------------------
@@ -231,7 +233,7 @@ public:
 
 }  // namespace
 
-GameObject* World::CloneTree(const GameObject* src, CopyContext& ctxBase) {
+GameObject* WorldInternal::CloneTree(const GameObject* src, CopyContext& ctxBase) {
     auto& ctx = static_cast<MapContext&>(ctxBase);
     std::unique_ptr<GameObject> go(new GameObject(src->name));
     go->tag = src->tag;
@@ -276,11 +278,14 @@ GameObject* World::CloneTree(const GameObject* src, CopyContext& ctxBase) {
     return raw;
 }
 
-std::unique_ptr<GameObject> World::CopyTree(const GameObject* original) {
+std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original) {
     MapContext ctx;
     std::unique_ptr<GameObject> root(CloneTree(original, ctx));
     // Field values are in place before any hook runs; references into the copy are remapped.
-    for (auto& [src, dst] : ctx.pairs) {
+    for (auto& pair : ctx.pairs) {
+        // Named copies: clang 14 cannot capture structured bindings.
+        const Component* src = pair.first;
+        Component* dst = pair.second;
         src->GetType().ForEachField([&](const FieldInfo& f) {
             f.ops->copy(f.address(const_cast<Component*>(src)), f.address(dst), ctx);
         });
@@ -288,8 +293,9 @@ std::unique_ptr<GameObject> World::CopyTree(const GameObject* original) {
     return root;
 }
 
-GameObject* World::InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
-                                   const glm::quat* rotation, bool worldPositionStays) {
+GameObject* WorldInternal::InstantiateTree(const GameObject* original, Transform* parent,
+                                           const glm::vec3* position, const glm::quat* rotation,
+                                           bool worldPositionStays) {
     if (!original) {
         DT_LOG_ERROR("The Object you want to instantiate is null.");
         return nullptr;
@@ -299,7 +305,7 @@ GameObject* World::InstantiateTree(const GameObject* original, Transform* parent
     root->name += "(Clone)";
     Transform* ot = original->transform();
     Transform* t = root->transform();
-    Scene* scene = parent ? parent->gameObject()->scene() : ActiveScene();
+    Scene* scene = parent ? parent->gameObject()->scene() : mActive;
     AddToScene(std::move(owned), scene);
     if (parent) Reparent(root, parent->gameObject());
     if (position) {
@@ -314,14 +320,14 @@ GameObject* World::InstantiateTree(const GameObject* original, Transform* parent
 }
 
 GameObject* Instantiate(const GameObject* original) {
-    return World::Current().InstantiateTree(original, nullptr, nullptr, nullptr, true);
+    return WorldInternal::Current().InstantiateTree(original, nullptr, nullptr, nullptr, true);
 }
 GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
-    return World::Current().InstantiateTree(original, parent, nullptr, nullptr, worldPositionStays);
+    return WorldInternal::Current().InstantiateTree(original, parent, nullptr, nullptr, worldPositionStays);
 }
 GameObject* Instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent) {
-    return World::Current().InstantiateTree(original, parent, &position, &rotation, true);
+    return WorldInternal::Current().InstantiateTree(original, parent, &position, &rotation, true);
 }
 
 namespace detail {

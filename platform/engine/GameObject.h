@@ -90,7 +90,7 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& childObjects() const { return mChildren; }
 
 private:
-    friend class World;
+    friend class WorldInternal;
     friend class Transform;
     friend class Scene;
     friend class detail::ContentBuild;

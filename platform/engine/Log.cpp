@@ -21,10 +21,14 @@ LogState& State() {
 
 const char* LevelName(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -78,14 +82,18 @@ CapturingLogSink::CapturingLogSink() {
     });
 }
 
-CapturingLogSink::~CapturingLogSink() { Log::RemoveSink(mId); }
+CapturingLogSink::~CapturingLogSink() {
+    Log::RemoveSink(mId);
+}
 
 std::vector<LogLine> CapturingLogSink::Lines() const {
     std::lock_guard lock(mMutex);
     return mLines;
 }
 
-bool CapturingLogSink::Contains(std::string_view exact) const { return Count(exact) > 0; }
+bool CapturingLogSink::Contains(std::string_view exact) const {
+    return Count(exact) > 0;
+}
 
 bool CapturingLogSink::ContainsPrefix(std::string_view prefix) const {
     std::lock_guard lock(mMutex);

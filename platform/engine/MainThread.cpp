@@ -16,7 +16,9 @@ std::vector<Item> gItems;
 
 }  // namespace
 
-void MainThread::Post(std::function<void()> fn) { PostAfterFrames(1, std::move(fn)); }
+void MainThread::Post(std::function<void()> fn) {
+    PostAfterFrames(1, std::move(fn));
+}
 
 void MainThread::PostAfterFrames(int frames, std::function<void()> fn) {
     std::lock_guard lock(gMutex);

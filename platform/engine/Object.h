@@ -29,7 +29,7 @@ protected:
     void TakeIdentityFrom(Object& old);
 
 private:
-    friend class World;
+    friend class WorldInternal;
     friend class GameObject;
     uint32_t mSlot = 0;
     uint32_t mGeneration = 0;

@@ -13,7 +13,8 @@ std::string gData;
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/dorvan";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/dorvan";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/dorvan";
     return "dorvan-data";
 }
 
@@ -30,7 +31,9 @@ const std::string& Paths::ContentDir() {
     return gContent;
 }
 
-void Paths::SetContentDir(std::string dir) { gContent = std::move(dir); }
+void Paths::SetContentDir(std::string dir) {
+    gContent = std::move(dir);
+}
 
 const std::string& Paths::PersistentDataDir() {
     if (gData.empty()) SetPersistentDataDir(DefaultDataDir());

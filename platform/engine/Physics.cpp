@@ -100,12 +100,22 @@ void RegisterPhysicsComponents() {
     Primitive::OnPrimitiveCreated.Remove(&sPrimitiveOwner);
     Primitive::OnPrimitiveCreated.Add(&sPrimitiveOwner, [](GameObject* go, PrimitiveType type) {
         switch (type) {
-            case PrimitiveType::Cube: go->AddComponent<BoxCollider>(); break;
-            case PrimitiveType::Sphere: go->AddComponent<SphereCollider>(); break;
+            case PrimitiveType::Cube:
+                go->AddComponent<BoxCollider>();
+                break;
+            case PrimitiveType::Sphere:
+                go->AddComponent<SphereCollider>();
+                break;
             case PrimitiveType::Capsule:
-            case PrimitiveType::Cylinder: go->AddComponent<CapsuleCollider>(); break;
-            case PrimitiveType::Plane: go->AddComponent<MeshCollider>()->size = {10, 0, 10}; break;
-            case PrimitiveType::Quad: go->AddComponent<MeshCollider>()->size = {1, 1, 0}; break;
+            case PrimitiveType::Cylinder:
+                go->AddComponent<CapsuleCollider>();
+                break;
+            case PrimitiveType::Plane:
+                go->AddComponent<MeshCollider>()->size = {10, 0, 10};
+                break;
+            case PrimitiveType::Quad:
+                go->AddComponent<MeshCollider>()->size = {1, 1, 0};
+                break;
         }
     });
 }

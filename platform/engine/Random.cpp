@@ -41,7 +41,9 @@ Stream& G() {
 
 }  // namespace
 
-void Random::InitState(uint32_t seed) { G().Seed(seed); }
+void Random::InitState(uint32_t seed) {
+    G().Seed(seed);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -54,7 +56,9 @@ float Random::value() {
     return static_cast<float>(G().Next() >> 8) / static_cast<float>(0xFFFFFF);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 glm::vec2 Random::insideUnitCircle() {
     for (;;) {

@@ -27,7 +27,7 @@ public:
     bool IsLive() const { return mLive; }
 
 private:
-    friend class World;
+    friend class WorldInternal;
     friend class GameObject;
     friend class SceneManager;
     friend class Transform;

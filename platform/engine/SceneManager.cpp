@@ -10,6 +10,7 @@
 #include "platform/engine/Paths.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
+#include "platform/engine/WorldInternal.h"
 
 namespace engine {
 
@@ -73,7 +74,7 @@ Scene* Activate(const std::string& name, const std::string& text, const std::str
         w.SetActiveScene(scene);
     }
     std::vector<GameObject*> roots = ContentLoader::Build(text, label.empty() ? name : label, scene);
-    w.ActivateRoots(roots);
+    WorldInternal::Of(w).ActivateRoots(roots);
     SceneManager::sceneLoaded.Raise(scene, mode);
     if (w.ActiveScene() != previousActive) {
         auto loaded = w.LoadedScenes();

@@ -44,9 +44,13 @@ bool Settings::LoadFile(const std::string& path) {
     return true;
 }
 
-void Settings::Set(std::string_view key, std::string value) { Values()[std::string(key)] = std::move(value); }
+void Settings::Set(std::string_view key, std::string value) {
+    Values()[std::string(key)] = std::move(value);
+}
 
-bool Settings::Has(std::string_view key) { return Values().find(key) != Values().end(); }
+bool Settings::Has(std::string_view key) {
+    return Values().find(key) != Values().end();
+}
 
 std::string Settings::GetString(std::string_view key, std::string_view fallback) {
     auto it = Values().find(key);
@@ -78,6 +82,8 @@ bool Settings::GetBool(std::string_view key, bool fallback) {
     return it->second == "true" || it->second == "1";
 }
 
-void Settings::Clear() { Values().clear(); }
+void Settings::Clear() {
+    Values().clear();
+}
 
 }  // namespace engine

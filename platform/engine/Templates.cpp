@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/engine/WorldInternal.h"
 
 namespace engine {
 namespace {
@@ -30,16 +31,16 @@ GameObject* Templates::Load(const std::string& name, std::string_view text, cons
     }
     if (roots.size() > 1)
         DT_LOG_WARNING("Content: {}: template '{}' has several roots; the first is used", label, name);
-    for (size_t i = 1; i < roots.size(); ++i) w.DestroyNow(roots[i]);
-    if (GameObject* old = w.FindPrototype(name)) w.DestroyNow(old);
+    WorldInternal& wi = WorldInternal::Of(w);
+    for (size_t i = 1; i < roots.size(); ++i) wi.DestroyNow(roots[i]);
+    if (GameObject* old = wi.FindPrototype(name)) wi.DestroyNow(old);
     roots[0]->name = name;
-    w.AddPrototype(name, roots[0]);
+    wi.AddPrototype(name, roots[0]);
     return roots[0];
 }
 
 GameObject* Templates::Get(const std::string& name) {
-    World& w = World::Current();
-    if (GameObject* p = w.FindPrototype(name)) return p;
+    if (GameObject* p = WorldInternal::Current().FindPrototype(name)) return p;
     std::string text, label;
     if (!Content::Read(ContentKind::Template, name, text, &label)) {
         DT_LOG_ERROR("Template '{}' not found", name);
@@ -49,7 +50,7 @@ GameObject* Templates::Get(const std::string& name) {
 }
 
 bool Templates::Exists(const std::string& name) {
-    return World::Current().FindPrototype(name) || Content::Has(ContentKind::Template, name);
+    return WorldInternal::Current().FindPrototype(name) || Content::Has(ContentKind::Template, name);
 }
 
 GameObject* Instantiate(const TemplateRef& t, Transform* parent, bool worldPositionStays) {

@@ -7,7 +7,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/World.h"
+#include "platform/engine/WorldInternal.h"
 
 namespace engine {
 
@@ -152,7 +152,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
     glm::vec3 wp = position(), ls = lossyScale();
     glm::quat wr = rotation();
-    World& w = World::Current();
+    WorldInternal& w = WorldInternal::Current();
     w.Reparent(go, np);
     if (worldPositionStays) {
         SetPosition(wp);

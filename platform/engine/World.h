@@ -27,10 +27,11 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
 
 namespace engine {
+
+class WorldInternal;
 
 enum class Phase {
     Input,
@@ -65,14 +66,14 @@ public:
     Scene* CreateScene(const std::string& name, int buildIndex = -1);
     Scene* ActiveScene() const;
     bool SetActiveScene(Scene* scene);
-    Scene* PersistentScene() const { return mPersistent.get(); }
+    Scene* PersistentScene() const;
     // Loaded scenes in load order (the persistent scene is not among them).
     std::vector<Scene*> LoadedScenes() const;
     // Destroys every object of the scene now (hooks run) and removes it. The last loaded scene
     // cannot be unloaded. When the active scene goes, the earliest loaded remaining one becomes active.
     bool UnloadSceneNow(Scene* scene);
     // A detached scene for prototypes (templates): never live, never searched.
-    Scene* TemplateStore() const { return mTemplates.get(); }
+    Scene* TemplateStore() const;
 
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
@@ -92,64 +93,11 @@ public:
     // Objects alive in this world (all scenes, persistent and template store included).
     size_t ObjectCount() const;
 
-    // ---- internal: used by GameObject, Component, the loader and the scene manager ----
-    void RefreshActive(GameObject* root);
-    // Moves go under parent (or to its scene's roots), without touching pose or activity.
-    void Reparent(GameObject* go, GameObject* parent);
-    void AddToScene(std::unique_ptr<GameObject> go, Scene* scene);
-    std::unique_ptr<GameObject> DetachFromParent(GameObject* go);
-    void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
-    void RequestDestroy(Object* o, float delay);
-    void DestroyNow(Object* o);
-    void DestroySceneObjects(Scene* scene);
-    void OnComponentEnabledChanged(Component* c);
-    RoutineHandle StartRoutine(Component* owner, Routine routine);
-    void StopRoutine(Component* owner, RoutineHandle handle);
-    void StopRoutines(Component* owner);
-    void AddInvoke(Component* c, std::string method, float delay, float repeat);
-    void CancelInvokes(Component* c, std::string_view method, bool all);
-    bool HasInvoke(const Component* c, std::string_view method, bool all) const;
-    void ForgetComponent(Component* c);
-    void RunAwakeEnableBatch(std::vector<Component*>& batch) { RunAwakeEnable(batch); }
-    GameObject* InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
-                                const glm::quat* rotation, bool worldPositionStays);
-    GameObject* CloneTree(const GameObject* src, CopyContext& ctx);
-    // A copy of original (children, components, registered fields, remapped references) that
-    // belongs to no scene yet; no hook runs.
-    std::unique_ptr<GameObject> CopyTree(const GameObject* original);
-    // A new inactive object under parent, or a root of scene; no hook runs.
-    GameObject* CreateObjectIn(std::string name, Scene* scene, GameObject* parent);
-    // Activates freshly built roots as one batch: creation hooks in execution order across them all.
-    void ActivateRoots(const std::vector<GameObject*>& roots);
-    GameObject* FindPrototype(const std::string& name) const;
-    void AddPrototype(const std::string& name, GameObject* prototype);
-    struct Impl;
-    Impl& impl() { return *mImpl; }
-
 private:
-    void RunPendingStarts();
-    void RunAwakeEnable(std::vector<Component*>& batch);
-    void DisableHierarchy(GameObject* root, std::vector<Component*>& disabled);
-    void RunRoutines(bool endOfFrame);
-    void RunInvokes();
-    void RunDestroys();
-    void DestroyGameObjectNow(GameObject* go);
-    bool PrepareDestroy(GameObject* go);
-
-    std::unique_ptr<Impl> mImpl;
-    std::vector<std::unique_ptr<Scene>> mScenes;
-    std::unique_ptr<Scene> mPersistent;
-    std::unique_ptr<Scene> mTemplates;
-    Scene* mActive = nullptr;
+    // The engine's own side: hierarchy, lifecycle, destroys, routines (WorldInternal.h).
+    friend class WorldInternal;
+    std::unique_ptr<WorldInternal> mInternal;
     std::unordered_map<std::type_index, std::shared_ptr<void>> mServices;
-    std::unordered_map<std::string, Ref<GameObject>> mPrototypes;
-    World* mPrevious = nullptr;
-    bool mTearingDown = false;
-    bool mStepping = false;
-    double mAccumulator = 0;
-    double mStartReal = 0;
-    uint64_t mLoadCounter = 0;
-    friend class Time;
 };
 
 }  // namespace engine

@@ -239,6 +239,36 @@ TEST_F(DateTime_, CalendarArithmeticAndSecondsSince1970) {
     EXPECT_TRUE(logs().ContainsSubstring("invalid date"));
 }
 
+// Leap rules at the century edges and the first and last days of the calendar.
+TEST_F(DateTime_, CalendarEdgesOfTheGregorianRules) {
+    const struct {
+        int y, m, d;
+        DayOfWeek weekday;
+        int dayOfYear;
+    } days[] = {{1, 1, 1, DayOfWeek::Monday, 1},        {1600, 2, 29, DayOfWeek::Tuesday, 60},
+                {1900, 3, 1, DayOfWeek::Thursday, 60},  {2000, 2, 29, DayOfWeek::Tuesday, 60},
+                {2000, 12, 31, DayOfWeek::Sunday, 366}, {2100, 12, 31, DayOfWeek::Friday, 365},
+                {9999, 12, 31, DayOfWeek::Friday, 365}};
+    for (const auto& c : days) {
+        SCOPED_TRACE(fmt::format("{}-{}-{}", c.y, c.m, c.d));
+        DateTime d(c.y, c.m, c.d, 23, 59, 59, 999);
+        EXPECT_EQ(d.Year(), c.y);
+        EXPECT_EQ(d.Month(), c.m);
+        EXPECT_EQ(d.Day(), c.d);
+        EXPECT_EQ(d.DayOfWeek(), c.weekday);
+        EXPECT_EQ(d.DayOfYear(), c.dayOfYear);
+    }
+    EXPECT_FALSE(DateTime::IsLeapYear(1900));
+    EXPECT_TRUE(DateTime::IsLeapYear(2000));
+    EXPECT_EQ(DateTime::DaysInMonth(1900, 2), 28);
+    EXPECT_EQ(DateTime::DaysInMonth(2400, 2), 29);
+    EXPECT_EQ(DateTime::DaysInMonth(2023, 13), 0);
+    EXPECT_EQ(DateTime(1900, 2, 28).AddDays(1), DateTime(1900, 3, 1));
+    EXPECT_EQ(DateTime(2000, 3, 31).AddMonths(-1), DateTime(2000, 2, 29));
+    EXPECT_EQ(DateTime(9999, 12, 31).Ticks() + TimeSpan::TicksPerDay - 1, DateTime::MaxTicks);
+    EXPECT_EQ(DateTime(1900, 2, 29), DateTime::MinValue());
+}
+
 TEST_F(TimeSpan_, ComponentsTextsAndMillisecondRounding) {
     for (const char* tz : kZones) {
         ScopedTz zone(tz);

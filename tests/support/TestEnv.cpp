@@ -1,8 +1,8 @@
 #include "tests/support/TestEnv.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/MainThread.h"

@@ -1,0 +1,130 @@
+// WorldInternal: the engine's own side of a World, for GameObject, Component, Transform, the content
+// loader, templates and the scene manager. It keeps the scenes, the hierarchy operations, the
+// activation and destroy rules, the per-frame update lists and the routine scheduler. Game code uses
+// World.h; nothing outside platform/engine includes this header.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/RoutineScheduler.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+// Component internals reached by the World and its scheduler.
+struct ComponentAccess {
+    static bool started(const Component* c) { return c->mStartCalled; }
+    static uint64_t seq(const Component* c) { return c->mSequence; }
+    static int& routines(Component* c) { return c->mRoutineCount; }
+};
+
+class WorldInternal {
+public:
+    explicit WorldInternal(World& world);
+    ~WorldInternal();
+    WorldInternal(const WorldInternal&) = delete;
+    WorldInternal& operator=(const WorldInternal&) = delete;
+
+    static WorldInternal& Of(World& world) { return *world.mInternal; }
+    static WorldInternal& Current() { return Of(World::Current()); }
+
+    // Hierarchy. Reparent moves go under parent (or to its scene's roots), without touching pose or
+    // activity.
+    void RefreshActive(GameObject* root);
+    void Reparent(GameObject* go, GameObject* parent);
+    void AddToScene(std::unique_ptr<GameObject> go, Scene* scene);
+    std::unique_ptr<GameObject> DetachFromParent(GameObject* go);
+    void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
+    // A new inactive object under parent, or a root of scene; no hook runs.
+    GameObject* CreateObjectIn(std::string name, Scene* scene, GameObject* parent);
+    // Activates freshly built roots as one batch: creation hooks in execution order across them all.
+    void ActivateRoots(const std::vector<GameObject*>& roots);
+    void RunAwakeEnableBatch(std::vector<Component*>& batch) { RunAwakeEnable(batch); }
+    void OnComponentEnabledChanged(Component* c);
+    void ForgetComponent(Component* c);
+
+    // Copies (GameObject.cpp). CopyTree: a copy of original (children, components, registered
+    // fields, remapped references) that belongs to no scene yet; no hook runs.
+    GameObject* InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
+                                const glm::quat* rotation, bool worldPositionStays);
+    GameObject* CloneTree(const GameObject* src, CopyContext& ctx);
+    std::unique_ptr<GameObject> CopyTree(const GameObject* original);
+    GameObject* FindPrototype(const std::string& name) const;
+    void AddPrototype(const std::string& name, GameObject* prototype);
+
+    // Destroy.
+    void RequestDestroy(Object* o, float delay);
+    void DestroyNow(Object* o);
+    void DestroySceneObjects(Scene* scene);
+
+    // Routines and invokes of the world's components.
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(Component* owner, RoutineHandle handle);
+    void StopRoutines(Component* owner);
+    void AddInvoke(Component* c, std::string method, float delay, float repeat);
+    void CancelInvokes(Component* c, std::string_view method, bool all);
+    bool HasInvoke(const Component* c, std::string_view method, bool all) const;
+    RoutineScheduler& Scheduler() { return mScheduler; }
+
+private:
+    friend class World;
+
+    struct UpdateList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+        bool unsorted = false;
+    };
+    struct PendingDestroy {
+        Ref<Object> target;
+        double due;
+    };
+
+    // World's side (World.cpp).
+    Scene* CreateScene(const std::string& name, int buildIndex);
+    bool UnloadSceneNow(Scene* scene);
+    size_t ObjectCount() const;
+    void Step(float dt);
+    void TearDown();
+
+    void RunPendingStarts();
+    void RunAwakeEnable(std::vector<Component*>& batch);
+    void DisableHierarchy(GameObject* root, std::vector<Component*>& disabled);
+    void LeaveUpdateLists(Component* c);
+    void RunDestroys();
+    void DestroyGameObjectNow(GameObject* go);
+    bool PrepareDestroy(GameObject* go);
+    static void AddTo(UpdateList& l, Component* c, int Component::*slot);
+    static void RemoveFrom(UpdateList& l, Component* c, int Component::*slot);
+    static void Tidy(UpdateList& l, int Component::*slot);
+    template <class F>
+    static void Run(UpdateList& l, int Component::*slot, const char* hook, F call);
+
+    World& mWorld;
+    std::vector<std::unique_ptr<Scene>> mScenes;
+    std::unique_ptr<Scene> mPersistent;
+    std::unique_ptr<Scene> mTemplates;
+    Scene* mActive = nullptr;
+    std::unordered_map<std::string, Ref<GameObject>> mPrototypes;
+    World* mPrevious = nullptr;
+    bool mTearingDown = false;
+    bool mStepping = false;
+    double mAccumulator = 0;
+    uint64_t mLoadCounter = 0;
+
+    UpdateList mUpdate, mLate, mFixed;
+    std::vector<Component*> mStartQueue;
+    std::vector<Component*>* mStartBatch = nullptr;
+    std::vector<PendingDestroy> mDestroys;
+    double mTime = 0, mUnscaledTime = 0, mFixedTime = 0;
+    RoutineScheduler mScheduler;
+};
+
+}  // namespace engine
