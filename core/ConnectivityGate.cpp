@@ -3,7 +3,7 @@
 #include "core/lumaro/PopupManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Reachability.h"
+#include "platform/engine/net/Reachability.h"
 
 namespace dt {
 

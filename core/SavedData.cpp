@@ -1,9 +1,9 @@
 #include "core/SavedData.h"
 
 #include "platform/engine/EnumName.h"
-#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/Files.h"
+#include "platform/engine/io/PlayerPrefs.h"
 
 namespace dt {
 namespace {

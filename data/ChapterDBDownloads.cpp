@@ -8,7 +8,7 @@
 #include "data/MissionDBManager.h"
 #include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/NumberFormat.h"
+#include "platform/engine/io/NumberFormat.h"
 
 namespace dt {
 

@@ -10,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/io/NumberFormat.h"
 
 namespace dt {
 

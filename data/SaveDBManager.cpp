@@ -10,8 +10,8 @@
 #include "data/XPManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/NumberFormat.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/NumberFormat.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "services/CommonAnalyticAdapter.h"
 
 namespace dt {

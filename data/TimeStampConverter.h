@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/engine/DateTime.h"
+#include "platform/engine/io/DateTime.h"
 
 namespace dt {
 

@@ -11,9 +11,9 @@
 #include "data/TimerObj.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
-#include "platform/engine/DateTime.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneSingleton.h"
+#include "platform/engine/io/DateTime.h"
 
 namespace dt {
 

@@ -6,8 +6,8 @@
 #include "data/TimerManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/NumberFormat.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/io/NumberFormat.h"
 
 namespace dt {
 namespace {

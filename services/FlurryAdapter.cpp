@@ -5,10 +5,10 @@
 
 #include <thread>
 
-#include "platform/engine/DateTime.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/DateTime.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "platform/sdk/GameServices.h"
 #include "platform/sdk/LoggingAnalytics.h"
 

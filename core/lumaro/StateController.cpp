@@ -6,12 +6,12 @@
 #include "core/lumaro/SceneLoadProcess.h"
 #include "core/lumaro/StateInfo.h"
 #include "core/lumaro/UIScreen.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/ui/EventSystem.h"
 
 namespace dt {

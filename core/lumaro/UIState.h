@@ -12,7 +12,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
-#include "platform/engine/StateMachineBehaviour.h"
+#include "platform/engine/anim/StateMachineBehaviour.h"
 
 namespace dt {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
+#include "platform/engine/io/Paths.h"
 
 namespace engine {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/engine/Files.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/Files.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "services/GPGSAdapter.h"
 #include "tests/support/TestEnv.h"
 

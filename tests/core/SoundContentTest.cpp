@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/SoundNames.h"
-#include "platform/engine/AudioClipLibrary.h"
-#include "platform/engine/AudioMixer.h"
-#include "platform/engine/Paths.h"
+#include "platform/engine/audio/AudioClipLibrary.h"
+#include "platform/engine/audio/AudioMixer.h"
+#include "platform/engine/io/Paths.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine::audio;

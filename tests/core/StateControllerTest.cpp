@@ -10,8 +10,8 @@
 #include "core/UIScreenState.h"
 #include "core/UISetting.h"
 #include "core/lumaro/StateController.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/World.h"
+#include "platform/engine/anim/Animator.h"
 #include "tests/core/ScreenFixture.h"
 
 namespace {

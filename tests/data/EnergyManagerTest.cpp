@@ -6,7 +6,7 @@
 
 #include "core/SavedData.h"
 #include "data/TimerManager.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "tests/data/DataFixture.h"
 
 using dt::EnergyManager;

@@ -8,7 +8,7 @@
 #include "data/CharDBManager.h"
 #include "data/CurrencyManager.h"
 #include "data/XPManager.h"
-#include "platform/engine/JsonMapper.h"
+#include "platform/engine/io/JsonMapper.h"
 #include "tests/data/DataFixture.h"
 
 using dt::SaveDBManager;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/World.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "platform/sdk/EngineAnalytics.h"
 #include "platform/sdk/LoggingAnalytics.h"
 #include "platform/sdk/StandIns.h"

@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Ray.h"
 #include "platform/engine/physics/LayerMask.h"
 #include "platform/engine/physics/PhysicsTypes.h"
+#include "platform/engine/physics/Ray.h"
 #include "platform/engine/physics/TriggerListener.h"
 #include "platform/engine/physics/WorldShape.h"
 

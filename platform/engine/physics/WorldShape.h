@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/engine/Ray.h"
 #include "platform/engine/physics/PhysicsTypes.h"
+#include "platform/engine/physics/Ray.h"
 
 namespace engine::physics {
 
