@@ -37,12 +37,13 @@ void OnSignal(int) {
 
 constexpr const char* kUsage =
     "usage: dorvan [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--content-dir DIR] "
-    "[--help]\n"
+    "[--scene NAME] [--help]\n"
     "  --headless         run without a window, at a fixed step and no pacing\n"
     "  --frames N         run N frames, then exit (default: until interrupted or closed)\n"
     "  --screenshot FILE  write a PNG of the window after the last frame (one frame without --frames)\n"
     "  --data-dir DIR     folder for preferences and save files\n"
-    "  --content-dir DIR  folder of scenes and templates (default: the source tree's content/)\n";
+    "  --content-dir DIR  folder of scenes and templates (default: the source tree's content/)\n"
+    "  --scene NAME       start from content/scenes/NAME.json instead of StartUp (demos)\n";
 
 bool ParseInt(const char* s, long& out) {
     char* end = nullptr;
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     long frames = -1;
     std::string screenshot;
+    std::string firstScene = "StartUp";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const char* opt) -> const char* {
@@ -98,6 +100,8 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--screenshot") {
             screenshot = value("--screenshot");
+        } else if (a == "--scene") {
+            firstScene = value("--scene");
         } else if (a == "--data-dir") {
             engine::Paths::SetPersistentDataDir(value("--data-dir"));
         } else if (a == "--content-dir") {
@@ -118,11 +122,11 @@ int main(int argc, char** argv) {
     // Headless, real time is frames × step, so real-time waits (the start video) pass with the frames.
     if (headless) engine::Clock::SetRealSource([] { return double(gHeadlessFrames) * kHeadlessStep; });
     engine::World world;
-    if (!engine::SceneManager::LoadSceneNow("StartUp")) {
-        engine::Log::Error("dorvan: the StartUp scene could not be loaded");
+    if (!engine::SceneManager::LoadSceneNow(firstScene)) {
+        engine::Log::Error("dorvan: the " + firstScene + " scene could not be loaded");
         return 1;
     }
-    engine::Log::Info("dorvan: StartUp loaded");
+    engine::Log::Info("dorvan: " + firstScene + " loaded");
 
     if (headless) {
         if (!screenshot.empty()) engine::Log::Warning("dorvan: no screenshot without a window");

@@ -148,6 +148,68 @@ AnimationCurve AnimationCurve::FromJson(const nlohmann::json& j) {
     return c;
 }
 
+bool AnimationCurve::TryFromJson(const nlohmann::json& j, AnimationCurve& out, std::string& error) {
+    const nlohmann::json* keys = &j;
+    AnimationCurve c;
+    if (j.is_object()) {
+        for (const char* key : {"preWrapMode", "postWrapMode"}) {
+            if (!j.contains(key)) continue;
+            const auto& v = j[key];
+            if (!v.is_string() || (v != "clamp" && v != "loop" && v != "pingPong")) {
+                error = std::string("bad ") + key;
+                return false;
+            }
+        }
+        c.preWrapMode = ParseWrap(j, "preWrapMode");
+        c.postWrapMode = ParseWrap(j, "postWrapMode");
+        if (!j.contains("keys")) {
+            error = "curve without \"keys\"";
+            return false;
+        }
+        keys = &j["keys"];
+    }
+    if (!keys->is_array()) {
+        error = "curve keys are not a list";
+        return false;
+    }
+    if (keys->size() > kMaxKeys) {
+        error = "curve has too many keys";
+        return false;
+    }
+    for (size_t i = 0; i < keys->size(); ++i) {
+        const auto& k = (*keys)[i];
+        bool ok = k.is_object() && k.contains("time") && k["time"].is_number() && k.contains("value") &&
+                  k["value"].is_number();
+        for (const char* t : {"inTangent", "outTangent"})
+            if (ok && k.contains(t) && !k[t].is_number() && !k[t].is_string()) ok = false;
+        Keyframe key;
+        if (ok) {
+            key = {k["time"].get<float>(), k["value"].get<float>(), ReadTangent(k, "inTangent"),
+                   ReadTangent(k, "outTangent")};
+            ok = c.AddKey(key) >= 0;
+        }
+        if (!ok) {
+            error = "curve key " + std::to_string(i) + " is malformed: " + k.dump();
+            return false;
+        }
+    }
+    out = std::move(c);
+    return true;
+}
+
+template <>
+const ValueOps& OpsOf<AnimationCurve>() {
+    static const ValueOps ops{
+        "curve",
+        [](const nlohmann::json& j, void* dst, ReadContext&, std::string& error) {
+            return AnimationCurve::TryFromJson(j, *static_cast<AnimationCurve*>(dst), error);
+        },
+        [](const void* src, void* dst, const CopyContext&) {
+            *static_cast<AnimationCurve*>(dst) = *static_cast<const AnimationCurve*>(src);
+        }};
+    return ops;
+}
+
 nlohmann::json AnimationCurve::ToJson() const {
     auto tangent = [](float t) -> nlohmann::json {
         if (std::isfinite(t)) return t;

@@ -1,10 +1,16 @@
 // AnimationCurve: keyframes with in/out tangents, evaluated as cubic Hermite segments, with a wrap
-// mode before the first and after the last key. Used by curve-driven tweens and camera moves.
+// mode before the first and after the last key. Used by curve-driven tweens, camera moves and clips.
+// A curve (and a list of curves) is also a component field kind: content gives the FromJson object
+// or a bare key array; a malformed key list is refused as a whole (the loader logs it and keeps the
+// default), and Instantiate copies the keys.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <string>
 #include <vector>
+
+#include "platform/engine/ComponentType.h"
 
 namespace engine {
 
@@ -40,10 +46,16 @@ public:
     // {"keys":[{"time":0,"value":0,"inTangent":0,"outTangent":1},...],
     //  "preWrapMode":"clamp"|"loop"|"pingPong","postWrapMode":...}. Bad entries are logged and skipped.
     static AnimationCurve FromJson(const nlohmann::json& j);
+    // Strict form for content fields and clips: the object above or a bare key array. Any bad key,
+    // wrap name or shape gives false with `error` set and leaves `out` as it was.
+    static bool TryFromJson(const nlohmann::json& j, AnimationCurve& out, std::string& error);
     nlohmann::json ToJson() const;
 
 private:
     std::vector<Keyframe> mKeys;
 };
+
+template <>
+const ValueOps& OpsOf<AnimationCurve>();
 
 }  // namespace engine

@@ -8,6 +8,9 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/WorldLocal.h"
 #include "platform/engine/anim/AnimatorControllerLibrary.h"
+#include "platform/engine/anim/Avatar.h"
+#include "platform/engine/graphics/Camera.h"
+#include "platform/engine/graphics/Renderer.h"
 
 namespace engine {
 namespace {
@@ -69,6 +72,7 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
     t.Field("cullingMode", &Animator::cullingMode);
     t.Field("applyRootMotion", &Animator::applyRootMotion);
     t.Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
+    t.Field("avatar", &Animator::avatar);
 }
 
 Animator::Animator() : mCore(std::make_unique<AnimatorCore>()) {
@@ -86,6 +90,7 @@ void Animator::SetController(std::string_view name) {
     runtimeAnimatorController.name = std::string(name);
     mControllerSet = true;
     mCore->SetController(name.empty() ? nullptr : AnimatorControllerLibrary::Load(name));
+    mBindDirty = true;
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -93,11 +98,37 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     runtimeAnimatorController.name.clear();
     mControllerSet = true;
     mCore->SetController(std::move(controller));
+    mBindDirty = true;
+}
+
+void Animator::SetAvatar(std::string_view name) {
+    avatar.name = std::string(name);
+    mAvatarLoaded = true;
+    mAvatar = name.empty() ? nullptr : AvatarLibrary::Load(name);
+    mBindDirty = true;
+}
+
+void Animator::SetAvatar(std::shared_ptr<const Avatar> a) {
+    avatar.name.clear();
+    mAvatarLoaded = true;
+    mAvatar = std::move(a);
+    mBindDirty = true;
+}
+
+void Animator::Rebind() {
+    const AnimatorController* c = mCore->controller().get();
+    mBinding.Bind(gameObject() ? transform() : nullptr, c, mAvatar.get());
+    mBindDirty = false;
 }
 
 void Animator::Awake() {
     if (!mControllerSet && !runtimeAnimatorController.empty() && !mCore->controller())
         mCore->SetController(AnimatorControllerLibrary::Load(runtimeAnimatorController.name));
+    if (!mAvatarLoaded && !avatar.empty()) {
+        mAvatarLoaded = true;
+        mAvatar = AvatarLibrary::Load(avatar.name);
+    }
+    mBindDirty = true;
 }
 
 void Animator::OnEnable() {
@@ -106,6 +137,7 @@ void Animator::OnEnable() {
         mResetOnEnable = false;
         mCore->SetController(mCore->controller());
     }
+    mBindDirty = true;  // the model below may have changed while the object was off
     WorldLocal<RunningAnimators>::Get()->items.push_back(this);
 }
 
@@ -126,21 +158,57 @@ void Animator::SyncSettings() {
 
 void Animator::Tick(float scaledDt, float unscaledDt) {
     SyncSettings();
+    bool seen = cullingMode == AnimatorCullingMode::AlwaysAnimate || IsSeenByCamera();
+    if (!seen && cullingMode == AnimatorCullingMode::CullCompletely) return;
     mCore->Tick(scaledDt, unscaledDt);
+    if (seen) SampleClips();
 }
 
 void Animator::Update(float dt) {
     if (!gameObject() || !gameObject()->activeInHierarchy()) return;
     SyncSettings();
     mCore->Update(dt);
+    SampleClips();
+}
+
+void Animator::SampleClips() {
+    // Events and behaviours run inside the step may have destroyed or disabled us.
+    if (!gameObject() || !gameObject()->activeInHierarchy() || !mCore->controller()) return;
+    if (mBindDirty || mBinding.controller() != mCore->controller().get()) Rebind();
+    mBinding.Apply(mCore->currentPlayhead(), mCore->nextPlayhead(), mCore->transitionProgress());
+}
+
+bool Animator::IsSeenByCamera() const {
+    if (!gameObject()) return false;
+    auto cameras = Camera::allCameras();
+    for (Renderer* r : gameObject()->GetComponentsInChildren<Renderer>()) {
+        if (!r->isVisible()) continue;
+        glm::vec3 p = r->transform()->position();
+        for (Camera* cam : cameras) {
+            if (!cam->isActiveAndEnabled()) continue;
+            // The renderer's origin with a quarter-screen margin stands in for its bounds.
+            glm::vec3 v = cam->WorldToViewportPoint(p);
+            if (v.z >= cam->nearClipPlane && v.z <= cam->farClipPlane && v.x >= -0.25f && v.x <= 1.25f &&
+                v.y >= -0.25f && v.y <= 1.25f)
+                return true;
+        }
+    }
+    return false;
 }
 
 void Animator::RouteEvent(const AnimationEvent& e) {
     GameObject* go = gameObject();
     if (!go || !go->activeInHierarchy()) return;
     std::vector<Ref<Component>> receivers;
-    for (auto& c : go->components())
-        if (c->GetType().FindMessage(e.functionName)) receivers.emplace_back(c.get());
+    auto collect = [&](GameObject* g) {
+        for (auto& c : g->components())
+            if (c->GetType().FindMessage(e.functionName)) receivers.emplace_back(c.get());
+    };
+    collect(go);
+    // The bound model's root too: a rig plays the clips, the model below it holds the receivers.
+    if (mBindDirty) Rebind();
+    for (const auto& root : mBinding.modelRoots())
+        if (GameObject* g = root.Get(); g && g != go && g->activeInHierarchy()) collect(g);
     if (receivers.empty()) {
         DT_LOG_ERROR("'{}' AnimationEvent '{}' has no receiver! Are you missing a component?", go->name,
                      e.functionName);

@@ -2,8 +2,13 @@
 // named in content (field "runtimeAnimatorController": content/animators/<name>.json) or assigned
 // at run time. Enabled animators step once a frame in the PostUpdate phase, before tweens: on
 // unscaled time when updateMode is UnscaledTime (so they run at time scale 0), in the fixed step
-// for AnimatePhysics, else on scaled time. Clip events call the registered message of that name
-// on every component of the object. State behaviours reach the component with Animator::Of(core).
+// for AnimatePhysics, else on scaled time. After each step the playing clips are sampled onto the
+// bound objects (ClipBinding); with a culling mode other than AlwaysAnimate no sampling happens
+// while no camera sees a renderer below the object (CullCompletely stops the graph too).
+// Clip events call the registered message of that name on every component of the object and of
+// each bound model's root (the child holding the bones), so receivers may sit on a model below a
+// rig. Bones bind again when the graph or the avatar changes and when the object is enabled.
+// State behaviours reach the component with Animator::Of(core).
 #pragma once
 
 #include <memory>
@@ -12,8 +17,11 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/anim/AnimatorCore.h"
+#include "platform/engine/anim/ClipBinding.h"
 
 namespace engine {
+
+class Avatar;
 
 ENGINE_ENUM(AnimatorUpdateMode, "Normal", "AnimatePhysics", "UnscaledTime")
 ENGINE_ENUM(AnimatorCullingMode, "AlwaysAnimate", "CullUpdateTransforms", "CullCompletely")
@@ -26,8 +34,9 @@ class Animator : public Component {
     AssetRef runtimeAnimatorController;  // graph name
     float speed = 1;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
-    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;  // kept as data
-    bool applyRootMotion = false;                                          // kept as data
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+    bool applyRootMotion = false;  // kept as data
+    AssetRef avatar;               // content/avatars/<name>.json; empty: bones bind by path
     // False: deactivating the object resets parameters and state, as the common engine does.
     bool keepAnimatorStateOnDisable = false;
 
@@ -39,6 +48,16 @@ class Animator : public Component {
     void SetController(std::string_view name);
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const std::shared_ptr<const AnimatorController>& controller() const { return mCore->controller(); }
+
+    // Binds the bones again by the new avatar (by name; empty or null: by path).
+    void SetAvatar(std::string_view name);
+    void SetAvatar(std::shared_ptr<const Avatar> avatar);
+    const std::shared_ptr<const Avatar>& currentAvatar() const { return mAvatar; }
+    // Binds again now (after swapping the model below the object, say).
+    void Rebind();
+    const ClipBinding& binding() const { return mBinding; }
+    // A renderer below the object lies in some enabled camera's view.
+    bool IsSeenByCamera() const;
 
     static int32_t StringToHash(std::string_view name) { return engine::StringToHash(name); }
 
@@ -108,6 +127,11 @@ class Animator : public Component {
 private:
     void SyncSettings();
     void RouteEvent(const AnimationEvent& e);
+    void SampleClips();
+    std::shared_ptr<const Avatar> mAvatar;
+    bool mAvatarLoaded = false;  // the content name has been looked up
+    ClipBinding mBinding;
+    bool mBindDirty = true;
     std::unique_ptr<AnimatorCore> mCore;
     bool mResetOnEnable = false;
     bool mControllerSet = false;  // assigned at run time: the content name no longer applies

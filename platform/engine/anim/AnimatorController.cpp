@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/anim/AnimationClip.h"
 
 namespace engine {
 namespace {
@@ -73,6 +74,36 @@ bool ModeFitsType(AnimatorConditionMode m, AnimatorParameterType t) {
 }
 
 }  // namespace
+
+void ParseAnimationEvents(const json& list, std::vector<AnimationEvent>& out, const std::string& where) {
+    if (!list.is_array()) {
+        DT_LOG_WARNING("{}: events are not a list", where);
+        return;
+    }
+    for (const auto& e : list) {
+        if (out.size() >= kMaxEvents) break;
+        AnimationEvent ev;
+        ev.functionName = e.is_object() ? Str(e, "function") : std::string();
+        if (ev.functionName.empty()) {
+            DT_LOG_WARNING("{}: event without a function skipped", where);
+            continue;
+        }
+        ev.time = Num(e, "time", 0);
+        if (e.contains("int") && e["int"].is_number_integer()) {
+            ev.argKind = AnimationEventArg::Int;
+            ev.intParameter = e["int"].get<int>();
+        } else if (e.contains("float") && e["float"].is_number()) {
+            ev.argKind = AnimationEventArg::Float;
+            ev.floatParameter = Num(e, "float", 0);
+        } else if (e.contains("string") && e["string"].is_string()) {
+            ev.argKind = AnimationEventArg::String;
+            ev.stringParameter = e["string"].get<std::string>();
+        }
+        out.push_back(std::move(ev));
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+}
 
 int32_t StringToHash(std::string_view name) {
     uint32_t h = 2166136261u;
@@ -233,30 +264,26 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const jso
                 d.cycleOffsetParameter = -1;
             }
         }
-        for (const auto& e : Array(s, "events")) {
-            if (d.events.size() >= kMaxEvents) break;
-            AnimationEvent ev;
-            ev.functionName = e.is_object() ? Str(e, "function") : std::string();
-            if (ev.functionName.empty()) {
-                DT_LOG_WARNING("AnimatorController {}: state {} has an event without a function", tag,
-                               d.name);
-                continue;
-            }
-            ev.time = Num(e, "time", 0);
-            if (e.contains("int") && e["int"].is_number_integer()) {
-                ev.argKind = AnimationEventArg::Int;
-                ev.intParameter = e["int"].get<int>();
-            } else if (e.contains("float") && e["float"].is_number()) {
-                ev.argKind = AnimationEventArg::Float;
-                ev.floatParameter = Num(e, "float", 0);
-            } else if (e.contains("string") && e["string"].is_string()) {
-                ev.argKind = AnimationEventArg::String;
-                ev.stringParameter = e["string"].get<std::string>();
-            }
-            d.events.push_back(std::move(ev));
+        ParseAnimationEvents(Array(s, "events"), d.events, tag + " state " + d.name);
+        if (s.contains("clip")) {
+            const json& cj = s["clip"];
+            if (cj.is_string())
+                d.clip = ClipLibrary::Load(cj.get<std::string>());
+            else if (cj.is_object())
+                d.clip = AnimationClip::FromJson(cj, tag + " state " + d.name);
+            else
+                DT_LOG_WARNING("AnimatorController {}: state {} clip is not a name", tag, d.name);
         }
-        std::stable_sort(d.events.begin(), d.events.end(),
-                         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+        if (d.clip) {
+            // The clip gives what the state does not say itself.
+            if (!s.contains("length")) d.length = d.clip->length;
+            if (!s.contains("loop")) d.loop = d.clip->loop;
+            for (const auto& ev : d.clip->events)
+                if (d.events.size() < kMaxEvents) d.events.push_back(ev);
+            std::stable_sort(
+                d.events.begin(), d.events.end(),
+                [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+        }
         for (const auto& b : Array(s, "behaviours")) {
             if (d.behaviours.size() >= kMaxBehaviours) break;
             std::string type = b.is_object() ? Str(b, "type") : std::string();

@@ -8,6 +8,7 @@
 //   "defaultState": "Idle",                                          // else the first state
 //   "states": [ {
 //       "name": "Idle", "length": 1.2, "loop": true, "speed": 1,     // length in seconds of the clip
+//       "clip": "Idle",                                              // content/clips; or inline
 //       "cycleOffset": 0, "cycleOffsetParameter": "CycleOffset",     // start time, normalised
 //       "events": [ {"time": 0.5, "function": "cbStep", "int": 2} ], // or "float" / "string" / none
 //       "behaviours": [ {"type": "UIState", "fields": {"_Screen": "MainHome"}} ],
@@ -75,6 +76,13 @@ struct AnimationEvent {
     std::string stringParameter;
 };
 
+// Reads a JSON list of events ({"time", "function", "int"|"float"|"string"}) sorted by time; bad
+// entries are logged under `where` and skipped.
+void ParseAnimationEvents(const nlohmann::json& list, std::vector<AnimationEvent>& out,
+                          const std::string& where);
+
+class AnimationClip;
+
 struct AnimatorBehaviourDef {
     std::string type;
     nlohmann::json fields;
@@ -83,8 +91,9 @@ struct AnimatorBehaviourDef {
 struct AnimatorStateDef {
     std::string name;
     int32_t nameHash = 0;
-    int32_t fullPathHash = 0;  // of "Base Layer.<name>"
-    float length = 1;          // seconds; a state without a clip lasts one second
+    int32_t fullPathHash = 0;                   // of "Base Layer.<name>"
+    float length = 1;                           // seconds; the clip's unless given, else one second
+    std::shared_ptr<const AnimationClip> clip;  // none: the state moves nothing
     bool loop = false;
     float speed = 1;
     float cycleOffset = 0;

@@ -53,7 +53,7 @@ public:
 
     float speed = 1;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
-    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;  // kept as data
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;  // the component culls
     bool applyRootMotion = false;                                          // kept as data
 
     // Parameters; a missing name or a wrong type logs a warning and does nothing (reads give 0).
@@ -102,6 +102,15 @@ public:
     // A non-owning back pointer for behaviours to reach the owning component; set by that component.
     void SetUserData(void* data) { mUserData = data; }
     void* UserData() const { return mUserData; }
+
+    // What plays on layer 0, for sampling clips: state index (-1: none) and state time in seconds.
+    struct PlayheadView {
+        int state = -1;
+        float time = 0;
+    };
+    PlayheadView currentPlayhead() const { return {mCurrent.state, mCurrent.time}; }
+    PlayheadView nextPlayhead() const { return {mNext.state, mNext.time}; }  // -1 outside a transition
+    float transitionProgress() const { return GetAnimatorTransitionInfo(0).normalizedTime; }
 
     // Behaviour instances of a state (for tests and the component wrapper).
     std::vector<StateMachineBehaviour*> GetBehaviours(int32_t stateHash) const;
