@@ -167,7 +167,7 @@ void AssetBundleDownload::Poll() {
         DT_LOG_WARNING("BundleCache: cached copy of '{}' is damaged, downloading again", mName);
         std::error_code ec;
         fs::remove(file, ec);
-        mRequest = WebRequest::Get(mUrl, {0, AssetBundle::kMaxBytes});
+        mRequest = WebRequest::Get(mUrl, {0, AssetBundle::kMaxBytes, true});
         mStage = Stage::Downloading;
         return;
     }
@@ -215,7 +215,7 @@ std::shared_ptr<AssetBundleDownload> BundleCache::LoadFromCacheOrDownload(const 
     if (IsVersionCached(d->mName, hash)) {
         d->mStage = AssetBundleDownload::Stage::Cached;
     } else {
-        d->mRequest = WebRequest::Get(url, {0, AssetBundle::kMaxBytes});
+        d->mRequest = WebRequest::Get(url, {0, AssetBundle::kMaxBytes, true});
         d->mStage = AssetBundleDownload::Stage::Downloading;
     }
     return Start(d);
@@ -236,7 +236,7 @@ std::shared_ptr<AssetBundleDownload> BundleCache::LoadFromCacheOrDownload(const 
     if (IsVersionCached(d->mName, version)) {
         d->mStage = AssetBundleDownload::Stage::Cached;
     } else {
-        d->mRequest = WebRequest::Get(url, {0, AssetBundle::kMaxBytes});
+        d->mRequest = WebRequest::Get(url, {0, AssetBundle::kMaxBytes, true});
         d->mStage = AssetBundleDownload::Stage::Downloading;
     }
     return Start(d);

@@ -4,10 +4,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <limits>
-#include <set>
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <set>
 #include <variant>
 
 #include "platform/engine/Log.h"
@@ -77,7 +77,8 @@ int Exec(sqlite3* db, const char* sql, bool logFailure = true) {
 int OpenDb(const std::string& path, int waitMs) {
     int rc = sqlite3_open_v2(path.c_str(), &gStore.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        DT_LOG_ERROR("PlayerPrefs: cannot open {}: {}", path, gStore.db ? sqlite3_errmsg(gStore.db) : "no memory");
+        DT_LOG_ERROR("PlayerPrefs: cannot open {}: {}", path,
+                     gStore.db ? sqlite3_errmsg(gStore.db) : "no memory");
         CloseDb();
         return rc;
     }
@@ -265,8 +266,8 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     const int* v = Find<int>(key);
     if (!v)
         if (const int64_t* wide = Find<int64_t>(key)) {
-            DT_LOG_WARNING("PlayerPrefs: \"{}\" holds {}, outside the integer range; the default is used", key,
-                           *wide);
+            DT_LOG_WARNING("PlayerPrefs: \"{}\" holds {}, outside the integer range; the default is used",
+                           key, *wide);
             return defaultValue;
         }
     return v ? *v : defaultValue;
@@ -305,7 +306,8 @@ bool PlayerPrefs::Save() {
     // Never write over a store that was not read: it holds values this run has not seen.
     if (gStore.pending) TryPending(kOpenWaitMs / 4);
     if (gStore.pending) {
-        DT_LOG_WARNING("PlayerPrefs: {} is still busy; not saved now, the file is kept", DbPath(gStore.folder));
+        DT_LOG_WARNING("PlayerPrefs: {} is still busy; not saved now, the file is kept",
+                       DbPath(gStore.folder));
         return false;
     }
     if (!gStore.db && OpenDb(DbPath(gStore.folder), kOpenWaitMs) != SQLITE_OK) {

@@ -1,16 +1,16 @@
 // Preferences and files: durability across a killed process, isolation per data folder, bad input.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Files.h"
@@ -175,8 +175,7 @@ TEST_F(PlayerPrefs_, ADamagedStoreMovesAsideWithItsLogFiles) {
     EXPECT_EQ(PlayerPrefs::GetInt("a", 9), 9);
     EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
     EXPECT_TRUE(std::filesystem::exists(path + ".damaged-wal"));
-    EXPECT_FALSE(std::filesystem::exists(path + "-wal") &&
-                 std::filesystem::file_size(path + "-wal") == 100u)
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal") && std::filesystem::file_size(path + "-wal") == 100u)
         << "the old log must not be replayed into the new store";
 }
 
@@ -278,7 +277,8 @@ TEST_F(PlayerPrefs_, WideIntegersAreKeptNotTruncated) {
 
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'wide'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'wide'", -1, &st, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int64(st, 0), wide);
     sqlite3_finalize(st);
