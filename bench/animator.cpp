@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Animator.h"
-#include "platform/engine/AnimatorController.h"
-#include "platform/engine/AnimatorCore.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/anim/AnimatorController.h"
+#include "platform/engine/anim/AnimatorCore.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/NavWorld.h"
+#include "platform/engine/nav/NavWorld.h"
 
 using namespace engine::nav;
 

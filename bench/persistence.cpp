@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/Files.h"
+#include "platform/engine/io/Paths.h"
+#include "platform/engine/io/PlayerPrefs.h"
 
 namespace {
 

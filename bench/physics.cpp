@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/engine/Ray.h"
 #include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/engine/physics/Ray.h"
 
 using namespace engine;
 using namespace engine::physics;

@@ -6,8 +6,8 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Maths.h"
-#include "platform/engine/Physics.h"
-#include "platform/engine/Rigidbody.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/Rigidbody.h"
 
 namespace dt {
 

@@ -1,8 +1,8 @@
 #include "core/GameDataContentManager.h"
 
-#include "platform/engine/BundleCache.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/PlayerPrefs.h"
+#include "platform/engine/net/BundleCache.h"
 
 namespace dt {
 

@@ -1,8 +1,8 @@
 #include "core/OptimizedAnimation.h"
 
-#include "platform/engine/Animator.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/anim/Animator.h"
 
 namespace dt {
 

@@ -1,10 +1,12 @@
 #include "core/SavedData.h"
 
 #include <array>
+#include <filesystem>
+#include <set>
 
-#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/Files.h"
+#include "platform/engine/io/PlayerPrefs.h"
 
 namespace dt {
 namespace {
@@ -80,6 +82,14 @@ std::optional<std::string> FilePath(SavedData::LOCAL_DISK_DATA dataId, std::stri
     return engine::Files::DataFilePath(SavedData::Name(dataId) + std::string(objName) + ".bin");
 }
 
+// Files that are there but did not read, by path: kept aside before they are written again.
+std::set<std::string>& UnreadablePaths() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+constexpr int kMaxKeptAside = 1000;
+
 }  // namespace
 
 std::string SavedData::Name(INT_PREF id) {
@@ -124,6 +134,11 @@ std::string SavedData::GetDataWithDefaultValues(STR_PREF prefId, std::string_vie
     return PlayerPrefs::GetString(Name(prefId), defaultValue);
 }
 
+bool SavedData::Exists(LOCAL_DISK_DATA dataId, std::string_view objName) {
+    std::optional<std::string> path = FilePath(dataId, objName);
+    return path && engine::Files::Exists(*path);
+}
+
 engine::nrbf::ReadLimits SavedData::FileLimits() {
     engine::nrbf::ReadLimits limits;
     limits.maxDepth = 32;
@@ -143,29 +158,70 @@ void SavedData::Fail(LOCAL_DISK_DATA dataId, bool named, std::string_view op, st
         engine::Log::Error(line);
 }
 
+void SavedData::Unreadable(LOCAL_DISK_DATA dataId, std::string_view objName, bool named,
+                           std::string_view why) {
+    Fail(dataId, named, "read", why);
+    if (std::optional<std::string> path = FilePath(dataId, objName); path && engine::Files::Exists(*path))
+        UnreadablePaths().insert(*path);
+}
+
+void SavedData::Readable(LOCAL_DISK_DATA dataId, std::string_view objName) {
+    if (UnreadablePaths().empty()) return;
+    if (std::optional<std::string> path = FilePath(dataId, objName)) UnreadablePaths().erase(*path);
+}
+
+// Renames a file that did not read to the first free "<file>.unreadable[-n]"; false when it is
+// still in the way (the write must not replace it).
+bool SavedData::KeepAsideIfUnreadable(LOCAL_DISK_DATA dataId, const std::string& path, bool named,
+                                      bool logFailure) {
+    namespace fs = std::filesystem;
+    auto it = UnreadablePaths().find(path);
+    if (it == UnreadablePaths().end()) return true;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        UnreadablePaths().erase(it);
+        return true;
+    }
+    for (int n = 1; n <= kMaxKeptAside; ++n) {
+        std::string aside = path + ".unreadable" + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (fs::exists(aside, ec)) continue;
+        fs::rename(path, aside, ec);
+        if (ec) break;
+        UnreadablePaths().erase(it);
+        const std::string line = "LOCAL_DISK_DATA:" + Name(dataId) + " unreadable file kept as " +
+                                 fs::path(aside).filename().string();
+        if (named)
+            engine::Log::Info(line);
+        else
+            engine::Log::Warning(line);
+        return true;
+    }
+    if (logFailure)
+        Fail(dataId, named, "write",
+             "the unreadable " + path + " could not be kept aside" +
+                 (ec ? ": " + ec.message() : std::string()));
+    return false;
+}
+
 bool SavedData::Write(LOCAL_DISK_DATA dataId, std::string_view objName, bool named,
-                      const engine::nrbf::WriteResult& encoded) {
-    if (!encoded.ok()) {
-        Fail(dataId, named, "write", encoded.error);
+                      const engine::nrbf::WriteResult& encoded, bool logFailure) {
+    auto fail = [&](std::string_view why) {
+        if (logFailure) Fail(dataId, named, "write", why);
         return false;
-    }
+    };
+    if (!encoded.ok()) return fail(encoded.error);
     std::optional<std::string> path = FilePath(dataId, objName);
-    if (!path) {
-        Fail(dataId, named, "write", "invalid file name");
-        return false;
-    }
+    if (!path) return fail("invalid file name");
+    // Never over a file that could not be read: it may hold progress a later build can recover.
+    if (!KeepAsideIfUnreadable(dataId, *path, named, logFailure)) return false;
     // Temporary file, sync, rename: a kill or a full disk at any moment leaves the previous file.
     bool written = false;
     try {
         written = engine::Files::WriteAllBytes(*path, encoded.bytes);
     } catch (const std::exception& e) {
-        Fail(dataId, named, "write", e.what());
-        return false;
+        return fail(e.what());
     }
-    if (!written) {
-        Fail(dataId, named, "write", "could not write " + *path);
-        return false;
-    }
+    if (!written) return fail("could not write " + *path);
     return true;
 }
 
@@ -181,7 +237,7 @@ std::optional<std::vector<uint8_t>> SavedData::ReadBytes(LOCAL_DISK_DATA dataId,
         return std::nullopt;
     }
     std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadAllBytes(*path, kMaxFileBytes);
-    if (!bytes) Fail(dataId, named, "read", "could not read " + *path + " (unreadable or too large)");
+    if (!bytes) Unreadable(dataId, objName, named, "could not read " + *path + " (unreadable or too large)");
     return bytes;
 }
 

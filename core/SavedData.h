@@ -12,6 +12,8 @@
 // A read accepts only the classes the expected type can contain and bounded sizes. The root may be
 // a record, an array, a nrbf::List or Dictionary, or an int32_t (written as a boxed System.Int32).
 // Writes go through the engine's atomic whole-file write, so a failure leaves the previous file.
+// A file that exists but cannot be read is never overwritten: before the first write after such a
+// read it is renamed aside ("<file>.unreadable", then "-2", "-3"...) with one log line.
 #pragma once
 
 #include <cstdint>
@@ -106,6 +108,12 @@ public:
     static bool StoreData(LOCAL_DISK_DATA dataId, std::string_view objName, const T& o) {
         return Write(dataId, objName, true, Encode(o));
     }
+    // The named write without its failure line, for a caller that retries every frame and has
+    // logged the first failure of the spell already.
+    template <class T>
+    static bool StoreDataSilently(LOCAL_DISK_DATA dataId, std::string_view objName, const T& o) {
+        return Write(dataId, objName, true, Encode(o), false);
+    }
     template <class T>
     static std::optional<T> GetData(LOCAL_DISK_DATA dataId) {
         return Read<T>(dataId, {}, false);
@@ -114,6 +122,9 @@ public:
     static std::optional<T> GetData(LOCAL_DISK_DATA dataId, std::string_view objName) {
         return Read<T>(dataId, objName, true);
     }
+
+    // Whether the file (the named form with objName) is there; no log line.
+    static bool Exists(LOCAL_DISK_DATA dataId, std::string_view objName = {});
 
     // Bounds of a save-file read: save records are small, so anything larger is foreign.
     static constexpr size_t kMaxFileBytes = 4u << 20;
@@ -146,16 +157,23 @@ private:
             error = e.what();
         }
         if (!error.empty()) {
-            Fail(dataId, named, "read", error);
+            Unreadable(dataId, objName, named, error);
             return std::nullopt;
         }
+        Readable(dataId, objName);
         return value;
     }
     static bool Write(LOCAL_DISK_DATA dataId, std::string_view objName, bool named,
-                      const engine::nrbf::WriteResult& encoded);
+                      const engine::nrbf::WriteResult& encoded, bool logFailure = true);
     static std::optional<std::vector<uint8_t>> ReadBytes(LOCAL_DISK_DATA dataId, std::string_view objName,
                                                          bool named);
     static void Fail(LOCAL_DISK_DATA dataId, bool named, std::string_view op, std::string_view why);
+    // A file that is there and does not read: logged, and kept aside before the next write.
+    static void Unreadable(LOCAL_DISK_DATA dataId, std::string_view objName, bool named,
+                           std::string_view why);
+    static void Readable(LOCAL_DISK_DATA dataId, std::string_view objName);
+    static bool KeepAsideIfUnreadable(LOCAL_DISK_DATA dataId, const std::string& path, bool named,
+                                      bool logFailure);
 };
 
 }  // namespace dt

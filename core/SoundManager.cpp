@@ -8,11 +8,11 @@
 #include "core/lumaro/StateController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/engine/audio/AudioService.h"
+#include "platform/engine/io/PlayerPrefs.h"
 
 namespace dt {
 namespace {

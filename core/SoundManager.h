@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "core/SoundNames.h"
-#include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneSingleton.h"
+#include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioMixerGroup.h"
 #include "platform/engine/audio/AudioSource.h"
 

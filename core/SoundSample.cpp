@@ -1,8 +1,8 @@
 #include "core/SoundSample.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/input/Input.h"
 
 namespace dt {
 namespace {

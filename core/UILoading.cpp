@@ -6,6 +6,7 @@
 #include "core/lumaro/StateController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/ui/Text.h"
 
 namespace dt {

@@ -3,8 +3,8 @@
 #include "core/SavedData.h"
 #include "data/TimerManager.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/NumberFormat.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/io/NumberFormat.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 

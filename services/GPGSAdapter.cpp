@@ -2,7 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "platform/sdk/GameServices.h"
 #include "services/GPGSMediator.h"
 

@@ -1,9 +1,9 @@
 #include "core/lumaro/AnimatedScreen.h"
 
 #include "core/lumaro/StateController.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/anim/Animator.h"
 
 namespace dt {
 

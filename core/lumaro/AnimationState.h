@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/engine/Event.h"
-#include "platform/engine/StateMachineBehaviour.h"
+#include "platform/engine/anim/StateMachineBehaviour.h"
 
 namespace dt {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/lumaro/LoadProcess.h"
-#include "platform/engine/AssetBundle.h"
+#include "platform/engine/net/AssetBundle.h"
 
 namespace engine {
 class GameObject;

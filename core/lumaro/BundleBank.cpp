@@ -1,8 +1,8 @@
 #include "core/lumaro/BundleBank.h"
 
-#include "platform/engine/AssetBundle.h"
 #include "platform/engine/ContentSource.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/net/AssetBundle.h"
 
 namespace dt {
 namespace {

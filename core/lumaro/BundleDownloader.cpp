@@ -4,11 +4,11 @@
 
 #include "core/lumaro/DownloadProcess.h"
 #include "core/lumaro/Utility.h"
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/BundleName.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/WebRequest.h"
+#include "platform/engine/net/AssetBundle.h"
+#include "platform/engine/net/BundleName.h"
+#include "platform/engine/net/WebRequest.h"
 
 namespace dt {
 namespace {

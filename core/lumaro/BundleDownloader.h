@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AssetBundleManifest.h"
-#include "platform/engine/Hash128.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/net/AssetBundleManifest.h"
+#include "platform/engine/net/Hash128.h"
 
 namespace engine {
 class AssetBundle;

@@ -4,13 +4,13 @@
 
 #include "core/lumaro/DownloadProcess.h"
 #include "core/lumaro/Utility.h"
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/BundleCache.h"
-#include "platform/engine/BundleName.h"
-#include "platform/engine/Files.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Files.h"
+#include "platform/engine/io/Settings.h"
+#include "platform/engine/net/AssetBundle.h"
+#include "platform/engine/net/BundleCache.h"
+#include "platform/engine/net/BundleName.h"
 
 namespace dt {
 

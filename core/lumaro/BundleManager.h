@@ -25,9 +25,9 @@
 #include "core/lumaro/BundleBank.h"
 #include "core/lumaro/BundleDownloader.h"
 #include "core/lumaro/SceneLoadProcess.h"
-#include "platform/engine/AssetBundleManifest.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneSingleton.h"
+#include "platform/engine/net/AssetBundleManifest.h"
 
 namespace dt {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/lumaro/Utility.h"
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/BundleName.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/net/AssetBundle.h"
+#include "platform/engine/net/BundleName.h"
 
 namespace dt {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/lumaro/DownloadProcess.h"
-#include "platform/engine/Hash128.h"
+#include "platform/engine/net/Hash128.h"
 
 namespace engine {
 class AssetBundle;

@@ -1,10 +1,10 @@
 #include "core/lumaro/DownloadProcess.h"
 
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/BundleCache.h"
-#include "platform/engine/BundleName.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/WebRequest.h"
+#include "platform/engine/net/AssetBundle.h"
+#include "platform/engine/net/BundleCache.h"
+#include "platform/engine/net/BundleName.h"
+#include "platform/engine/net/WebRequest.h"
 
 namespace dt {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/lumaro/WebProcess.h"
-#include "platform/engine/AssetBundleManifest.h"
-#include "platform/engine/Hash128.h"
+#include "platform/engine/net/AssetBundleManifest.h"
+#include "platform/engine/net/Hash128.h"
 
 namespace dt {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine/AssetBundle.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/net/AssetBundle.h"
 
 namespace dt {
 namespace {

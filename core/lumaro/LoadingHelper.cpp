@@ -1,9 +1,9 @@
 #include "core/lumaro/LoadingHelper.h"
 
 #include "core/lumaro/BundleManager.h"
-#include "platform/engine/AssetBundle.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/net/AssetBundle.h"
 
 namespace dt {
 

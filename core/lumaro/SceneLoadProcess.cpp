@@ -2,8 +2,8 @@
 
 #include "core/lumaro/BundleManager.h"
 #include "core/lumaro/Utility.h"
-#include "platform/engine/AssetBundle.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/net/AssetBundle.h"
 
 namespace dt {
 

@@ -1,6 +1,6 @@
 #include "core/lumaro/StateInfo.h"
 
-#include "platform/engine/AnimatorController.h"
+#include "platform/engine/anim/AnimatorController.h"
 
 namespace dt {
 

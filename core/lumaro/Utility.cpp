@@ -1,6 +1,6 @@
 #include "core/lumaro/Utility.h"
 
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Settings.h"
 
 namespace dt {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "fuzz/engine/Fuzz.h"
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/AssetBundleManifest.h"
+#include "platform/engine/net/AssetBundle.h"
+#include "platform/engine/net/AssetBundleManifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dtfuzz::Quiet();

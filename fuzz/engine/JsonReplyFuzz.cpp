@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz/engine/Fuzz.h"
-#include "platform/engine/JsonMapper.h"
+#include "platform/engine/io/JsonMapper.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The manifest text: names, hashes, dependencies and their cycles.
 #include "fuzz/engine/Fuzz.h"
-#include "platform/engine/AssetBundleManifest.h"
+#include "platform/engine/net/AssetBundleManifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dtfuzz::Quiet();

@@ -1,7 +1,7 @@
 // The mesh reader (JSON vertices, indices and sub-meshes).
 #include "fuzz/engine/Fuzz.h"
-#include "platform/engine/JsonMapper.h"
 #include "platform/engine/graphics/Mesh.h"
+#include "platform/engine/io/JsonMapper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dtfuzz::Quiet();

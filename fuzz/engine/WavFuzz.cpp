@@ -2,7 +2,7 @@
 #include <span>
 
 #include "fuzz/engine/Fuzz.h"
-#include "platform/engine/AudioClip.h"
+#include "platform/engine/audio/AudioClip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dtfuzz::Quiet();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/NumberFormat.h"
+#include "platform/engine/io/NumberFormat.h"
 
 namespace engine {
 

@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/BundleCache.h"
 #include "platform/engine/ContentSource.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/WorldInternal.h"
+#include "platform/engine/net/BundleCache.h"
 
 namespace engine {
 

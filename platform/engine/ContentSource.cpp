@@ -7,7 +7,7 @@
 
 #include "platform/engine/ContentLoader.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
+#include "platform/engine/io/Paths.h"
 
 namespace engine {
 namespace {

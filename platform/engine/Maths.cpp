@@ -117,7 +117,11 @@ glm::quat Quaternion::AngleAxis(float degrees, const glm::vec3& axis) {
     return glm::angleAxis(degrees * Mathf::Deg2Rad, n);
 }
 glm::quat Quaternion::Euler(float x, float y, float z) {
-    return AngleAxis(y, Vector3::up) * AngleAxis(x, Vector3::right) * AngleAxis(z, Vector3::forward);
+    // AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward), without the axis normalising.
+    float hx = x * Mathf::Deg2Rad * 0.5f, hy = y * Mathf::Deg2Rad * 0.5f, hz = z * Mathf::Deg2Rad * 0.5f;
+    glm::quat qy(std::cos(hy), 0, std::sin(hy), 0), qx(std::cos(hx), std::sin(hx), 0, 0),
+        qz(std::cos(hz), 0, 0, std::sin(hz));
+    return qy * qx * qz;
 }
 glm::quat Quaternion::Euler(const glm::vec3& d) {
     return Euler(d.x, d.y, d.z);

@@ -7,10 +7,10 @@
 #include "platform/engine/ContentLoader.h"
 #include "platform/engine/ContentSource.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
 #include "platform/engine/WorldInternal.h"
+#include "platform/engine/io/Paths.h"
 
 namespace engine {
 

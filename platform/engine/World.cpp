@@ -5,12 +5,12 @@
 #include <unordered_map>
 
 #include "platform/engine/Clock.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ServicePump.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/WorldInternal.h"
+#include "platform/engine/input/Input.h"
 
 namespace engine {
 

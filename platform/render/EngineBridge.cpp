@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "platform/engine/Input.h"
 #include "platform/engine/World.h"
+#include "platform/engine/input/Input.h"
 
 namespace engine::render {
 

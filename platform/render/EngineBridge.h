@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/KeyCode.h"
+#include "platform/engine/input/KeyCode.h"
 #include "platform/render/InputSink.h"
 
 namespace engine::render {

@@ -8,8 +8,8 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/io/Paths.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/GlRenderer.h"

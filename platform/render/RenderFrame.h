@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/CameraProjection.h"
+#include "platform/engine/TextAnchor.h"
+#include "platform/engine/graphics/CameraProjection.h"
 
 namespace engine::render {
 
@@ -62,19 +63,6 @@ struct SpriteItem {
     bool flipX = false, flipY = false;
     int layer = 0;
     int sortingOrder = 0;
-};
-
-// Nine anchors, in the engine's order (UpperLeft = 0 ... LowerRight = 8).
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
 };
 
 struct Text3DItem {

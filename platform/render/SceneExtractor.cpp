@@ -14,10 +14,10 @@
 #include "platform/engine/graphics/TextMesh.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Material.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiMaterial.h"
 
 namespace engine::render {
 
@@ -75,7 +75,7 @@ void AddMesh(RenderFrame& f, const MeshRenderer& r) {
         t.world = world;
         const int size = tm->fontSize > 0 ? tm->fontSize : SceneExtractor::kTextMeshDefaultFontSize;
         t.lineHeight = tm->characterSize * static_cast<float>(size) * SceneExtractor::kTextMeshUnitsPerPoint;
-        t.anchor = static_cast<TextAnchor>(static_cast<int>(tm->anchor));
+        t.anchor = tm->anchor;
         t.color = ToVec(tm->color);
         t.layer = r.layer();
         t.sortingOrder = r.sortingOrder;
@@ -204,7 +204,7 @@ void AddElements(CanvasItem& canvas, const Transform* t, const glm::mat4& toSpac
             x.place = place;
             x.rect = PlacedRect(*rt, toSpace, x.place);
             x.fontSize = static_cast<float>(txt->fontSize) * std::abs(t->lossyScale().y) * spaceScale;
-            x.alignment = static_cast<TextAnchor>(static_cast<int>(txt->alignment));
+            x.alignment = txt->alignment;
             x.color = ToVec(txt->displayedColor());
             x.richText = txt->supportRichText;
             x.lineSpacing = txt->lineSpacing;

@@ -3,8 +3,8 @@
 // hierarchy order. Only what is active and enabled is read.
 #pragma once
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/Trail.h"
+#include "platform/engine/fx/Trail.h"
+#include "platform/engine/graphics/Camera.h"
 #include "platform/render/RenderFrame.h"
 
 namespace engine::render {

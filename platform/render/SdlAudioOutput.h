@@ -8,7 +8,7 @@
 #include <mutex>
 #include <span>
 
-#include "platform/engine/AudioOutput.h"
+#include "platform/engine/audio/AudioOutput.h"
 #include "platform/render/AudioDevice.h"
 
 namespace engine::render {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/AudioOutput.h"
+#include "platform/engine/audio/AudioOutput.h"
 #include "platform/render/RenderBackend.h"
 
 namespace engine::render {

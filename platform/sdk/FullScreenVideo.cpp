@@ -8,7 +8,7 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
+#include "platform/engine/io/Paths.h"
 
 namespace engine::sdk {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Paths.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/sdk/JsonFile.h"
 #include "platform/sdk/SdkSettings.h"
 

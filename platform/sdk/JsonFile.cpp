@@ -1,6 +1,6 @@
 #include "platform/sdk/JsonFile.h"
 
-#include "platform/engine/Files.h"
+#include "platform/engine/io/Files.h"
 
 #include <filesystem>
 #include <fstream>

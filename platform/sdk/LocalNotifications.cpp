@@ -4,7 +4,7 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
+#include "platform/engine/io/Paths.h"
 #include "platform/sdk/JsonFile.h"
 
 namespace engine::sdk {

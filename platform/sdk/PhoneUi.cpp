@@ -4,7 +4,7 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/sdk/SdkSettings.h"
 
 namespace engine::sdk {

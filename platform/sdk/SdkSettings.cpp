@@ -1,6 +1,6 @@
 #include "platform/sdk/SdkSettings.h"
 
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Settings.h"
 
 namespace engine::sdk {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/sdk/SdkSettings.h"
 
 namespace engine::sdk {

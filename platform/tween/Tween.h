@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine/AnimationCurve.h"
+#include "platform/engine/anim/AnimationCurve.h"
 #include "platform/tween/Ease.h"
 
 namespace engine::tween {

@@ -1,5 +1,7 @@
 #include "platform/tween/UiTweens.h"
 
+#include "platform/engine/graphics/SpriteRenderer.h"
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -43,14 +45,34 @@ TweenPtr DOFade(ui::Graphic* g, float end, float d) {
         d);
 }
 
-TweenPtr DOColor(ui::Graphic* g, Color end, float d) {
-    if (!g) return Nothing("DOColor", d);
-    return On<ui::Graphic, glm::vec4>(
-        g, [](ui::Graphic* c) { return glm::vec4(c->color.r, c->color.g, c->color.b, c->color.a); },
-        [](ui::Graphic* c, glm::vec4 v) {
-            c->color = {v.x, v.y, v.z, v.w};
+namespace {
+// Colour as a vector, so one tween moves all four channels.
+template <class C>
+TweenPtr ColorOn(C* c, Color end, float d) {
+    return On<C, glm::vec4>(
+        c, [](C* x) { return glm::vec4(x->color.r, x->color.g, x->color.b, x->color.a); },
+        [](C* x, glm::vec4 v) {
+            x->color = {v.x, v.y, v.z, v.w};
         },
         glm::vec4(end.r, end.g, end.b, end.a), d);
+}
+}  // namespace
+
+TweenPtr DOColor(ui::Graphic* g, Color end, float d) {
+    if (!g) return Nothing("DOColor", d);
+    return ColorOn(g, end, d);
+}
+
+TweenPtr DOFade(SpriteRenderer* s, float end, float d) {
+    if (!s) return Nothing("DOFade", d);
+    return On<SpriteRenderer, float>(
+        s, [](SpriteRenderer* c) { return c->color.a; }, [](SpriteRenderer* c, float v) { c->color.a = v; },
+        end, d);
+}
+
+TweenPtr DOColor(SpriteRenderer* s, Color end, float d) {
+    if (!s) return Nothing("DOColor", d);
+    return ColorOn(s, end, d);
 }
 
 TweenPtr DOAnchorPos(ui::RectTransform* r, glm::vec2 end, float d) {

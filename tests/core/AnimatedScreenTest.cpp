@@ -13,8 +13,8 @@
 #include "core/UISplashScreen.h"
 #include "core/lumaro/AnimatedScreen.h"
 #include "core/lumaro/StateController.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/anim/Animator.h"
 #include "tests/core/ScreenFixture.h"
 
 namespace {

@@ -7,15 +7,16 @@
 #include "core/DebugUtilityManager.h"
 #include "core/GameDataContentManager.h"
 #include "core/SavedData.h"
+#include "core/SoundComponents.h"
 #include "core/StateContentManager.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/ServicePump.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/io/PlayerPrefs.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/support/Driver.h"
@@ -104,6 +105,7 @@ class DebugUtilityManager_ : public dttest::DtTest {
 protected:
     void SetUp() override {
         dt::RegisterDebugToolsTypes();
+        dt::RegisterSoundComponents();  // the click sound on the console's buttons
         engine::Input::Reset();
         engine::Screen::SetResolution(1280, 720);
         GameObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
@@ -201,6 +203,20 @@ TEST_F(DebugUtilityManager_, DeletePreferencesClearsEveryKeyDurablyAndKeepsSaveF
     for (const char* key : {"PREF_ENERGY", "PREF_ISRATE", "consent"})
         EXPECT_FALSE(engine::PlayerPrefs::HasKey(key));
     EXPECT_EQ(SavedData::GetData<int32_t>(SavedData::LOCAL_DISK_DATA::LOCAL_SAVEDB), 42);
+}
+
+TEST_F(DebugUtilityManager_, TheGameOpensTheConsoleOnlyBehindTheDeveloperSetting) {
+    EXPECT_EQ(DebugUtilityManager::OpenWhenEnabled(), nullptr);  // off by default
+    EXPECT_EQ(d.Find("DebugUtilityManager"), nullptr);
+    engine::Settings::Set(DebugUtilityManager::kEnabledSetting, "true");
+    DebugUtilityManager* console = DebugUtilityManager::OpenWhenEnabled();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->gameObject()->scene(), world.PersistentScene());  // kept across scene loads
+    EXPECT_EQ(DebugUtilityManager::OpenWhenEnabled(), console);          // one console
+    d.Step();
+    EXPECT_EQ(engine::FindObjectsOfType<DebugUtilityManager>().size(), 1u);
+    ASSERT_EQ(d.Tap(Tab("States")), dttest::TapResult::Tapped);
+    EXPECT_TRUE(Shown("StatesContent"));
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include "core/lumaro/BundleAssetLoadProcess.h"
 #include "core/lumaro/GroupLoadProcess.h"
 #include "core/lumaro/SceneLoadProcess.h"
-#include "platform/engine/AssetBundle.h"
 #include "platform/engine/ContentSource.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/net/AssetBundle.h"
 #include "tests/support/Driver.h"
 #include "tests/support/TestEnv.h"
 

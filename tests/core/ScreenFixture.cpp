@@ -5,12 +5,13 @@
 
 #include "core/GameTypes.h"
 #include "core/LumaroHooks.h"
+#include "core/SoundComponents.h"
 #include "core/lumaro/ScreenComponents.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/AnimatorControllerLibrary.h"
 #include "platform/engine/ContentSource.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/anim/AnimatorControllerLibrary.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/UiComponents.h"
 
@@ -83,6 +84,7 @@ void ScreenFixture::SetUp() {
     engine::ui::InstallUi();
     dt::RegisterScreenComponents();
     dt::RegisterTemplateScreens();
+    dt::RegisterSoundComponents();  // the click sound on the screens' buttons
     dt::InstallLumaroHooks();
     engine::ComponentRegistry::Register<TestScreen>();
     engine::Input::Reset();

@@ -8,10 +8,10 @@
 #include "core/lumaro/AnimationState.h"
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/audio/AudioService.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "tests/support/TestEnv.h"
 
 using namespace dt;
@@ -297,15 +297,15 @@ TEST_F(SoundManager_, SampleSweepsTheMusicFilterOpenAndStops) {
 
 TEST_F(SoundManager_, InstanceFindsTheSceneManagerAndForgetsItWhenDestroyed) {
     EXPECT_EQ(SM::Instance(), nullptr);
-    const size_t voices = AudioService::System().SourceCount();
+    const size_t voices = AudioService::System().VoiceCount();
     SM* m = MakeManager();
     Step();
-    EXPECT_EQ(AudioService::System().SourceCount(), voices + 5);
+    EXPECT_EQ(AudioService::System().VoiceCount(), voices + 5);
     EXPECT_EQ(SM::Instance(), m);
     engine::Destroy(m->gameObject());
     Step();
     EXPECT_EQ(SM::Instance(), nullptr);
-    EXPECT_EQ(AudioService::System().SourceCount(), voices);
+    EXPECT_EQ(AudioService::System().VoiceCount(), voices);
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include "core/lumaro/PopupComponents.h"
 #include "core/lumaro/PopupManager.h"
 #include "core/lumaro/StateController.h"
-#include "platform/engine/Animator.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "tests/core/ScreenFixture.h"
 

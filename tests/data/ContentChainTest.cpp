@@ -15,7 +15,7 @@
 #include "data/GameHeroManager.h"
 #include "data/MissionDBManager.h"
 #include "data/SaveDBManager.h"
-#include "platform/engine/BundleCache.h"
+#include "platform/engine/net/BundleCache.h"
 #include "tests/data/GameDataFixture.h"
 #include "tests/support/ContentBombs.h"
 
@@ -247,6 +247,54 @@ TEST_F(ContentChain, WithoutManifestTheBuiltInDataStays) {
     EXPECT_EQ(Db()->allChaptersRef.size(), 2u);
     EXPECT_FALSE(dt::CharDBManager::Instance()->ischarDBDownloaded);
     EXPECT_EQ(Db()->getNoOfMissionTypesinChapter(1), 5);
+}
+
+// A card asks for a downloading chapter's progress every frame, also while its database is on its
+// way: one line for that spell, not one per frame. Once the database is there, the saved progress
+// of the chapter is checked against its missions.
+TEST_F(ContentChain, ProgressAskedBeforeAChaptersDatabaseLogsOnceAndArrivalChecksTheSave) {
+    StartServer();
+    server->SetFailure(tools::ContentFailure::Stall, "chapter2db");
+    Launch();
+    ASSERT_TRUE(Frames([&] { return Db()->allChaptersRef.size() == 3; }));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_GE(Db()->getCombinedDownloadProgress(2), 0.f);
+        driver.Step();
+    }
+    EXPECT_EQ(
+        logs().Count("ChapterDBManager: download progress of chapter 2 asked before its database arrived"),
+        1);
+    EXPECT_FALSE(logs().ContainsPrefix("ChapterDBManager: chapter 2 has no database yet"));
+
+    dt::SaveDBManager::Instance()->updateLastPlayedChapterMissionsPlayed(2, 0, 40);  // three missions
+    server->SetFailure(tools::ContentFailure::None);
+    Restart();
+    ASSERT_TRUE(Frames([&] { return ChapterTwoReady(); }));
+    EXPECT_EQ(Db()->getMaxMissionPlayed(2, 0), 2);
+}
+
+// The downloaded chapter list is held to what the saved record can keep.
+TEST_F(ContentChain, AChapterListLongerThanTheSavedRecordIsRefused) {
+    StartServer([](const std::string& src) {
+        std::string list = src + "/infodb/templates/MissionDB_Live.json";
+        std::ifstream in(list);
+        auto doc = nlohmann::json::parse(in);
+        in.close();
+        for (auto& c : doc["objects"][0]["components"])
+            if (c["type"] == "MissionDBInfo")
+                while (c["fields"]["Chapters"].size() < 300)
+                    c["fields"]["Chapters"].push_back(
+                        {{"ChapterName", "More"}, {"ChapterAssetBundle", "more"}});
+        std::ofstream(list) << doc.dump();
+    });
+    Launch();
+    ASSERT_TRUE(Frames([&] {
+        return logs().ContainsPrefix("MissionDBManager: infodb holds") ||
+               dt::MissionDBManager::Instance()->getNoOfChapters() != 2;
+    }));
+    EXPECT_EQ(dt::MissionDBManager::Instance()->getNoOfChapters(), 2);
+    EXPECT_TRUE(logs().ContainsPrefix("MissionDBManager: infodb holds no usable chapter list"));
+    EXPECT_FALSE(logs().ContainsPrefix("SaveDBManager: chapter count"));
 }
 
 }  // namespace

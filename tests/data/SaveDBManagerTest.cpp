@@ -7,8 +7,11 @@
 #include "core/SavedData.h"
 #include "data/CharDBManager.h"
 #include "data/CurrencyManager.h"
+#include "data/GameHeroManager.h"
 #include "data/XPManager.h"
+#include "platform/engine/io/Files.h"
 #include "tests/data/DataFixture.h"
+#include "tests/data/GameDataFixture.h"
 
 using dt::SaveDBManager;
 using dt::SavedData;
@@ -131,6 +134,86 @@ TEST_F(SaveDBManager_, AWriteGroupWritesOnceAtItsEnd) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->currentRole, 1);
     EXPECT_EQ(back->subRole, 1);
+}
+
+// A save damaged by a disk fault reads as a first launch; the first write keeps the damaged file
+// beside the new one instead of replacing it.
+TEST_F(SaveDBManager_, ATruncatedSaveIsKeptAsideAndTheGameGoesOn) {
+    Launch();
+    BuiltInShape();
+    dt::CurrencyManager::Instance()->incrementInGameCurrency(300);
+    std::optional<std::vector<uint8_t>> whole = engine::Files::ReadAllBytes(SaveFile());
+    ASSERT_TRUE(whole);
+    const std::vector<uint8_t> truncated(whole->begin(), whole->begin() + long(whole->size() / 2));
+    ASSERT_TRUE(engine::Files::WriteAllBytes(SaveFile(), truncated));
+
+    Launch();
+    driver.Step();
+    EXPECT_EQ(dt::CurrencyManager::Instance()->CurrentIngameCurrency(), 0);
+    EXPECT_EQ(engine::Files::ReadAllBytes(SaveFile()), truncated) << "nothing written yet";
+    BuiltInShape();
+    dt::CurrencyManager::Instance()->incrementInGameCurrency(50);
+    dt::CurrencyManager::Instance()->incrementInGameCurrency(5);
+    EXPECT_EQ(engine::Files::ReadAllBytes(SaveFile() + ".unreadable"), truncated);
+    EXPECT_FALSE(fs::exists(SaveFile() + ".unreadable-2"));
+    EXPECT_EQ(
+        logs().Count("LOCAL_DISK_DATA:LOCAL_SAVEDB unreadable file kept as LOCAL_SAVEDB.bin.unreadable"), 1);
+    Launch();
+    EXPECT_EQ(dt::CurrencyManager::Instance()->CurrentIngameCurrency(), 55);
+}
+
+// Offline nothing may be saved for a long while: the first launch is reported once all the same.
+TEST_F(SaveDBManager_, TheFirstLaunchIsReportedOnceWhileNothingIsSaved) {
+    for (int run = 0; run < 3; ++run) {
+        Launch();
+        driver.Step(2);
+    }
+    EXPECT_FALSE(fs::exists(SaveFile()));
+    EXPECT_EQ(GameStartLines(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The save manager with the game's own databases (the start-up templates).
+class SaveDBManagerWithDatabases : public datatest::GameDataTest {
+protected:
+    SaveDBManager* Save() { return SaveDBManager::Instance(); }
+};
+
+TEST_F(SaveDBManagerWithDatabases, ASavedCharacterTheDatabaseLacksIsReplacedAndAHeroIsBuilt) {
+    Launch();
+    driver.Step();
+    Save()->updateCurrentRoleInSaveDB(7);
+    Save()->updateCurrentSubRoleInSaveDB(3);
+    Restart();
+    driver.Step();
+    Save()->updateCharDBFromSaveDB();
+    auto* chars = dt::CharDBManager::Instance();
+    EXPECT_EQ(std::make_pair(chars->currentRole, chars->currentSubRole), std::make_pair(0, 0));
+    EXPECT_TRUE(
+        logs().ContainsPrefix("SaveDBManager: saved current character (7, 3) is not in the character "
+                              "database; (0, 0) used"));
+    dt::GameHeroManager::Instance()->initGameHeroManager(false);
+    EXPECT_NE(dt::GameHeroManager::Instance()->CurrSelected(), nullptr);
+
+    Save()->updateCurrentRoleInSaveDB(2);  // a character the database has is taken as saved
+    Save()->updateCurrentSubRoleInSaveDB(0);
+    Save()->updateCharDBFromSaveDB();
+    EXPECT_EQ(std::make_pair(chars->currentRole, chars->currentSubRole), std::make_pair(2, 0));
+}
+
+TEST_F(SaveDBManagerWithDatabases, TheAvailabilityPushWritesTheFileOnce) {
+    Launch();
+    driver.Step();
+    int writes = 0;
+    engine::Files::SetWriteHookForTest(
+        [&](engine::Files::WriteStage s) { writes += s == engine::Files::WriteStage::Renamed; });
+    Save()->updateCharDBFromSaveDB();
+    engine::Files::SetWriteHookForTest(nullptr);
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(fs::exists(env.DataDir() + "/LOCAL_SAVEDB.bin"));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/engine/AnimationCurve.h"
+#include "platform/engine/anim/AnimationCurve.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

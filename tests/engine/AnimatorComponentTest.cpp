@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Animator.h"
-#include "platform/engine/AnimatorControllerLibrary.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Paths.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/anim/AnimatorControllerLibrary.h"
+#include "platform/engine/io/Paths.h"
 #include "tests/support/TestEnv.h"
 
 using engine::Animator;

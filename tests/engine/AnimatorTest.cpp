@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AnimatorController.h"
-#include "platform/engine/AnimatorCore.h"
+#include "platform/engine/anim/AnimatorController.h"
+#include "platform/engine/anim/AnimatorCore.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/Files.h"
-#include "platform/engine/Paths.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/app/Application.h"
 #include "platform/engine/app/SystemInfo.h"
+#include "platform/engine/io/Files.h"
+#include "platform/engine/io/Paths.h"
+#include "platform/engine/io/Settings.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/AssetBundleManifest.h"
-#include "platform/engine/BundleName.h"
-#include "platform/engine/Hash128.h"
 #include "platform/engine/MainThread.h"
+#include "platform/engine/net/AssetBundle.h"
+#include "platform/engine/net/AssetBundleManifest.h"
+#include "platform/engine/net/BundleName.h"
+#include "platform/engine/net/Hash128.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

@@ -4,11 +4,11 @@
 #include <fstream>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Paths.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/audio/AudioService.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/io/Paths.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/AudioClipLibrary.h"
-#include "platform/engine/AudioSystem.h"
+#include "platform/engine/audio/AudioClipLibrary.h"
+#include "platform/engine/audio/AudioSystem.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine::audio;
@@ -130,14 +130,14 @@ TEST_F(AudioMixer_, MalformedAssetIsLoggedNotThrown) {
     EXPECT_LT(m.FindGroup("B"), 0);
 }
 
-class AudioSource_ : public dttest::DtTest {
+class Voice_ : public dttest::DtTest {
 protected:
     AudioSystem system;
     std::shared_ptr<const AudioClip> oneSecond = AudioClip::Silent("beep", 1.0f);
-    AudioSource& NewSource() { return *system.Source(system.CreateSource()); }
+    Voice& NewVoice() { return *system.GetVoice(system.CreateVoice()); }
 };
 
-TEST_F(AudioSource_, StopsPlayingAfterTheClipLength) {
+TEST_F(Voice_, StopsPlayingAfterTheClipLength) {
     struct Case {
         float pitch;
         bool loop;
@@ -145,7 +145,7 @@ TEST_F(AudioSource_, StopsPlayingAfterTheClipLength) {
         double stoppedAt;
     } cases[] = {{1.0f, false, 0.98, 1.02}, {2.0f, false, 0.48, 0.52}, {0.5f, false, 1.98, 2.02}};
     for (const Case& c : cases) {
-        AudioSource& s = NewSource();
+        Voice& s = NewVoice();
         s.clip = oneSecond;
         s.pitch = c.pitch;
         s.Play();
@@ -164,8 +164,8 @@ TEST_F(AudioSource_, StopsPlayingAfterTheClipLength) {
     }
 }
 
-TEST_F(AudioSource_, LoopPauseOneShotAndStop) {
-    AudioSource& s = NewSource();
+TEST_F(Voice_, LoopPauseOneShotAndStop) {
+    Voice& s = NewVoice();
     s.clip = oneSecond;
     s.loop = true;
     s.Play();
@@ -183,7 +183,7 @@ TEST_F(AudioSource_, LoopPauseOneShotAndStop) {
     EXPECT_EQ(s.time(), 0.0f);
 
     // A one-shot sounds for its own length without a clip on the source.
-    AudioSource& shot = NewSource();
+    Voice& shot = NewVoice();
     shot.PlayOneShot(AudioClip::Silent("bang", 0.3f), 0.5f);
     EXPECT_TRUE(shot.isPlaying());
     system.Update(0.25);
@@ -191,18 +191,18 @@ TEST_F(AudioSource_, LoopPauseOneShotAndStop) {
     system.Update(0.1);
     EXPECT_FALSE(shot.isPlaying());
     shot.PlayOneShot(nullptr);
-    EXPECT_TRUE(logs().Contains("AudioSource: PlayOneShot without a clip"));
+    EXPECT_TRUE(logs().Contains("Voice: PlayOneShot without a clip"));
 
-    AudioSource& empty = NewSource();
+    Voice& empty = NewVoice();
     empty.Play();  // no clip: nothing to play
     EXPECT_FALSE(empty.isPlaying());
 }
 
-TEST_F(AudioSource_, MixAppliesGroupVolumeAndDistance) {
+TEST_F(Voice_, MixAppliesGroupVolumeAndDistance) {
     system.Mixer().Load(nlohmann::json::parse(kMixerAsset));
     std::vector<float> mixed;
     system.SetOutput(std::make_unique<CapturingOutput>(mixed));
-    AudioSource& s = NewSource();
+    Voice& s = NewVoice();
     s.clip = AudioClip::Tone("tone", 440.0f, 2.0f, 8000);
     s.loop = true;
     s.outputAudioMixerGroup = system.Mixer().FindGroup("Music_Menu");
@@ -223,12 +223,12 @@ TEST_F(AudioSource_, MixAppliesGroupVolumeAndDistance) {
     EXPECT_NEAR(system.EffectiveGain(s), 1.0f, 1e-5f);
 }
 
-TEST_F(AudioSource_, StaleHandleReadsAsNone) {
-    AudioSourceHandle h = system.CreateSource();
-    system.DestroySource(h);
-    EXPECT_EQ(system.Source(h), nullptr);
-    EXPECT_NE(system.Source(system.CreateSource()), nullptr);
-    EXPECT_EQ(system.Source(h), nullptr);
+TEST_F(Voice_, StaleHandleReadsAsNone) {
+    VoiceHandle h = system.CreateVoice();
+    system.DestroyVoice(h);
+    EXPECT_EQ(system.GetVoice(h), nullptr);
+    EXPECT_NE(system.GetVoice(system.CreateVoice()), nullptr);
+    EXPECT_EQ(system.GetVoice(h), nullptr);
 }
 
 class AudioClip_ : public dttest::DtTest {};

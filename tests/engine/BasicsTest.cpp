@@ -6,7 +6,7 @@
 
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Settings.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/AssetBundleManifest.h"
+#include "platform/engine/net/AssetBundle.h"
+#include "platform/engine/net/AssetBundleManifest.h"
 #include "tests/support/TestEnv.h"
 #include "tools/bundle-pack/BundlePacker.h"
 

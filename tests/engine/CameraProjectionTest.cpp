@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/engine/CameraProjection.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/graphics/CameraProjection.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

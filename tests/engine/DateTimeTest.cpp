@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/engine/Clock.h"
-#include "platform/engine/DateTime.h"
-#include "platform/engine/NumberFormat.h"
-#include "platform/engine/TimeSpan.h"
+#include "platform/engine/io/DateTime.h"
+#include "platform/engine/io/NumberFormat.h"
+#include "platform/engine/io/TimeSpan.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

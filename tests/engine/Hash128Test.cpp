@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Hash128.h"
+#include "platform/engine/net/Hash128.h"
 
 using namespace engine;
 

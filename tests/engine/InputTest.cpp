@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Input.h"
 #include "platform/engine/ServicePump.h"
+#include "platform/engine/input/Input.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

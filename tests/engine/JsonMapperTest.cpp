@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/JsonMapper.h"
+#include "platform/engine/io/JsonMapper.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/NavWorld.h"
+#include "platform/engine/nav/NavWorld.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine::nav;

@@ -8,14 +8,14 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/engine/AssetBundle.h"
-#include "platform/engine/AssetBundleManifest.h"
-#include "platform/engine/BundleCache.h"
 #include "platform/engine/Clock.h"
-#include "platform/engine/Reachability.h"
 #include "platform/engine/ServicePump.h"
-#include "platform/engine/Settings.h"
-#include "platform/engine/WebRequest.h"
+#include "platform/engine/io/Settings.h"
+#include "platform/engine/net/AssetBundle.h"
+#include "platform/engine/net/AssetBundleManifest.h"
+#include "platform/engine/net/BundleCache.h"
+#include "platform/engine/net/Reachability.h"
+#include "platform/engine/net/WebRequest.h"
 #include "tests/support/TestEnv.h"
 #include "tools/bundle-pack/BundlePacker.h"
 #include "tools/content-server/ContentServer.h"

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "platform/engine/ParticleEmitter.h"
+#include "platform/engine/fx/ParticleEmitter.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine::fx;

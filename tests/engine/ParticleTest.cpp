@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/engine/ParticleEmitter.h"
-#include "platform/engine/Trail.h"
+#include "platform/engine/fx/ParticleEmitter.h"
+#include "platform/engine/fx/Trail.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine::fx;

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Files.h"
-#include "platform/engine/Paths.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/Files.h"
+#include "platform/engine/io/Paths.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

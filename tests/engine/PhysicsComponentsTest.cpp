@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/BoxCollider.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/CapsuleCollider.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/Physics.h"
-#include "platform/engine/Rigidbody.h"
 #include "platform/engine/Screen.h"
-#include "platform/engine/SphereCollider.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/engine/graphics/Camera.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/CapsuleCollider.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/physics/SphereCollider.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

@@ -582,3 +582,62 @@ TEST_F(PhysicsWorld_, KinematicBodyMovesOnlyWhereItIsMoved) {
     EXPECT_FALSE(world.GetCollider(car)->attachedRigidbody);
     EXPECT_TRUE(world.Raycast(Ray({0, 10, 4}, {0, -1, 0})));
 }
+
+// Dropped dynamic bodies land on a static box (top at y = 0) and stay at its surface.
+TEST_F(PhysicsWorld_, DroppedBodiesRestOnAStaticBoxAtItsSurface) {
+    struct Case {
+        const char* what;
+        ColliderShape shape;
+        float restHeight;  // body origin above the surface
+        glm::quat rotation;
+        glm::vec3 push;  // a sideways velocity that floor friction must take out
+    };
+    const Case cases[] = {
+        {"sphere", ColliderShape::Sphere({0, 0, 0}, 0.25f), 0.25f, glm::quat(1, 0, 0, 0), {0, 0, 0}},
+        {"box", ColliderShape::Box({0, 0, 0}, {0.4f, 0.6f, 0.4f}), 0.3f, glm::quat(1, 0, 0, 0), {1, 0, 0}},
+        {"capsule", ColliderShape::Capsule({0, 0.9f, 0}, 0.3f, 1.8f), 0.0f, glm::quat(1, 0, 0, 0), {0, 0, 0}},
+        // A capsule on its side rests on its radius.
+        {"lying capsule",
+         ColliderShape::Capsule({0, 0, 0}, 0.2f, 1.0f, 0),
+         0.2f,
+         glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)),
+         {0, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld w;
+        w.AddCollider(Box({0, -0.5f, 0}, {20, 1, 20}, "Ground"));
+        BodyDesc b;
+        b.position = {0, 3, 0};
+        b.rotation = c.rotation;
+        b.velocity = c.push;
+        BodyId body = w.AddBody(b);
+        ColliderDesc d;
+        d.shape = c.shape;
+        d.pose.position = b.position;
+        d.pose.rotation = b.rotation;
+        d.attachedRigidbody = body;
+        w.AddCollider(d);
+        for (int i = 0; i < 300; ++i) w.Simulate(0.02f);
+        const BodyDesc* at = w.GetBody(body);
+        EXPECT_NEAR(at->position.y, c.restHeight, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::length(at->velocity), 0.0f, 0.2f) << c.what;  // one step of gravity at most
+        glm::vec3 before = at->position;
+        for (int i = 0; i < 50; ++i) w.Simulate(0.02f);
+        EXPECT_LT(glm::length(w.GetBody(body)->position - before), 1e-4f) << c.what << " stays";
+    }
+}
+
+// A trigger or another body is no floor; a kinematic body is never pushed.
+TEST_F(PhysicsWorld_, OnlyStaticSolidCollidersStopABody) {
+    ColliderDesc ghost = Box({0, -0.5f, 0}, {20, 1, 20}, "Ghost");
+    ghost.isTrigger = true;
+    world.AddCollider(ghost);
+    BodyDesc b;
+    b.position = {0, 1, 0};
+    BodyId falling = world.AddBody(b);
+    ColliderDesc s = Sphere(b.position, 0.25f, "Ball");
+    s.attachedRigidbody = falling;
+    world.AddCollider(s);
+    for (int i = 0; i < 50; ++i) world.Simulate(0.02f);
+    EXPECT_LT(world.GetBody(falling)->position.y, -2.0f);
+}

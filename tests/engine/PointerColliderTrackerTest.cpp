@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/CameraProjection.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/graphics/CameraProjection.h"
 #include "platform/engine/physics/PointerColliderTracker.h"
 #include "tests/support/TestEnv.h"
 

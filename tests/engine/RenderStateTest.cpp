@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/BoxCollider.h"
-#include "platform/engine/CapsuleCollider.h"
 #include "platform/engine/EngineComponents.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/MeshCollider.h"
-#include "platform/engine/Rigidbody.h"
-#include "platform/engine/SphereCollider.h"
 #include "platform/engine/graphics/MeshFilter.h"
 #include "platform/engine/graphics/MeshRenderer.h"
 #include "platform/engine/graphics/Primitive.h"
 #include "platform/engine/graphics/QualitySettings.h"
 #include "platform/engine/graphics/TextMesh.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/CapsuleCollider.h"
+#include "platform/engine/physics/MeshCollider.h"
+#include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/physics/SphereCollider.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;

@@ -8,18 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/Input.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/ServicePump.h"
 #include "platform/engine/World.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/EventData.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Material.h"
 #include "platform/engine/ui/PolygonCollider2D.h"
 #include "platform/engine/ui/RaycastFilter.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiMaterial.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
@@ -88,7 +88,7 @@ public:
     void SetUp() override {
         engine::Input::Reset();
         engine::Screen::SetResolution(800, 600);
-        engine::ui::Material::ResetAll();
+        engine::ui::UiMaterial::ResetAll();
         driver = std::make_unique<dttest::UiDriver>();
         canvasObject = engine::GameObject::Create("Canvas");
         canvas = canvasObject->AddComponent<engine::ui::Canvas>();

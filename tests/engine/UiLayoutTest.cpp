@@ -183,7 +183,7 @@ TEST_F(UiTest, ImageFillColourAndSharedMaterial) {
     a->GetMaterial()->SetFloat("_EffectAmount", 0.5f);
     EXPECT_EQ(b->GetMaterial()->GetFloat("_EffectAmount"), 0.5f);
     EXPECT_EQ(a->GetMaterial(), b->GetMaterial());
-    EXPECT_NE(a->GetMaterial(), Material::Get(""));
+    EXPECT_NE(a->GetMaterial(), UiMaterial::Get(""));
 }
 
 TEST(Text, RichTextColourSpansAndLineBreaks) {

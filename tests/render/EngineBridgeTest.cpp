@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/World.h"
+#include "platform/engine/input/Input.h"
 #include "platform/render/KeyNames.h"
 #include "platform/render/SdlAudioOutput.h"
 #include "tests/support/TestEnv.h"

@@ -15,10 +15,10 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Material.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiMaterial.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;
@@ -151,7 +151,7 @@ TEST_F(SceneExtractorUi_, CanvasesListTheirImagesAndTextsInScreenPixels) {
     auto* text = label->AddComponent<ui::Text>();
     text->text = "<color=#FF0000>Go</color>";
     text->fontSize = 20;
-    text->alignment = ui::TextAnchor::MiddleCenter;
+    text->alignment = engine::TextAnchor::MiddleCenter;
     GameObject* hidden = element("Hidden", canvasObject->transform(), {0, 0}, {10, 10});
     hidden->AddComponent<ui::Image>();
     hidden->SetActive(false);
@@ -178,7 +178,7 @@ TEST_F(SceneExtractorUi_, CanvasesListTheirImagesAndTextsInScreenPixels) {
     EXPECT_EQ(t.text, "<color=#FF0000>Go</color>");
     EXPECT_NEAR(t.rect.x, 310, 1e-3);
     EXPECT_FLOAT_EQ(t.fontSize, 20);
-    EXPECT_EQ(t.alignment, engine::render::TextAnchor::MiddleCenter);
+    EXPECT_EQ(t.alignment, engine::TextAnchor::MiddleCenter);
     EXPECT_FLOAT_EQ(t.color.w, 0.5f);
 }
 
@@ -253,7 +253,7 @@ TEST_F(SceneExtractorUi_, ScrollContentIsClippedAtTheViewportAndCameraCanvasesNa
     EXPECT_NEAR(t.place.rotation, glm::radians(30.0f), 1e-4f);
     EXPECT_NEAR(t.rect.width, 50, 1e-3f);
     EXPECT_NEAR(t.rect.height, 20, 1e-3f);
-    ui::Material::ResetAll();
+    ui::UiMaterial::ResetAll();
 }
 
 }  // namespace

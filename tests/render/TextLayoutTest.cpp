@@ -7,6 +7,7 @@
 #include "tests/support/TestEnv.h"
 
 using namespace engine::render;
+using engine::TextAnchor;
 
 namespace {
 

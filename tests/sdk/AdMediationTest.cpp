@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Settings.h"
 
 #include "tests/sdk/SdkFixture.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/Paths.h"
+#include "platform/engine/io/Paths.h"
 #include "tests/sdk/SdkFixture.h"
 
 using namespace engine::sdk;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/sdk/SdkSettings.h"
 #include "tests/sdk/SdkFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Settings.h"
 #include "tests/sdk/SdkFixture.h"
 
 using namespace engine::sdk;

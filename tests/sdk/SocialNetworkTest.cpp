@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Settings.h"
 #include "tests/sdk/SdkFixture.h"
 
 using namespace engine::sdk;

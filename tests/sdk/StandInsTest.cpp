@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/MainThread.h"
-#include "platform/engine/Paths.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Paths.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/FullScreenVideo.h"
 #include "platform/sdk/GameServices.h"

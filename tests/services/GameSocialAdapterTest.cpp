@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/io/PlayerPrefs.h"
 #include "platform/sdk/EngineAnalytics.h"
 #include "platform/sdk/GameServices.h"
 #include "platform/sdk/StandIns.h"

@@ -4,6 +4,10 @@
 //   d.LoadScene("StartUp");
 //   d.Step(10);
 //   auto* hud = d.Get<HudScreen>("Canvas/Hud");
+// The world half reads like a player's actions on the 3D scene:
+//   d.AimCamera("CameraRig", {0, 1, 12});             // the rig turns to look at the point
+//   EXPECT_EQ(d.TapCollider("Npc/Arrow"), dttest::TapResult::Tapped);  // OnMouse messages
+//   d.HoldFinger({400, 300}, 30);  d.DragFinger({100, 300}, {500, 300});
 // The UI half (taps and drags through the event system's hit test, reads of texts, images and
 // active states) is ui(), stepping this driver's frames:
 //   EXPECT_EQ(d.Tap("Canvas/Menu/Play"), dttest::TapResult::Tapped);
@@ -55,6 +59,18 @@ public:
         return g ? g->GetComponent<T>() : nullptr;
     }
     engine::World& world() { return mWorld; }
+
+    // A finger's tap on a 3D collider of the object, through the main camera (down, a frame, up, a
+    // frame) at its bounds' centre: refused, with a log line, when the object or collider is missing or
+    // inactive, there is no main camera, the point is behind it or off screen, or another collider is in
+    // front.
+    TapResult TapCollider(std::string_view path);
+    // Turns the object (a camera or the rig holding it) to look at a world point.
+    bool AimCamera(std::string_view path, const glm::vec3& worldPoint);
+    // Finger down at a pixel, held for `frames` frames, then lifted (one more frame).
+    void HoldFinger(glm::vec2 at, int frames, int finger = 0);
+    // Finger down at `from`, moved to `to` over `steps` frames, lifted there.
+    void DragFinger(glm::vec2 from, glm::vec2 to, int steps = 5, int finger = 0);
 
     UiDriver& ui() { return mUi; }
     TapResult Tap(std::string_view path) { return mUi.Tap(path); }

@@ -6,9 +6,9 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/MainThread.h"
-#include "platform/engine/Paths.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Paths.h"
+#include "platform/engine/io/Settings.h"
 
 namespace dttest {
 namespace {

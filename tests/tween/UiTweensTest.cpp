@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
+#include "platform/engine/graphics/SpriteRenderer.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
@@ -84,4 +85,23 @@ TEST_F(UiTweens, TweenDiesWithItsTargetAndRunsUnscaled) {
     TweenManager::Update(0, 0.1f);
     EXPECT_FALSE(t->IsActive());
     EXPECT_EQ(TweenManager::ActiveCount(), 0);
+}
+
+TEST_F(UiTweens, SpriteRendererFadesAndChangesColourAndDiesWithIt) {
+    GameObject* go = GameObject::Create("Highlight");
+    auto* sprite = go->AddComponent<SpriteRenderer>();
+    sprite->color = {1, 1, 1, 0};
+    DOFade(sprite, 1, 1)->SetEase(Ease::Linear);
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(sprite->color.a, 0.25f);
+    Frame(1);
+    EXPECT_FLOAT_EQ(sprite->color.a, 1);
+    DOColor(sprite, {0, 0.5f, 1, 0.5f}, 0.5f)->SetEase(Ease::Linear);
+    Frame(0.25f);
+    EXPECT_EQ(sprite->color, (Color{0.5f, 0.75f, 1, 0.75f}));
+    Destroy(go);
+    Frame(0);  // the object goes at the end of the frame
+    world.Step(0.01f);
+    Frame(0.25f);  // the tween dies quietly with its target
+    EXPECT_NE(DOFade(static_cast<SpriteRenderer*>(nullptr), 1, 1), nullptr);
 }

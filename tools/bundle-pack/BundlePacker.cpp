@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "platform/engine/AssetBundleManifest.h"
-#include "platform/engine/BundleName.h"
-#include "platform/engine/Hash128.h"
+#include "platform/engine/net/AssetBundleManifest.h"
+#include "platform/engine/net/BundleName.h"
+#include "platform/engine/net/Hash128.h"
 
 namespace tools {
 namespace fs = std::filesystem;

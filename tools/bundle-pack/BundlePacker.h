@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AssetBundle.h"
+#include "platform/engine/net/AssetBundle.h"
 
 namespace tools {
 

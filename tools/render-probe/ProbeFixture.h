@@ -73,7 +73,7 @@ inline engine::render::RenderFrame MakeFrame() {
     text.text = "<color=#FFFF00FF>Gold</color>\nWhite";
     text.rect = kText;
     text.fontSize = 40;
-    text.alignment = TextAnchor::UpperLeft;
+    text.alignment = engine::TextAnchor::UpperLeft;
     text.color = {1, 1, 1, 1};
     ui.elements.push_back(MakeText(text));
     f.canvases.push_back(ui);

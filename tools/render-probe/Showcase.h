@@ -81,7 +81,7 @@ inline engine::render::RenderFrame MakeShowcase() {
     wt.text = "world canvas";
     wt.rect = {0, 0, 200, 60};
     wt.fontSize = 28;
-    wt.alignment = TextAnchor::MiddleCenter;
+    wt.alignment = engine::TextAnchor::MiddleCenter;
     wt.color = {1, 1, 1, 1};
     world.elements.push_back(MakeText(wt));
     f.canvases.push_back(world);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Paths.h"
+#include "platform/engine/io/Settings.h"
 
 namespace engine {
 

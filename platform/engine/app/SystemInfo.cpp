@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Files.h"
+#include "platform/engine/io/Paths.h"
+#include "platform/engine/io/Settings.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/engine/AudioClipLibrary.h"
-#include "platform/engine/AudioSystem.h"
+#include "platform/engine/audio/AudioClipLibrary.h"
+#include "platform/engine/audio/AudioSystem.h"
 
 namespace engine {
 

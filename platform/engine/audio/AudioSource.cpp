@@ -40,12 +40,12 @@ AudioSource::~AudioSource() {
     OnDestroy();
 }
 
-audio::AudioSource* AudioSource::Voice() const {
-    return mHandle ? AudioService::System().Source(mHandle) : nullptr;
+audio::Voice* AudioSource::Voice() const {
+    return mHandle ? AudioService::System().GetVoice(mHandle) : nullptr;
 }
 
-audio::AudioSource* AudioSource::Push() {
-    audio::AudioSource* v = Voice();
+audio::Voice* AudioSource::Push() {
+    audio::Voice* v = Voice();
     if (!v) return nullptr;
     if (clip.name != mResolvedClip || (!v->clip && !clip.empty())) {
         mResolvedClip = clip.name;
@@ -74,7 +74,7 @@ audio::AudioSource* AudioSource::Push() {
 
 void AudioSource::Awake() {
     RegisterAudioComponents();
-    mHandle = AudioService::System().CreateSource();
+    mHandle = AudioService::System().CreateVoice();
     Live().push_back(this);
 }
 
@@ -83,12 +83,12 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() {
-    if (audio::AudioSource* v = Voice()) v->Stop();
+    if (audio::Voice* v = Voice()) v->Stop();
 }
 
 void AudioSource::OnDestroy() {
     if (!mHandle) return;
-    AudioService::System().DestroySource(mHandle);
+    AudioService::System().DestroyVoice(mHandle);
     mHandle = {};
     auto& live = Live();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
@@ -99,7 +99,7 @@ void AudioSource::Play() {
         DT_LOG_WARNING("AudioSource '{}': cannot play a disabled audio source", ObjectName(this));
         return;
     }
-    audio::AudioSource* v = Push();
+    audio::Voice* v = Push();
     if (!v) return;
     if (!v->clip) {
         DT_LOG_WARNING("AudioSource '{}': Play without a clip", ObjectName(this));
@@ -109,15 +109,15 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-    if (audio::AudioSource* v = Voice()) v->Stop();
+    if (audio::Voice* v = Voice()) v->Stop();
 }
 
 void AudioSource::Pause() {
-    if (audio::AudioSource* v = Voice()) v->Pause();
+    if (audio::Voice* v = Voice()) v->Pause();
 }
 
 void AudioSource::UnPause() {
-    if (audio::AudioSource* v = Voice()) v->UnPause();
+    if (audio::Voice* v = Voice()) v->UnPause();
 }
 
 void AudioSource::PlayOneShot(const AssetRef& oneShot, float volumeScale) {
@@ -125,7 +125,7 @@ void AudioSource::PlayOneShot(const AssetRef& oneShot, float volumeScale) {
         DT_LOG_WARNING("AudioSource '{}': cannot play a disabled audio source", ObjectName(this));
         return;
     }
-    audio::AudioSource* v = Push();
+    audio::Voice* v = Push();
     if (!v) return;
     auto c = oneShot.empty() ? nullptr : AudioService::Clips().Get(oneShot.name);
     if (!c) {
@@ -136,21 +136,21 @@ void AudioSource::PlayOneShot(const AssetRef& oneShot, float volumeScale) {
 }
 
 bool AudioSource::isPlaying() const {
-    audio::AudioSource* v = Voice();
+    audio::Voice* v = Voice();
     return v && v->isPlaying();
 }
 
 float AudioSource::time() const {
-    audio::AudioSource* v = Voice();
+    audio::Voice* v = Voice();
     return v ? v->time() : 0.0f;
 }
 
 void AudioSource::SetTime(float seconds) {
-    if (audio::AudioSource* v = Push()) v->SetTime(seconds);
+    if (audio::Voice* v = Push()) v->SetTime(seconds);
 }
 
 float AudioSource::clipLength() const {
-    audio::AudioSource* v = Voice();
+    audio::Voice* v = Voice();
     if (v && v->clip && clip.name == mResolvedClip) return v->clip->length();
     auto c = clip.empty() ? nullptr : AudioService::Clips().Get(clip.name);
     return c ? c->length() : 0.0f;

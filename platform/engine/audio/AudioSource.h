@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/AudioSystem.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/audio/AudioMixerGroup.h"
+#include "platform/engine/audio/AudioSystem.h"
 
 namespace engine {
 
@@ -50,10 +50,10 @@ class AudioSource : public Component {
     static void SyncAll();
 
 private:
-    audio::AudioSource* Voice() const;
-    audio::AudioSource* Push();
+    audio::Voice* Voice() const;
+    audio::Voice* Push();
 
-    audio::AudioSourceHandle mHandle;
+    audio::VoiceHandle mHandle;
     std::string mResolvedClip;
     std::string mResolvedGroup;
     int mGroupIndex = -1;

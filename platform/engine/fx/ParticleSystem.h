@@ -9,7 +9,7 @@
 #include <vector>
 #include "platform/engine/Component.h"
 
-#include "platform/engine/ParticleEmitter.h"
+#include "platform/engine/fx/ParticleEmitter.h"
 
 namespace engine::fx {
 ENGINE_ENUM(StopAction, "None", "Disable", "Destroy", "Callback")

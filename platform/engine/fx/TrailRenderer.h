@@ -3,7 +3,7 @@
 // is enabled and emitting; the window backend draws points() with the widths and sorting order.
 #pragma once
 
-#include "platform/engine/Trail.h"
+#include "platform/engine/fx/Trail.h"
 #include "platform/engine/graphics/Renderer.h"
 
 namespace engine {

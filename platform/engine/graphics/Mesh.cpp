@@ -8,9 +8,9 @@
 #include <map>
 #include <mutex>
 
-#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
+#include "platform/engine/io/Files.h"
+#include "platform/engine/io/Paths.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/io/Settings.h"
 
 namespace engine {
 

@@ -5,22 +5,9 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/TextAnchor.h"
 
 namespace engine {
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-ENGINE_ENUM(TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
-            "LowerLeft", "LowerCenter", "LowerRight")
 
 class TextMesh : public Component {
     ENGINE_COMPONENT(TextMesh, Component)

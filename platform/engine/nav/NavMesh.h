@@ -4,7 +4,7 @@
 // agent step (so a scene load bakes once, after its surfaces and before its agents are placed).
 #pragma once
 
-#include "platform/engine/NavWorld.h"
+#include "platform/engine/nav/NavWorld.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/NavWorld.h"
+#include "platform/engine/nav/NavWorld.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/NavMesh.h"
+#include "platform/engine/nav/BakedNavMesh.h"
 
 namespace engine {
 

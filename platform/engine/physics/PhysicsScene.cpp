@@ -1,13 +1,13 @@
 #include "platform/engine/physics/PhysicsScene.h"
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/Rigidbody.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/engine/WorldLocal.h"
+#include "platform/engine/graphics/Camera.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/Rigidbody.h"
 
 namespace engine::physics {
 namespace {

@@ -41,6 +41,9 @@ ColliderShape ColliderShape::MeshBounds(const glm::vec3& center, const glm::vec3
 
 namespace {
 
+constexpr int kContactPasses = 4;
+constexpr float kContactFriction = 0.6f;  // sliding on a floor loses this share of g per second
+
 bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -565,7 +568,7 @@ void PhysicsWorld::Simulate(float step) {
         DT_LOG_ERROR("Physics: step {} is not a positive time, ignored", step);
         return;
     }
-    // 1. Bodies. No contacts between bodies: they move through each other and through static colliders.
+    // 1. Bodies move by velocity and gravity.
     std::vector<bool> movedBodies(w.bodies.size(), false);
     for (uint32_t i = 0; i < w.bodies.size(); ++i) {
         Impl::BodySlot& b = w.bodies[i];
@@ -597,7 +600,52 @@ void PhysicsWorld::Simulate(float step) {
         if (const Impl::BodySlot* b = w.Find(s.desc.attachedRigidbody)) w.FollowBody(s, *b);
     }
 
-    // 2. Trigger pairs, found from the trigger side through the broad phase.
+    // 2. Resting contact: each dynamic body's solid colliders are pushed out of static solid
+    // colliders along the normal of least overlap; the velocity into the surface is dropped and
+    // ground friction slows sliding. No body-body contact, no spin.
+    w.EnsureBvh();
+    const float friction = kContactFriction * glm::length(gravity) * step;
+    for (uint32_t bi = 0; bi < w.bodies.size(); ++bi) {
+        Impl::BodySlot& b = w.bodies[bi];
+        if (!b.alive || b.desc.isKinematic) continue;
+        const BodyId id{bi, b.generation};
+        for (int pass = 0; pass < kContactPasses; ++pass) {
+            bool pushed = false;
+            for (uint32_t ci = 0; ci < w.colliders.size(); ++ci) {
+                const Impl::ColliderSlot& s = w.colliders[ci];
+                if (!s.alive || !s.desc.enabled || s.desc.isTrigger || !(s.desc.attachedRigidbody == id))
+                    continue;
+                float deepest = 0.0f;
+                glm::vec3 normal(0.0f);
+                w.bvh.QueryBox(s.shape.Bounds(), [&](uint32_t j) {
+                    const Impl::ColliderSlot& o = w.colliders[j];
+                    if (!o.alive || !o.desc.enabled || o.desc.isTrigger || o.desc.attachedRigidbody) return;
+                    glm::vec3 n;
+                    float d = 0.0f;
+                    if (s.shape.Contact(o.shape, n, d) && d > deepest) {
+                        deepest = d;
+                        normal = n;
+                    }
+                });
+                if (deepest <= 0.0f) continue;
+                b.desc.position += normal * deepest;
+                glm::vec3& v = b.desc.velocity;
+                float into = glm::dot(v, normal);
+                if (into < 0.0f) v -= into * normal;
+                if (normal.y > 0.7f) {
+                    glm::vec3 along = v - glm::dot(v, normal) * normal;
+                    float speed = glm::length(along);
+                    if (speed > 0.0f) v -= along * (std::min(speed, friction) / speed);
+                }
+                w.MoveAttached(id);
+                movedBodies[bi] = true;
+                pushed = true;
+            }
+            if (!pushed) break;
+        }
+    }
+
+    // 3. Trigger pairs, found from the trigger side through the broad phase.
     w.EnsureBvh();
     std::map<std::pair<uint64_t, uint64_t>, Impl::PairInfo> current;
     for (uint32_t i = 0; i < w.colliders.size(); ++i) {

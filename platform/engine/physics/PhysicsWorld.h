@@ -7,7 +7,8 @@
 // - Queries see poses as last set; a ray that starts inside a collider does not hit that collider.
 // - Triggers are hit by queries unless the query or queriesHitTriggers says otherwise.
 // - OverlapSphere and RaycastAll ties come back in registration order.
-// - Bodies do not collide with each other or with static colliders; only triggers report contacts.
+// - Dynamic bodies come to rest on static solid colliders (pushed out, no bounce, floor friction);
+//   bodies do not collide with each other and nothing spins. Only triggers report contacts.
 //   A trigger pair counts when at least one side is a trigger and at least one side has a body
 //   (kinematic included), and the two are not on the same body.
 #pragma once
@@ -17,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Ray.h"
 #include "platform/engine/physics/LayerMask.h"
 #include "platform/engine/physics/PhysicsTypes.h"
+#include "platform/engine/physics/Ray.h"
 #include "platform/engine/physics/TriggerListener.h"
 #include "platform/engine/physics/WorldShape.h"
 

@@ -5,8 +5,8 @@
 // it does not look at the UI.
 #pragma once
 
-#include "platform/engine/Ray.h"
 #include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/engine/physics/Ray.h"
 
 namespace engine::physics {
 

@@ -215,7 +215,7 @@ bool WorldShape::Raycast(const Ray& ray, float maxDistance, float& distance, glm
     return true;
 }
 
-float WorldShape::SegmentDistanceToBox(const glm::vec3& a, const glm::vec3& b) const {
+float WorldShape::SegmentParamNearestBox(const glm::vec3& a, const glm::vec3& b) const {
     glm::quat inv = glm::inverse(rotation);
     glm::vec3 la = inv * (a - center), lb = inv * (b - center);
     auto dist = [&](float t) {
@@ -235,7 +235,123 @@ float WorldShape::SegmentDistanceToBox(const glm::vec3& a, const glm::vec3& b) c
                 lo = m1;
         }
     }
-    return dist((lo + hi) * 0.5f);
+    return (lo + hi) * 0.5f;
+}
+
+float WorldShape::SegmentDistanceToBox(const glm::vec3& a, const glm::vec3& b) const {
+    glm::vec3 p = a + (b - a) * SegmentParamNearestBox(a, b);
+    glm::vec3 local = glm::inverse(rotation) * (p - center);
+    return glm::length(local - glm::clamp(local, -halfExtents, halfExtents));
+}
+
+namespace {
+
+// Where a sphere of radius r at world point p (the nearest point of a capsule's segment) touches a
+// box: the normal out of the box and the depth; false when apart.
+bool SphereBoxContact(const WorldShape& box, const glm::vec3& p, float r, glm::vec3& normal, float& depth) {
+    glm::vec3 local = glm::inverse(box.rotation) * (p - box.center);
+    glm::vec3 q = glm::clamp(local, -box.halfExtents, box.halfExtents);
+    glm::vec3 d = local - q;
+    float dist = glm::length(d);
+    if (dist > kEps) {
+        if (dist >= r) return false;
+        normal = box.rotation * (d / dist);
+        depth = r - dist;
+        return true;
+    }
+    // The centre is inside: out through the nearest face.
+    int axis = 0;
+    float best = box.halfExtents[0] - std::abs(local[0]);
+    for (int i = 1; i < 3; ++i) {
+        float pen = box.halfExtents[i] - std::abs(local[i]);
+        if (pen < best) best = pen, axis = i;
+    }
+    glm::vec3 n(0.0f);
+    n[axis] = local[axis] >= 0 ? 1.0f : -1.0f;
+    normal = box.rotation * n;
+    depth = best + r;
+    return true;
+}
+
+// The 15 candidate separating axes of two boxes: each one's faces and the cross products of edges.
+void SeparatingAxes(const glm::mat3& ra, const glm::mat3& rb, glm::vec3 (&axes)[15]) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) axes[n++] = ra[i];
+    for (int i = 0; i < 3; ++i) axes[n++] = rb[i];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) axes[n++] = glm::cross(ra[i], rb[j]);
+}
+
+glm::vec3 NearestOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    glm::vec3 ab = b - a;
+    float len2 = glm::dot(ab, ab);
+    float t = len2 > kEps ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return a + ab * t;
+}
+
+}  // namespace
+
+bool WorldShape::Contact(const WorldShape& o, glm::vec3& normal, float& depth) const {
+    if (kind == Kind::Capsule && o.kind == Kind::Box) {
+        glm::vec3 a = center - axis * halfSegment, b = center + axis * halfSegment;
+        glm::vec3 p = a + (b - a) * o.SegmentParamNearestBox(a, b);
+        return SphereBoxContact(o, p, radius, normal, depth);
+    }
+    if (kind == Kind::Box && o.kind == Kind::Capsule) {
+        if (!o.Contact(*this, normal, depth)) return false;
+        normal = -normal;
+        return true;
+    }
+    if (kind == Kind::Capsule) {
+        glm::vec3 a = center - axis * halfSegment, b = center + axis * halfSegment;
+        glm::vec3 oa = o.center - o.axis * o.halfSegment, ob = o.center + o.axis * o.halfSegment;
+        // Distance from a point moving along one segment to the other is convex: ternary search.
+        auto dist = [&](float t) {
+            glm::vec3 p = a + (b - a) * t;
+            return glm::length(p - NearestOnSegment(p, oa, ob));
+        };
+        float lo = 0.0f, hi = 1.0f;
+        for (int i = 0; i < 48 && halfSegment > 0.0f; ++i) {
+            float m1 = lo + (hi - lo) / 3.0f, m2 = hi - (hi - lo) / 3.0f;
+            if (dist(m1) <= dist(m2))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        glm::vec3 p = a + (b - a) * ((lo + hi) * 0.5f);
+        glm::vec3 q = NearestOnSegment(p, oa, ob);
+        glm::vec3 d = p - q;
+        float dist2 = glm::length(d), rr = radius + o.radius;
+        if (dist2 >= rr) return false;
+        normal = dist2 > kEps ? d / dist2 : glm::vec3(0, 1, 0);
+        depth = rr - dist2;
+        return true;
+    }
+    // Box against box: the separating axis of least overlap.
+    glm::mat3 ra = glm::mat3_cast(rotation), rb = glm::mat3_cast(o.rotation);
+    glm::vec3 t = center - o.center;
+    glm::vec3 axes[15];
+    SeparatingAxes(ra, rb, axes);
+    float best = INFINITY;
+    for (glm::vec3 ax : axes) {
+        float len = glm::length(ax);
+        if (len < 1e-5f) continue;
+        ax /= len;
+        float pa = 0.0f, pb = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            pa += halfExtents[i] * std::abs(glm::dot(ra[i], ax));
+            pb += o.halfExtents[i] * std::abs(glm::dot(rb[i], ax));
+        }
+        float dist = glm::dot(t, ax);
+        float overlap = pa + pb - std::abs(dist);
+        if (overlap <= 0.0f) return false;
+        if (overlap < best - 1e-6f) {
+            best = overlap;
+            normal = dist >= 0 ? ax : -ax;
+        }
+    }
+    depth = best;
+    return std::isfinite(best);
 }
 
 bool WorldShape::BoxOverlapsBox(const WorldShape& o) const {
@@ -243,11 +359,7 @@ bool WorldShape::BoxOverlapsBox(const WorldShape& o) const {
     glm::mat3 ra = glm::mat3_cast(rotation), rb = glm::mat3_cast(o.rotation);
     glm::vec3 t = o.center - center;
     glm::vec3 axes[15];
-    int n = 0;
-    for (int i = 0; i < 3; ++i) axes[n++] = ra[i];
-    for (int i = 0; i < 3; ++i) axes[n++] = rb[i];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) axes[n++] = glm::cross(ra[i], rb[j]);
+    SeparatingAxes(ra, rb, axes);
     for (const glm::vec3& ax : axes) {
         if (glm::dot(ax, ax) < 1e-10f) continue;  // parallel edges: covered by the face axes
         float pa = 0.0f, pb = 0.0f;

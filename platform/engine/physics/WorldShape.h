@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/engine/Ray.h"
 #include "platform/engine/physics/PhysicsTypes.h"
+#include "platform/engine/physics/Ray.h"
 
 namespace engine::physics {
 
@@ -31,6 +31,9 @@ public:
     bool Raycast(const Ray& ray, float maxDistance, float& distance, glm::vec3& normal) const;
     bool OverlapsSphere(const glm::vec3& center, float radius) const;
     bool Overlaps(const WorldShape& other) const;
+    // Resting contact: when the shapes overlap, the unit normal that moves this shape out of the
+    // other and the depth to move it by.
+    bool Contact(const WorldShape& other, glm::vec3& normal, float& depth) const;
 
     Kind kind = Kind::Box;
     glm::vec3 center{0.0f};
@@ -41,6 +44,7 @@ public:
     float radius = 0.0f;               // capsule
 
 private:
+    float SegmentParamNearestBox(const glm::vec3& a, const glm::vec3& b) const;
     float SegmentDistanceToBox(const glm::vec3& a, const glm::vec3& b) const;
     bool BoxOverlapsBox(const WorldShape& o) const;
 };

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/graphics/Camera.h"
 
 namespace engine::ui {
 

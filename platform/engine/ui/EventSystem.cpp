@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/UiRaycaster.h"

@@ -3,9 +3,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
-#include "platform/engine/ui/Material.h"
 #include "platform/engine/ui/RaycastFilter.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiMaterial.h"
 
 namespace engine::ui {
 
@@ -19,8 +19,8 @@ void Graphic::Awake() {
     if (!rectTransform()) gameObject()->AddComponent<RectTransform>();
 }
 
-Material* Graphic::GetMaterial() const {
-    return Material::Get(material.name);
+UiMaterial* Graphic::GetMaterial() const {
+    return UiMaterial::Get(material.name);
 }
 
 Color Graphic::displayedColor() const {

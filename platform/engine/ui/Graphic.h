@@ -6,14 +6,14 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/engine/CameraProjection.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/graphics/CameraProjection.h"
 #include "platform/engine/ui/Color32.h"
 
 namespace engine::ui {
 
 class Canvas;
-class Material;
+class UiMaterial;
 class RectTransform;
 
 class Graphic : public Component {
@@ -26,7 +26,7 @@ class Graphic : public Component {
 
     Color32 color32() const { return Color32::FromColor(color); }
     void SetColor32(Color32 c) { color = c.ToColor(); }
-    Material* GetMaterial() const;
+    UiMaterial* GetMaterial() const;
 
     // Applied by selectables and toggles on top of the colour.
     Color canvasTint = Color::white();

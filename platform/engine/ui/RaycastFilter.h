@@ -4,7 +4,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/engine/CameraProjection.h"
+#include "platform/engine/graphics/CameraProjection.h"
 
 namespace engine::ui {
 

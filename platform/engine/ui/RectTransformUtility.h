@@ -5,7 +5,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/engine/CameraProjection.h"
+#include "platform/engine/graphics/CameraProjection.h"
 
 namespace engine::ui {
 

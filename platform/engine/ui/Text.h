@@ -6,23 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/TextAnchor.h"
 #include "platform/engine/ui/Graphic.h"
 
 namespace engine::ui {
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-ENGINE_ENUM(TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
-            "LowerLeft", "LowerCenter", "LowerRight")
 
 struct TextRun {
     std::string text;

@@ -1,0 +1,251 @@
+#include "platform/engine/anim/ClipBinding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Maths.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/anim/Avatar.h"
+#include "platform/engine/graphics/SpriteRenderer.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+// First match depth-first, in hierarchy order, so the nearest bone of a name wins.
+void IndexByName(const GameObject* g, std::unordered_map<std::string, Transform*>& out) {
+    for (const auto& c : g->childObjects()) {
+        out.emplace(c->name, c->transform());
+        IndexByName(c.get(), out);
+    }
+}
+
+std::string_view LastName(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+Component* ComponentFor(ClipProperty p, Transform* t) {
+    GameObject* g = t->gameObject();
+    switch (p) {
+        case ClipProperty::Alpha:
+            return g->GetComponent<ui::CanvasGroup>();
+        case ClipProperty::Color:
+            if (auto* gr = g->GetComponent<ui::Graphic>()) return gr;
+            return g->GetComponent<SpriteRenderer>();
+        case ClipProperty::FillAmount:
+            return g->GetComponent<ui::Image>();
+        case ClipProperty::AnchoredPosition:
+        case ClipProperty::SizeDelta:
+            return dynamic_cast<ui::RectTransform*>(t);
+        default:
+            return nullptr;
+    }
+}
+
+bool NeedsComponent(ClipProperty p) {
+    return !IsBoneProperty(p) && p != ClipProperty::Active;
+}
+
+glm::vec4 FromColor(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+Color ToColor(const glm::vec4& v) {
+    return {v.x, v.y, v.z, v.w};
+}
+
+}  // namespace
+
+float ClipBinding::ClipTime(const AnimatorStateDef& state, const AnimationClip& clip, float stateTime) {
+    float n = state.length > 0 ? stateTime / state.length : 0;
+    if (!std::isfinite(n)) n = 0;
+    float f = state.loop ? n - std::floor(n) : std::clamp(n, 0.0f, 1.0f);
+    return f * clip.length;
+}
+
+void ClipBinding::Clear() {
+    mController = nullptr;
+    mTargets.clear();
+    mStateMap.clear();
+    mSlots.clear();
+    mTouched.clear();
+    mModelRoots.clear();
+}
+
+void ClipBinding::Bind(Transform* root, const AnimatorController* controller, const Avatar* avatar) {
+    Clear();
+    if (!root || !controller) return;
+    mController = controller;
+    std::unordered_map<std::string, Transform*> byName;
+    if (avatar) IndexByName(root->gameObject(), byName);
+    std::map<std::pair<const Object*, ClipProperty>, int> index;
+    mStateMap.resize(controller->states.size());
+    for (size_t s = 0; s < controller->states.size(); ++s) {
+        const auto& clip = controller->states[s].clip;
+        if (!clip) continue;
+        auto& map = mStateMap[s];
+        map.assign(clip->curves.size(), -1);
+        for (size_t k = 0; k < clip->curves.size(); ++k) {
+            const ClipCurve& c = clip->curves[k];
+            Transform* t = nullptr;
+            if (c.path.empty()) {
+                t = root;
+            } else if (avatar && IsBoneProperty(c.property)) {
+                auto it = byName.find(std::string(avatar->ModelBone(LastName(c.path))));
+                t = it == byName.end() ? nullptr : it->second;
+            } else {
+                t = root->Find(c.path);
+            }
+            if (!t) continue;
+            Component* comp = ComponentFor(c.property, t);
+            if (NeedsComponent(c.property) && !comp) continue;
+            auto key = std::make_pair(static_cast<const Object*>(t), c.property);
+            auto [it, added] = index.emplace(key, int(mTargets.size()));
+            if (added) mTargets.push_back({c.property, uint8_t(ChannelCount(c.property)), t, comp});
+            map[k] = it->second;
+        }
+    }
+    mSlots.assign(mTargets.size(), Slot{});
+    // Model roots: the child of root above each bound bone.
+    for (const Target& t : mTargets) {
+        if (!IsBoneProperty(t.property) || !t.transform) continue;
+        const GameObject* g = t.transform->gameObject();
+        if (g == root->gameObject()) continue;
+        while (g->transform()->parent() && g->transform()->parent() != root)
+            g = g->transform()->parent()->gameObject();
+        bool known = false;
+        for (const auto& r : mModelRoots) known = known || r.Get() == g;
+        if (!known) mModelRoots.emplace_back(const_cast<GameObject*>(g));
+    }
+}
+
+glm::vec4 ClipBinding::Read(const Target& t) const {
+    Transform* tr = t.transform.Get();
+    Component* c = t.component.Get();
+    switch (t.property) {
+        case ClipProperty::LocalPosition:
+            return glm::vec4(tr->localPosition(), 0);
+        case ClipProperty::LocalRotation:
+            return glm::vec4(tr->localEulerAngles(), 0);
+        case ClipProperty::LocalScale:
+            return glm::vec4(tr->localScale(), 0);
+        case ClipProperty::Active:
+            return glm::vec4(tr->gameObject()->activeSelf() ? 1.f : 0.f);
+        case ClipProperty::Alpha:
+            return glm::vec4(static_cast<ui::CanvasGroup*>(c)->alpha());
+        case ClipProperty::Color:
+            if (auto* g = dynamic_cast<ui::Graphic*>(c)) return FromColor(g->color);
+            return FromColor(static_cast<SpriteRenderer*>(c)->color);
+        case ClipProperty::FillAmount:
+            return glm::vec4(static_cast<ui::Image*>(c)->fillAmount());
+        case ClipProperty::AnchoredPosition:
+            return glm::vec4(static_cast<ui::RectTransform*>(c)->anchoredPosition(), 0, 0);
+        case ClipProperty::SizeDelta:
+            return glm::vec4(static_cast<ui::RectTransform*>(c)->sizeDelta(), 0, 0);
+    }
+    return glm::vec4(0);
+}
+
+void ClipBinding::Sample(int state, float stateTime, int side) {
+    if (!mController || state < 0 || size_t(state) >= mStateMap.size()) return;
+    const AnimatorStateDef& def = mController->states[state];
+    if (!def.clip) return;
+    const AnimationClip& clip = *def.clip;
+    float t = ClipTime(def, clip, stateTime);
+    const auto& map = mStateMap[state];
+    const uint8_t bit = uint8_t(1u << side);
+    for (size_t k = 0; k < map.size(); ++k) {
+        int ti = map[k];
+        if (ti < 0) continue;
+        const Target& target = mTargets[ti];
+        const ClipCurve& c = clip.curves[k];
+        Slot& slot = mSlots[ti];
+        int n = target.channels;
+        if (!(slot.has & bit) && c.channelMask != (1u << n) - 1u) {
+            // Channels without a curve keep the current value; a target gone is skipped at Write.
+            if (!target.transform || (NeedsComponent(target.property) && !target.component)) continue;
+            slot.value[side] = Read(target);
+        }
+        if (!slot.has) mTouched.push_back(ti);
+        slot.has |= bit;
+        for (int ch = 0; ch < n; ++ch)
+            if (c.channelMask & (1u << ch)) slot.value[side][ch] = c.channels[ch].Evaluate(t);
+    }
+}
+
+void ClipBinding::Write(const Target& t, const Slot& s, float progress) const {
+    Transform* tr = t.transform.Get();
+    Component* c = t.component.Get();
+    if (!tr || (NeedsComponent(t.property) && !c)) return;
+    bool hasA = s.has & 1, hasB = s.has & 2;
+    if (t.property == ClipProperty::LocalRotation) {
+        glm::quat now = tr->localRotation();
+        glm::quat a = hasA ? Quaternion::Euler(glm::vec3(s.value[0])) : now;
+        glm::quat b = hasB ? Quaternion::Euler(glm::vec3(s.value[1])) : now;
+        tr->SetLocalRotation(progress <= 0 ? a : progress >= 1 ? b : Quaternion::Slerp(a, b, progress));
+        return;
+    }
+    glm::vec4 now = (hasA && hasB) ? glm::vec4(0) : Read(t);
+    glm::vec4 a = hasA ? s.value[0] : now;
+    glm::vec4 b = hasB ? s.value[1] : now;
+    glm::vec4 v = progress <= 0 ? a : progress >= 1 ? b : a + (b - a) * progress;
+    switch (t.property) {
+        case ClipProperty::LocalPosition:
+            tr->SetLocalPosition(glm::vec3(v));
+            break;
+        case ClipProperty::LocalScale:
+            tr->SetLocalScale(glm::vec3(v));
+            break;
+        case ClipProperty::Active: {
+            bool on = (progress < 0.5f ? a : b).x > 0.5f;
+            if (tr->gameObject()->activeSelf() != on) tr->gameObject()->SetActive(on);
+            break;
+        }
+        case ClipProperty::Alpha:
+            static_cast<ui::CanvasGroup*>(c)->SetAlpha(v.x);
+            break;
+        case ClipProperty::Color:
+            if (auto* g = dynamic_cast<ui::Graphic*>(c))
+                g->color = ToColor(v);
+            else
+                static_cast<SpriteRenderer*>(c)->color = ToColor(v);
+            break;
+        case ClipProperty::FillAmount:
+            static_cast<ui::Image*>(c)->SetFillAmount(v.x);
+            break;
+        case ClipProperty::AnchoredPosition:
+            static_cast<ui::RectTransform*>(c)->SetAnchoredPosition(glm::vec2(v));
+            break;
+        case ClipProperty::SizeDelta:
+            static_cast<ui::RectTransform*>(c)->SetSizeDelta(glm::vec2(v));
+            break;
+        case ClipProperty::LocalRotation:
+            break;
+    }
+}
+
+void ClipBinding::Apply(AnimatorCore::PlayheadView current, AnimatorCore::PlayheadView next, float progress) {
+    if (!mController) return;
+    mTouched.clear();
+    Sample(current.state, current.time, 0);
+    if (next.state >= 0) {
+        Sample(next.state, next.time, 1);
+    } else {
+        progress = 0;
+    }
+    if (!std::isfinite(progress)) progress = 0;
+    progress = std::clamp(progress, 0.0f, 1.0f);
+    for (int ti : mTouched) {
+        Write(mTargets[ti], mSlots[ti], progress);
+        mSlots[ti].has = 0;
+    }
+}
+
+}  // namespace engine
