@@ -92,7 +92,7 @@ TEST_F(SettingsStore, OutOfRangeAndNonFiniteNumbersGiveTheDefaultWithALine) {
     EXPECT_EQ(Settings::GetInt("n", 1), 512);
     EXPECT_EQ(Settings::GetInt("big", 7), 7);
     EXPECT_EQ(Settings::GetInt("c", 7), 7);
-    EXPECT_TRUE(logs().ContainsPrefix("Settings: big = 1000000000000"));
+    EXPECT_TRUE(logs().ContainsPrefix("Settings: big = 1000000000000 is outside"));
 }
 
 TEST_F(SettingsStore, OnlyRegularFilesAreReadAndAFifoIsRefusedAtOnce) {

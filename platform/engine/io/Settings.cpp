@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "platform/engine/Log.h"
@@ -98,36 +99,50 @@ int Settings::GetInt(std::string_view key, int fallback) {
     return GetInt(key, fallback, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
+namespace {
+
+// The text as a finite number; nothing (logged once) when it is not a number or not finite.
+// strtod takes "inf" and "nan" and overflows to inf: checked before the value is used.
+std::optional<double> ReadNumber(std::string_view key, const std::string& s, double fallback) {
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end == s.c_str() || *end != '\0') {
+        if (FirstTime(key, s))
+            DT_LOG_WARNING("Settings: {} = '{}' is not a number; {} is used", key, s.substr(0, 64), fallback);
+        return std::nullopt;
+    }
+    if (!std::isfinite(v)) {
+        if (FirstTime(key, s))
+            DT_LOG_ERROR("Settings: {} = '{}' is not a finite number; {} is used", key, s.substr(0, 64),
+                         fallback);
+        return std::nullopt;
+    }
+    return v;
+}
+
+bool InRange(std::string_view key, const std::string& s, double v, double min, double max, double fallback) {
+    if (v >= min && v <= max) return true;
+    if (FirstTime(key, s))
+        DT_LOG_ERROR("Settings: {} = {} is outside {}..{}; {} is used", key, v, min, max, fallback);
+    return false;
+}
+
+}  // namespace
+
 int Settings::GetInt(std::string_view key, int fallback, int min, int max) {
     auto it = Values().find(key);
     if (it == Values().end()) return fallback;
     const std::string& s = it->second;
-    int64_t v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) {
-        // A whole number written as 512.0 counts; 1e300 is out of range below, not cut.
-        char* end = nullptr;
-        double d = std::strtod(s.c_str(), &end);
-        if (end != s.c_str() && *end == '\0' && std::isfinite(d) && d == std::floor(d)) {
-            if (d < double(min) || d > double(max)) {
-                if (FirstTime(key, s))
-                    DT_LOG_ERROR("Settings: {} = {} is outside {}..{}; {} is used", key, s.substr(0, 64), min,
-                                 max, fallback);
-                return fallback;
-            }
-            return int(d);
-        }
+    // A whole number also when written as 512.0; 1e300 is out of range, never cut.
+    std::optional<double> v = ReadNumber(key, s, fallback);
+    if (!v) return fallback;
+    if (*v != std::floor(*v)) {
         if (FirstTime(key, s))
             DT_LOG_WARNING("Settings: {} = '{}' is not a whole number; {} is used", key, s.substr(0, 64),
                            fallback);
         return fallback;
     }
-    if (v < min || v > max) {
-        if (FirstTime(key, s))
-            DT_LOG_ERROR("Settings: {} = {} is outside {}..{}; {} is used", key, v, min, max, fallback);
-        return fallback;
-    }
-    return int(v);
+    return InRange(key, s, *v, min, max, fallback) ? int(*v) : fallback;
 }
 
 double Settings::GetDouble(std::string_view key, double fallback) {
@@ -137,28 +152,8 @@ double Settings::GetDouble(std::string_view key, double fallback) {
 double Settings::GetDouble(std::string_view key, double fallback, double min, double max) {
     auto it = Values().find(key);
     if (it == Values().end()) return fallback;
-    const std::string& s = it->second;
-    // strtod takes "inf" and "nan" and overflows to inf: checked before the value is used.
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(s.c_str(), &end);
-    if (end == s.c_str() || *end != '\0') {
-        if (FirstTime(key, s))
-            DT_LOG_WARNING("Settings: {} = '{}' is not a number; {} is used", key, s.substr(0, 64), fallback);
-        return fallback;
-    }
-    if (!std::isfinite(v)) {
-        if (FirstTime(key, s))
-            DT_LOG_ERROR("Settings: {} = '{}' is not a finite number; {} is used", key, s.substr(0, 64),
-                         fallback);
-        return fallback;
-    }
-    if (v < min || v > max) {
-        if (FirstTime(key, s))
-            DT_LOG_ERROR("Settings: {} = {} is outside {}..{}; {} is used", key, v, min, max, fallback);
-        return fallback;
-    }
-    return v;
+    std::optional<double> v = ReadNumber(key, it->second, fallback);
+    return v && InRange(key, it->second, *v, min, max, fallback) ? *v : fallback;
 }
 
 bool Settings::GetBool(std::string_view key, bool fallback) {
