@@ -151,15 +151,17 @@ void CrowdAI::StopAgent() {
     }
 }
 
-void CrowdAI::ReceivedGunFier(bool hero_, bool isHeadShot_, float damage_, engine::Transform* source_) {
-    if (mIsDead) return;
+bool CrowdAI::Survives(float damage_) {
     mHealth -= damage_;
+    if (mHealth <= 0) return false;
+    mInjured = true;
+    if (engine::Animator* anim = CrowdAnimator()) anim->SetTrigger("Impact");
+    return true;
+}
+
+void CrowdAI::ReceivedGunFier(bool hero_, bool isHeadShot_, float damage_, engine::Transform* source_) {
+    if (mIsDead || Survives(damage_)) return;
     engine::Animator* anim = CrowdAnimator();
-    if (mHealth > 0) {
-        mInjured = true;
-        if (anim) anim->SetTrigger("Impact");
-        return;
-    }
     mIsDead = true;
     if (engine::NavMeshAgent* agent = Agent()) agent->speed = 0;
     MissionManager* rules = MissionManagerRef();
@@ -237,14 +239,8 @@ void CrowdAI::ThrowableReached() {
 }
 
 void CrowdAI::ReceivedKnifeAttack(bool hero_, float damage_) {
-    if (mIsDead) return;
-    mHealth -= damage_;
+    if (mIsDead || Survives(damage_)) return;
     engine::Animator* anim = CrowdAnimator();
-    if (mHealth > 0) {
-        mInjured = true;
-        if (anim) anim->SetTrigger("Impact");
-        return;
-    }
     if (anim) anim->SetTrigger("Death");
     PlayDeathAnimation(0);
     // A knifed NPC stops where it falls (its state would walk it on, even out of the mission).

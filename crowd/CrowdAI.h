@@ -51,6 +51,8 @@ class CrowdAI : public Human {
 
 private:
     void HeadShotCoinStep();
+    // Takes the damage; a survived hit injures the NPC and plays "Impact".
+    bool Survives(float damage_);
     void StopAgent();
 
     engine::Ref<State> mCurrentAIState, mPreviousAIState;
