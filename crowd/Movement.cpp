@@ -61,7 +61,8 @@ bool NpcArrivedAt(CrowdAI* ai_, glm::vec3 target_, bool straight_, bool looseSpe
     float straight = glm::length(ai_->transform()->position() - target_);
     if (agent->pathPending()) return false;
     if (agent->remainingDistance() > agent->stoppingDistance) return false;
-    if (straight_ && straight > agent->stoppingDistance) return false;
+    // The agent stops at its stopping distance up to its rounding (1e-4).
+    if (straight_ && straight > agent->stoppingDistance + 1e-4f) return false;
     if (!agent->hasPath()) return true;
     glm::vec3 v = agent->velocity();
     return looseSpeed_ ? int(glm::dot(v, v)) == 0 : glm::length(v) == 0;

@@ -20,6 +20,11 @@ void Fire(State& s_, int32_t id_) {
     if (engine::Animator* anim = ai ? ai->CrowdAnimator() : nullptr) anim->SetTrigger(id_);
 }
 
+void ResetTrigger(State& s_, int32_t id_) {
+    CrowdAI* ai = s_.CrowdAIInstance();
+    if (engine::Animator* anim = ai ? ai->CrowdAnimator() : nullptr) anim->ResetTrigger(id_);
+}
+
 void Fire(State& s_, const char* name_) {
     Fire(s_, engine::Animator::StringToHash(name_));
 }
@@ -105,8 +110,12 @@ void RunOperations(State& s_, PatrolRoute& r_, RouteEnd end_) {
         r_.timer = 0;
     } else {
         EndOfRoute(s_, r_, end_, false);
-        // After an accepted completion the next state's own trigger stands.
-        if (IsCurrent(s_)) Fire(s_, "Idle");
+        // After an accepted completion the next state's own trigger stands; a route that ends
+        // here idles rather than walking on the spot.
+        if (IsCurrent(s_)) {
+            if (r_.finished) ResetTrigger(s_, s_.AnimationState());
+            Fire(s_, "Idle");
+        }
     }
     r_.idled = false;
     if (IsCurrent(s_))
