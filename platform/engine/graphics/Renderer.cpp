@@ -1,14 +1,12 @@
 #include "platform/engine/graphics/Renderer.h"
 
-#include <algorithm>
-
 #include "platform/engine/GameObject.h"
 
 namespace engine {
 
 namespace {
-std::vector<Renderer*>& Live() {
-    static auto* live = new std::vector<Renderer*>();
+LiveList<Renderer>& Live() {
+    static auto* live = new LiveList<Renderer>();
     return *live;
 }
 }  // namespace
@@ -18,12 +16,11 @@ void Renderer::Reflect(TypeBuilder<Renderer>& t) {
 }
 
 Renderer::Renderer() {
-    Live().push_back(this);
+    Live().Add(this, mLive);
 }
 
 Renderer::~Renderer() {
-    auto& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    Live().Remove(mLive);
 }
 
 int Renderer::layer() const {
@@ -46,7 +43,7 @@ Material* Renderer::material() {
 }
 
 const std::vector<Renderer*>& Renderer::All() {
-    return Live();
+    return Live().Items();
 }
 
 }  // namespace engine

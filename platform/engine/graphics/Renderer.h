@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/LiveList.h"
 #include "platform/engine/graphics/Material.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ class Renderer : public Component {
     // True once material() made this renderer's own copy.
     bool HasInstanceMaterial() const { return mInstanced; }
 
-    // Every renderer alive, for the window backend (draw order is its business).
+    // Every renderer alive, in creation order.
     static const std::vector<Renderer*>& All();
 
 protected:
@@ -38,6 +39,7 @@ protected:
 private:
     std::shared_ptr<Material> mShared;
     bool mInstanced = false;
+    LiveSlot mLive;
 };
 
 }  // namespace engine
