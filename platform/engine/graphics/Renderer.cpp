@@ -9,6 +9,10 @@ LiveList<Renderer>& Live() {
     static auto* live = new LiveList<Renderer>();
     return *live;
 }
+LiveList<Renderer>& EnabledList() {
+    static auto* enabled = new LiveList<Renderer>();
+    return *enabled;
+}
 }  // namespace
 
 void Renderer::Reflect(TypeBuilder<Renderer>& t) {
@@ -21,6 +25,7 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
     Live().Remove(mLive);
+    EnabledList().Remove(mEnabledSlot);
 }
 
 int Renderer::layer() const {
@@ -40,6 +45,18 @@ Material* Renderer::material() {
         mInstanced = true;
     }
     return mShared.get();
+}
+
+void Renderer::OnEnable() {
+    EnabledList().Add(this, mEnabledSlot);
+}
+
+void Renderer::OnDisable() {
+    EnabledList().Remove(mEnabledSlot);
+}
+
+const std::vector<Renderer*>& Renderer::Enabled() {
+    return EnabledList().Items();
 }
 
 const std::vector<Renderer*>& Renderer::All() {

@@ -32,6 +32,11 @@ class Renderer : public Component {
 
     // Every renderer alive, in creation order.
     static const std::vector<Renderer*>& All();
+    // The active and enabled ones, in the order they were enabled: what the window backend walks
+    // (draw order is its business). A subclass that overrides OnEnable/OnDisable calls these.
+    static const std::vector<Renderer*>& Enabled();
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     Renderer();
@@ -40,6 +45,7 @@ private:
     std::shared_ptr<Material> mShared;
     bool mInstanced = false;
     LiveSlot mLive;
+    LiveSlot mEnabledSlot;
 };
 
 }  // namespace engine
