@@ -1,5 +1,6 @@
 // Physics query cost: 1,000 raycasts against 500 colliders, with and without the colliders moving
-// in between (which costs one broad-phase rebuild), plus overlap queries and one fixed step.
+// in between (the broad phase is refitted, rebuilt only when it degrades), plus overlap queries
+// and one fixed step. BM_Move500ThenRaycast10 is a crowd frame's share: goal 50 us (budget_us).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -83,6 +84,29 @@ void BM_MoveAllThenRaycast1000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MoveAllThenRaycast1000)->Unit(benchmark::kMicrosecond);
+
+// Every collider walks a little each frame (a crowd), then ten rays: the tree is refitted, and
+// rebuilt whenever the walk has spread it too far.
+void BM_Move500ThenRaycast10(benchmark::State& state) {
+    PhysicsWorld world;
+    std::vector<ColliderId> ids = Populate(world, 500);
+    std::vector<Ray> rays = Rays(10);
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += 1.0f / 35;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            Pose p = world.GetCollider(ids[i])->pose;
+            const float a = static_cast<float>(i) * 0.7f;
+            p.position += glm::vec3(std::cos(a + t * 0.1f), 0, std::sin(a + t * 0.1f)) * 0.04f;
+            world.SetColliderPose(ids[i], p);
+        }
+        int hits = 0;
+        for (const Ray& r : rays) hits += world.Raycast(r, 1000.0f) ? 1 : 0;
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["budget_us"] = 50;
+}
+BENCHMARK(BM_Move500ThenRaycast10)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlapSphere1000(benchmark::State& state) {
     PhysicsWorld world;
