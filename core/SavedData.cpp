@@ -1,7 +1,9 @@
 #include "core/SavedData.h"
 
-#include <array>
+#include <filesystem>
+#include <set>
 
+#include "platform/engine/EnumName.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/io/Files.h"
 #include "platform/engine/io/PlayerPrefs.h"
@@ -11,88 +13,33 @@ namespace {
 
 using engine::PlayerPrefs;
 
-constexpr std::array<std::string_view, 43> kIntNames = {
-    "PREF_ENERGY_TIMESTAMP",
-    "PREF_ENERGY",
-    "PREF_FIRSTTIME_USER",
-    "PREF_DAILYBONUS_DAY",
-    "PREF_BONUSPOWER_GIFT",
-    "PREF_ISMUSIC",
-    "PREF_ISAUDIO",
-    "PREF_POWER_PRECISION",
-    "PREF_POWER_SLOWTIME",
-    "PREF_POWER_RELOAD",
-    "PREF_POWER_TARGET",
-    "PREF_USED_COINS",
-    "PREF_USED_DIAMONDS",
-    "PREF_USED_PRECISION",
-    "PREF_USED_SLOWTIME",
-    "PREF_USED_RELOAD",
-    "PREF_USED_TARGET",
-    "PREF_HEADSHOT_COP",
-    "PREF_HEADSHOT_ROUGUE",
-    "PREF_HEADSHOT_AGENT",
-    "PREF_GUYS_BASHED",
-    "PREF_KILLED_HOSTAGES",
-    "PREF_SAVED_HOSTAGES",
-    "PREF_KILLEDBY_COP",
-    "PREF_KILLEDBY_ROUGUE",
-    "PREF_KILLEDBY_AGENT",
-    "PREF_KILLED_ENEMYTOTAL",
-    "PREF_LOGGED_IN",
-    "PREF_NORMAL_SUCCESS",
-    "PREF_BOSS_SUCCESS",
-    "PREF_THROW_OBJECT",
-    "PREF_NOTIFY_USER",
-    "PREF_DAILY_USER",
-    "PREF_BIRTHDAY",
-    "PREF_MISSIONWIN_COUNT",
-    "PREF_DAILY_CONSECUTIVE",
-    "PREF_LAUNCH_TIMESTAMP",
-    "PREF_LAUNCH_DATE",
-    "PREF_GOOGLE_PLAYSERVICES_LOGIN_CANCEL",
-    "PREF_FIRST_CHAR_PROMO",
-    "PREF_SECOND_CHAR_PROMO",
-    "PREF_WINCOUNT_DAIMONDBONUS",
-    "PREF_LANG_ID",
-};
-constexpr std::array<std::string_view, 3> kStrNames = {"PREF_DAILY_MISSION", "PREF_ISRATE",
-                                                       "PREF_CURRENT_ADNETWORK"};
-constexpr std::array<std::string_view, 5> kDiskNames = {
-    "LOCAL_TIMESTAMPS",
-    "LOCAL_SAVEDB",
-    "LOCAL_UNIQUE_QUESTION_LIST",
-    "LOCAL_NOTIFICATION_LIST",
-    "LOCAL_LEADERBOARD_MINIGAME_SCORE",
-};
-
-// As the platform prints an enum value: the member's name, or the number when none has it.
-template <size_t N, class E>
-std::string NameOf(const std::array<std::string_view, N>& names, E id) {
-    const auto i = static_cast<int32_t>(id);
-    if (i >= 0 && static_cast<size_t>(i) < N) return std::string(names[static_cast<size_t>(i)]);
-    return std::to_string(i);
-}
-
 std::optional<std::string> FilePath(SavedData::LOCAL_DISK_DATA dataId, std::string_view objName) {
     // Checked here as well, so a bad name gives only the facade's own log line.
     if (objName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return std::nullopt;
     return engine::Files::DataFilePath(SavedData::Name(dataId) + std::string(objName) + ".bin");
 }
 
+// Files that are there but did not read, by path: kept aside before they are written again.
+std::set<std::string>& UnreadablePaths() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+constexpr int kMaxKeptAside = 1000;
+
 }  // namespace
 
 std::string SavedData::Name(INT_PREF id) {
-    return NameOf(kIntNames, id);
+    return engine::EnumName(id);
 }
 std::string SavedData::Name(FLOAT_PREF id) {
-    return std::to_string(static_cast<int32_t>(id));
+    return engine::EnumName(id);
 }
 std::string SavedData::Name(STR_PREF id) {
-    return NameOf(kStrNames, id);
+    return engine::EnumName(id);
 }
 std::string SavedData::Name(LOCAL_DISK_DATA id) {
-    return NameOf(kDiskNames, id);
+    return engine::EnumName(id);
 }
 
 void SavedData::StoreData(INT_PREF prefId, int value_) {
@@ -124,6 +71,11 @@ std::string SavedData::GetDataWithDefaultValues(STR_PREF prefId, std::string_vie
     return PlayerPrefs::GetString(Name(prefId), defaultValue);
 }
 
+bool SavedData::Exists(LOCAL_DISK_DATA dataId, std::string_view objName) {
+    std::optional<std::string> path = FilePath(dataId, objName);
+    return path && engine::Files::Exists(*path);
+}
+
 engine::nrbf::ReadLimits SavedData::FileLimits() {
     engine::nrbf::ReadLimits limits;
     limits.maxDepth = 32;
@@ -143,29 +95,70 @@ void SavedData::Fail(LOCAL_DISK_DATA dataId, bool named, std::string_view op, st
         engine::Log::Error(line);
 }
 
+void SavedData::Unreadable(LOCAL_DISK_DATA dataId, std::string_view objName, bool named,
+                           std::string_view why) {
+    Fail(dataId, named, "read", why);
+    if (std::optional<std::string> path = FilePath(dataId, objName); path && engine::Files::Exists(*path))
+        UnreadablePaths().insert(*path);
+}
+
+void SavedData::Readable(LOCAL_DISK_DATA dataId, std::string_view objName) {
+    if (UnreadablePaths().empty()) return;
+    if (std::optional<std::string> path = FilePath(dataId, objName)) UnreadablePaths().erase(*path);
+}
+
+// Renames a file that did not read to the first free "<file>.unreadable[-n]"; false when it is
+// still in the way (the write must not replace it).
+bool SavedData::KeepAsideIfUnreadable(LOCAL_DISK_DATA dataId, const std::string& path, bool named,
+                                      bool logFailure) {
+    namespace fs = std::filesystem;
+    auto it = UnreadablePaths().find(path);
+    if (it == UnreadablePaths().end()) return true;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        UnreadablePaths().erase(it);
+        return true;
+    }
+    for (int n = 1; n <= kMaxKeptAside; ++n) {
+        std::string aside = path + ".unreadable" + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (fs::exists(aside, ec)) continue;
+        fs::rename(path, aside, ec);
+        if (ec) break;
+        UnreadablePaths().erase(it);
+        const std::string line = "LOCAL_DISK_DATA:" + Name(dataId) + " unreadable file kept as " +
+                                 fs::path(aside).filename().string();
+        if (named)
+            engine::Log::Info(line);
+        else
+            engine::Log::Warning(line);
+        return true;
+    }
+    if (logFailure)
+        Fail(dataId, named, "write",
+             "the unreadable " + path + " could not be kept aside" +
+                 (ec ? ": " + ec.message() : std::string()));
+    return false;
+}
+
 bool SavedData::Write(LOCAL_DISK_DATA dataId, std::string_view objName, bool named,
-                      const engine::nrbf::WriteResult& encoded) {
-    if (!encoded.ok()) {
-        Fail(dataId, named, "write", encoded.error);
+                      const engine::nrbf::WriteResult& encoded, bool logFailure) {
+    auto fail = [&](std::string_view why) {
+        if (logFailure) Fail(dataId, named, "write", why);
         return false;
-    }
+    };
+    if (!encoded.ok()) return fail(encoded.error);
     std::optional<std::string> path = FilePath(dataId, objName);
-    if (!path) {
-        Fail(dataId, named, "write", "invalid file name");
-        return false;
-    }
+    if (!path) return fail("invalid file name");
+    // Never over a file that could not be read: it may hold progress a later build can recover.
+    if (!KeepAsideIfUnreadable(dataId, *path, named, logFailure)) return false;
     // Temporary file, sync, rename: a kill or a full disk at any moment leaves the previous file.
     bool written = false;
     try {
         written = engine::Files::WriteAllBytes(*path, encoded.bytes);
     } catch (const std::exception& e) {
-        Fail(dataId, named, "write", e.what());
-        return false;
+        return fail(e.what());
     }
-    if (!written) {
-        Fail(dataId, named, "write", "could not write " + *path);
-        return false;
-    }
+    if (!written) return fail("could not write " + *path);
     return true;
 }
 
@@ -181,7 +174,7 @@ std::optional<std::vector<uint8_t>> SavedData::ReadBytes(LOCAL_DISK_DATA dataId,
         return std::nullopt;
     }
     std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadAllBytes(*path, kMaxFileBytes);
-    if (!bytes) Fail(dataId, named, "read", "could not read " + *path + " (unreadable or too large)");
+    if (!bytes) Unreadable(dataId, objName, named, "could not read " + *path + " (unreadable or too large)");
     return bytes;
 }
 

@@ -12,6 +12,8 @@
 // A read accepts only the classes the expected type can contain and bounded sizes. The root may be
 // a record, an array, a nrbf::List or Dictionary, or an int32_t (written as a boxed System.Int32).
 // Writes go through the engine's atomic whole-file write, so a failure leaves the previous file.
+// A file that exists but cannot be read is never overwritten: before the first write after such a
+// read it is renamed aside ("<file>.unreadable", then "-2", "-3"...) with one log line.
 #pragma once
 
 #include <cstdint>
@@ -21,66 +23,31 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/EnumName.h"
 #include "platform/nrbf/Archive.h"
 
 namespace dt {
 
 class SavedData {
 public:
-    enum class INT_PREF : int32_t {
-        PREF_ENERGY_TIMESTAMP,
-        PREF_ENERGY,
-        PREF_FIRSTTIME_USER,
-        PREF_DAILYBONUS_DAY,
-        PREF_BONUSPOWER_GIFT,
-        PREF_ISMUSIC,
-        PREF_ISAUDIO,
-        PREF_POWER_PRECISION,
-        PREF_POWER_SLOWTIME,
-        PREF_POWER_RELOAD,
-        PREF_POWER_TARGET,
-        PREF_USED_COINS,
-        PREF_USED_DIAMONDS,
-        PREF_USED_PRECISION,
-        PREF_USED_SLOWTIME,
-        PREF_USED_RELOAD,
-        PREF_USED_TARGET,
-        PREF_HEADSHOT_COP,
-        PREF_HEADSHOT_ROUGUE,
-        PREF_HEADSHOT_AGENT,
-        PREF_GUYS_BASHED,
-        PREF_KILLED_HOSTAGES,
-        PREF_SAVED_HOSTAGES,
-        PREF_KILLEDBY_COP,
-        PREF_KILLEDBY_ROUGUE,
-        PREF_KILLEDBY_AGENT,
-        PREF_KILLED_ENEMYTOTAL,
-        PREF_LOGGED_IN,
-        PREF_NORMAL_SUCCESS,
-        PREF_BOSS_SUCCESS,
-        PREF_THROW_OBJECT,
-        PREF_NOTIFY_USER,
-        PREF_DAILY_USER,
-        PREF_BIRTHDAY,
-        PREF_MISSIONWIN_COUNT,
-        PREF_DAILY_CONSECUTIVE,
-        PREF_LAUNCH_TIMESTAMP,
-        PREF_LAUNCH_DATE,
-        PREF_GOOGLE_PLAYSERVICES_LOGIN_CANCEL,
-        PREF_FIRST_CHAR_PROMO,
-        PREF_SECOND_CHAR_PROMO,
-        PREF_WINCOUNT_DAIMONDBONUS,
-        PREF_LANG_ID,
-    };
-    enum class FLOAT_PREF : int32_t {};  // no key is defined
-    enum class STR_PREF : int32_t { PREF_DAILY_MISSION, PREF_ISRATE, PREF_CURRENT_ADNETWORK };
-    enum class LOCAL_DISK_DATA : int32_t {
-        LOCAL_TIMESTAMPS,
-        LOCAL_SAVEDB,
-        LOCAL_UNIQUE_QUESTION_LIST,
-        LOCAL_NOTIFICATION_LIST,
-        LOCAL_LEADERBOARD_MINIGAME_SCORE,
-    };
+    // The keys and file stems, each named as written (engine::EnumName).
+    ENGINE_NESTED_ENUM_CLASS(INT_PREF, int32_t, PREF_ENERGY_TIMESTAMP, PREF_ENERGY, PREF_FIRSTTIME_USER,
+                             PREF_DAILYBONUS_DAY, PREF_BONUSPOWER_GIFT, PREF_ISMUSIC, PREF_ISAUDIO,
+                             PREF_POWER_PRECISION, PREF_POWER_SLOWTIME, PREF_POWER_RELOAD, PREF_POWER_TARGET,
+                             PREF_USED_COINS, PREF_USED_DIAMONDS, PREF_USED_PRECISION, PREF_USED_SLOWTIME,
+                             PREF_USED_RELOAD, PREF_USED_TARGET, PREF_HEADSHOT_COP, PREF_HEADSHOT_ROUGUE,
+                             PREF_HEADSHOT_AGENT, PREF_GUYS_BASHED, PREF_KILLED_HOSTAGES, PREF_SAVED_HOSTAGES,
+                             PREF_KILLEDBY_COP, PREF_KILLEDBY_ROUGUE, PREF_KILLEDBY_AGENT,
+                             PREF_KILLED_ENEMYTOTAL, PREF_LOGGED_IN, PREF_NORMAL_SUCCESS, PREF_BOSS_SUCCESS,
+                             PREF_THROW_OBJECT, PREF_NOTIFY_USER, PREF_DAILY_USER, PREF_BIRTHDAY,
+                             PREF_MISSIONWIN_COUNT, PREF_DAILY_CONSECUTIVE, PREF_LAUNCH_TIMESTAMP,
+                             PREF_LAUNCH_DATE, PREF_GOOGLE_PLAYSERVICES_LOGIN_CANCEL, PREF_FIRST_CHAR_PROMO,
+                             PREF_SECOND_CHAR_PROMO, PREF_WINCOUNT_DAIMONDBONUS, PREF_LANG_ID)
+    ENGINE_NESTED_ENUM_CLASS(FLOAT_PREF, int32_t)  // no key is defined
+    ENGINE_NESTED_ENUM_CLASS(STR_PREF, int32_t, PREF_DAILY_MISSION, PREF_ISRATE, PREF_CURRENT_ADNETWORK)
+    ENGINE_NESTED_ENUM_CLASS(LOCAL_DISK_DATA, int32_t, LOCAL_TIMESTAMPS, LOCAL_SAVEDB,
+                             LOCAL_UNIQUE_QUESTION_LIST, LOCAL_NOTIFICATION_LIST,
+                             LOCAL_LEADERBOARD_MINIGAME_SCORE)
 
     // The stored key or file stem: the member's name; a value outside the enum reads as its number.
     static std::string Name(INT_PREF id);
@@ -106,6 +73,12 @@ public:
     static bool StoreData(LOCAL_DISK_DATA dataId, std::string_view objName, const T& o) {
         return Write(dataId, objName, true, Encode(o));
     }
+    // The named write without its failure line, for a caller that retries every frame and has
+    // logged the first failure of the spell already.
+    template <class T>
+    static bool StoreDataSilently(LOCAL_DISK_DATA dataId, std::string_view objName, const T& o) {
+        return Write(dataId, objName, true, Encode(o), false);
+    }
     template <class T>
     static std::optional<T> GetData(LOCAL_DISK_DATA dataId) {
         return Read<T>(dataId, {}, false);
@@ -114,6 +87,9 @@ public:
     static std::optional<T> GetData(LOCAL_DISK_DATA dataId, std::string_view objName) {
         return Read<T>(dataId, objName, true);
     }
+
+    // Whether the file (the named form with objName) is there; no log line.
+    static bool Exists(LOCAL_DISK_DATA dataId, std::string_view objName = {});
 
     // Bounds of a save-file read: save records are small, so anything larger is foreign.
     static constexpr size_t kMaxFileBytes = 4u << 20;
@@ -146,16 +122,23 @@ private:
             error = e.what();
         }
         if (!error.empty()) {
-            Fail(dataId, named, "read", error);
+            Unreadable(dataId, objName, named, error);
             return std::nullopt;
         }
+        Readable(dataId, objName);
         return value;
     }
     static bool Write(LOCAL_DISK_DATA dataId, std::string_view objName, bool named,
-                      const engine::nrbf::WriteResult& encoded);
+                      const engine::nrbf::WriteResult& encoded, bool logFailure = true);
     static std::optional<std::vector<uint8_t>> ReadBytes(LOCAL_DISK_DATA dataId, std::string_view objName,
                                                          bool named);
     static void Fail(LOCAL_DISK_DATA dataId, bool named, std::string_view op, std::string_view why);
+    // A file that is there and does not read: logged, and kept aside before the next write.
+    static void Unreadable(LOCAL_DISK_DATA dataId, std::string_view objName, bool named,
+                           std::string_view why);
+    static void Readable(LOCAL_DISK_DATA dataId, std::string_view objName);
+    static bool KeepAsideIfUnreadable(LOCAL_DISK_DATA dataId, const std::string& path, bool named,
+                                      bool logFailure);
 };
 
 }  // namespace dt

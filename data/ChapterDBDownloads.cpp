@@ -6,6 +6,7 @@
 #include "core/lumaro/BundleManager.h"
 #include "data/ChapterDBManager.h"
 #include "data/MissionDBManager.h"
+#include "data/SaveDBManager.h"
 #include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/io/NumberFormat.h"
@@ -50,6 +51,8 @@ engine::Routine ChapterDBManager::checkBundleDownload(int chapterNo) {
             engine::Destroy(placeholder);
         allChaptersRef[size_t(chapterNo)] = db;
         UnlockLevels(chapterNo);
+        // The saved progress again, now checked against the chapter's missions.
+        if (SaveDBManager* save = SaveDBManager::Instance()) save->updateChapterDBFromSaveDB(chapterNo);
     } else {
         DT_LOG_ERROR("ChapterDBManager: bundle {} holds no chapter database", name);
         if (db) engine::Destroy(db);
@@ -173,8 +176,19 @@ float ChapterDBManager::getDownloadStatusString(const std::string& assetbundlena
 float ChapterDBManager::getCombinedDownloadProgress(int chapterNo) const {
     MissionDBManager* list = MissionDBManager::Instance();
     std::string db = list ? list->getChapterAssetBundleName(chapterNo) : std::string();
-    float sum =
-        Share(db).value_or(0.f) + Share(getEnvironmentAssetBundleNameInChapter(chapterNo)).value_or(0.f);
+    // A card asks every frame, also before the chapter's database (which names the environment)
+    // has arrived: that spell is logged once, and the environment counts 0 meanwhile.
+    std::string env = EnvironmentIfKnown(chapterNo);
+    if (env.empty()) {
+        if (mProgressWithoutDatabase.insert(chapterNo).second)
+            DT_LOG_WARNING(
+                "ChapterDBManager: download progress of chapter {} asked before its database "
+                "arrived",
+                chapterNo);
+    } else {
+        mProgressWithoutDatabase.erase(chapterNo);
+    }
+    float sum = Share(db).value_or(0.f) + (env.empty() ? 0.f : Share(env).value_or(0.f));
     return engine::NumberFormat::RoundToEven(sum * 100.0f / 2.0f);
 }
 

@@ -1,6 +1,7 @@
 #include "data/ChapterDBManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/UIScreenState.h"
 #include "data/EnergyManager.h"
@@ -279,16 +280,35 @@ void ChapterDBManager::incrementChapters() {
     if (auto* save = SaveDBManager::Instance()) save->updateChaptersUnlockedInSaveDB();
 }
 
+int ChapterDBManager::KnownMissionCount(int chapter, int missionIndex) const {
+    if (chapter < 0 || size_t(chapter) >= allChaptersRef.size() || !allChaptersRef[size_t(chapter)])
+        return -1;
+    const auto* info = allChaptersRef[size_t(chapter)]->GetComponent<ChapterDBInfo>();
+    if (!info || missionIndex < 0 || size_t(missionIndex) >= info->MissionTypes.size()) return -1;
+    return int(info->MissionTypes[size_t(missionIndex)].missions.size());
+}
+
 void ChapterDBManager::updateMaxMissionPlayed(int chapter, int missionIndex) {
-    // The editor data may list fewer chapters than the server does: grow to fit.
-    if (chapter >= 0 && missionIndex >= 0 && chapter < 1000 && missionIndex < 1000) {
+    // The editor data may list fewer chapters than the server does: grow to fit, up to what the
+    // saved record can hold.
+    if (chapter >= 0 && missionIndex >= 0 && chapter < SaveDBManager::kMaxChapters &&
+        missionIndex < SaveDBManager::kMaxSlots) {
         if (size_t(chapter) >= chaptersPlayed.size()) chaptersPlayed.resize(size_t(chapter) + 1);
         auto& slots = chaptersPlayed[size_t(chapter)].missionsTypesPlayed;
         if (size_t(missionIndex) >= slots.size()) slots.resize(size_t(missionIndex) + 1);
     }
     auto* p = Progress(chapter, missionIndex, "updateMaxMissionPlayed");
     SaveDBManager* save = SaveDBManager::Instance();
-    if (p && save) p->maxMissionsPlayed = save->getMaxMissionPlayedFromSaveDB(chapter, missionIndex);
+    if (!p || !save) return;
+    const int saved = save->getMaxMissionPlayedFromSaveDB(chapter, missionIndex);
+    // A chapter whose database has not arrived is checked again when it does.
+    const int missions = KnownMissionCount(chapter, missionIndex);
+    const int highest = missions > 0 ? missions - 1 : (missions == 0 ? 0 : INT32_MAX);
+    const int value = std::clamp(saved, 0, highest);
+    if (value != saved)
+        DT_LOG_ERROR("ChapterDBManager: saved progress {} of chapter {} slot {} out of range 0..{}; {} used",
+                     saved, chapter, missionIndex, highest, value);
+    p->maxMissionsPlayed = value;
 }
 
 void ChapterDBManager::UnlockLevels(int chapter) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,7 @@ class ChapterDBManager
     int getLastMissionPlayed(int chapter, int missionIndex) const;
     void incrementMissions(int chapter, int missionIndex);
     void incrementChapters();
+    // Takes the saved value, clamped (logged) to the slot's missions once its database is known.
     void updateMaxMissionPlayed(int chapter, int missionIndex);
     void UnlockLevels(int chapter);
 
@@ -180,12 +182,16 @@ class ChapterDBManager
 private:
     int TutorialSlot() const;
     std::string EnvironmentIfKnown(int chapterNo) const;
+    // Missions of a slot, -1 (no log) before the chapter's database has arrived.
+    int KnownMissionCount(int chapter, int missionIndex) const;
     std::string Text(const std::vector<std::string>& list, const char* what) const;
     ChaptersUnlockedSubCategory* Progress(int chapter, int missionIndex, const char* what);
     const ChaptersUnlockedSubCategory* Progress(int chapter, int missionIndex, const char* what) const;
     void DrawDaily(int chapter);
 
     int mChapterRoutinesStarted = 0;
+    // Chapters whose download progress was asked before their database arrived (logged once).
+    mutable std::set<int> mProgressWithoutDatabase;
 };
 
 }  // namespace dt

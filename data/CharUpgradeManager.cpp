@@ -1,5 +1,6 @@
 #include "data/CharUpgradeManager.h"
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -118,6 +119,24 @@ int CharUpgradeManager::getUpgradeArrivalTimerValue(const std::string& id) const
     }
     auto* l = Level(item, level, "getUpgradeArrivalTimerValue");
     return l ? l->arrivalTime : 0;
+}
+
+void CharUpgradeManager::takeLevelsFromSaveDB(engine::GameObject& model, int Role, int chartype) {
+    auto* info = model.GetComponent<CharAssetInfo>();
+    SaveDBManager* save = SaveDBManager::Instance();
+    const SaveCharStructure* saved = save ? save->SavedChar(Role, chartype) : nullptr;
+    if (!info || !saved) return;
+    for (size_t u = 0; u < info->upgrades.size() && u < saved->upgrades.size(); ++u) {
+        auto& item = info->upgrades[u];
+        const int level = saved->upgrades[u].upgradeLevel;
+        const int top = int(item.upgradeLevels.size());
+        const int used = std::clamp(level, 0, top);
+        if (used != level)
+            DT_LOG_ERROR(
+                "CharUpgradeManager: saved level {} of upgrade {} of ({}, {}) out of range 0..{}; {} used",
+                level, u, Role, chartype, top, used);
+        item.itemLevel = used;
+    }
 }
 
 void CharUpgradeManager::incrementItemUpgradeLevel(int Role, int chartype, int upgrade) {

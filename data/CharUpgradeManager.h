@@ -63,6 +63,12 @@ class CharUpgradeManager
     // malformed id.
     int getUpgradeArrivalTimerValue(const std::string& id) const;
 
+    // Sets the item levels of `model` from the saved record of (Role, chartype), each clamped
+    // (logged) to the item's levels; items the record does not hold keep theirs. The hero-model
+    // manager runs it whenever it builds or lends a model, so a model made again from its
+    // template never falls behind the save.
+    static void takeLevelsFromSaveDB(engine::GameObject& model, int Role, int chartype);
+
     void incrementItemUpgradeLevel(int Role, int chartype, int upgrade);
     void setCharUpgradeValuesFromSaveDB(int Role, int chartype);
 

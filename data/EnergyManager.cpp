@@ -69,7 +69,7 @@ void EnergyManager::Recompute(bool atStart) {
 }
 
 void EnergyManager::setAccummulatedEnergy() {
-    const int a = SavedData::GetData(Pref::PREF_ENERGY_TIMESTAMP);
+    const int a = TimerManager::ReadStamp(Pref::PREF_ENERGY_TIMESTAMP);  // in today's zone
     lastSavedEnergyTimeStamp = a;
     const int64_t b = int64_t(TimerManager::NowStamp()) - a;
     const int interval = energyIncrementTimeInterval;
@@ -135,7 +135,7 @@ void EnergyManager::saveEnergy() {
 
 void EnergyManager::saveLastIncrementEnergyTimeStamp() {
     lastSavedEnergyTimeStamp = TimerManager::NowStamp();
-    SavedData::StoreData(Pref::PREF_ENERGY_TIMESTAMP, lastSavedEnergyTimeStamp);
+    TimerManager::StoreStamp(Pref::PREF_ENERGY_TIMESTAMP, lastSavedEnergyTimeStamp);
 }
 
 void EnergyManager::saveLastDecrementEnergyTimeStamp() {
@@ -147,7 +147,7 @@ int EnergyManager::getLastSavedEnergy() const {
 }
 
 int EnergyManager::getLastSavedEnergyTimeStamp() {
-    lastSavedEnergyTimeStamp = SavedData::GetData(Pref::PREF_ENERGY_TIMESTAMP);
+    lastSavedEnergyTimeStamp = TimerManager::ReadStamp(Pref::PREF_ENERGY_TIMESTAMP);
     return lastSavedEnergyTimeStamp;
 }
 

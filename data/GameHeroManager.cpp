@@ -2,6 +2,7 @@
 
 #include "core/lumaro/BundleAssetLoadProcess.h"
 #include "data/CharDBManager.h"
+#include "data/CharUpgradeManager.h"
 #include "platform/engine/Checked.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Templates.h"
@@ -74,6 +75,7 @@ void GameHeroManager::initGameHeroManager(int role, int subrole) {
 void GameHeroManager::initGameHeroManager(const std::shared_ptr<BundleAssetLoadProcess>& proc, int role,
                                           int subrole) {
     UpdateCharacter(proc);
+    TakeSavedLevels(role, subrole);
     GetBackToOriginalParent(false);
     TurnOffCharacter();
     isCharacterInitialisationComplete = true;
@@ -87,7 +89,19 @@ void GameHeroManager::initGameHeroManager(const std::shared_ptr<BundleAssetLoadP
 void GameHeroManager::UpdateCharacter(const std::shared_ptr<BundleAssetLoadProcess>& proc) {
     clearCurrentChar();
     mCurrSelected = proc ? proc->GetGameObjectFromAsset() : nullptr;
-    if (!mCurrSelected) DT_LOG_ERROR("GameHeroManager: the downloaded character holds no model");
+    if (!mCurrSelected) {
+        DT_LOG_ERROR("GameHeroManager: the downloaded character holds no model");
+        return;
+    }
+    CharDBManager* db = CharDBManager::Instance();
+    TakeSavedLevels(db ? db->currentRole : 0, db ? db->currentSubRole : 0);
+}
+
+void GameHeroManager::TakeSavedLevels(int role, int subrole) {
+    mModelRole = role;
+    mModelSubRole = subrole;
+    if (engine::GameObject* model = mCurrSelected.Get())
+        CharUpgradeManager::takeLevelsFromSaveDB(*model, role, subrole);
 }
 
 void GameHeroManager::UpdateCharacter() {
@@ -124,20 +138,26 @@ engine::GameObject* GameHeroManager::initInBuildChar(int role, int subrole) {
     if (role == 2 && subrole == 0) t = &fourthChar;
     if (!t) return mCurrSelected.Get();
     mCurrSelected = engine::Instantiate(*t);
+    TakeSavedLevels(role, subrole);
     return mCurrSelected.Get();
 }
 
 void GameHeroManager::TakeOutFromOriginalParent(engine::Transform* newParent, bool setactive_) {
     if (!mCurrSelected) {
         engine::GameObject* list = engine::GameObject::Find("GameHeroList");
-        if (list && list->transform()->childCount() > 0)
+        if (list && list->transform()->childCount() > 0) {
             mCurrSelected = list->transform()->GetChild(0)->gameObject();
+            CharDBManager* db = CharDBManager::Instance();
+            mModelRole = db ? db->currentRole : 0;
+            mModelSubRole = db ? db->currentSubRole : 0;
+        }
     }
     engine::GameObject* model = mCurrSelected.Get();
     if (!model) {
         DT_LOG_ERROR("GameHeroManager: no hero model to lend");
         return;
     }
+    TakeSavedLevels(mModelRole, mModelSubRole);
     if (setactive_) model->SetActive(true);
     model->transform()->SetParent(newParent, false);
     Reset(model->transform());

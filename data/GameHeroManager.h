@@ -1,8 +1,9 @@
 // GameHeroManager: the persistent owner of the current hero model. It builds the model from one
 // of the four built-in character templates or takes it from a downloaded character bundle, keeps
 // it hidden under its own object and lends it to whoever shows the hero (the mission's hero rig,
-// target practice, the menus' 3D preview), who gives it back before its scene goes. HeroStats on
-// the same object mirrors the current character's six gun values.
+// target practice, the menus' 3D preview), who gives it back before its scene goes. A model built or
+// lent carries the upgrade levels of the save. HeroStats on the same object mirrors the current
+// character's six gun values.
 #pragma once
 
 #include <memory>
@@ -84,7 +85,11 @@ class GameHeroManager
     void OnDestroy() override;
 
 private:
+    // The held model's character, and its upgrade levels taken from the save.
+    void TakeSavedLevels(int role, int subrole);
+
     engine::Ref<engine::GameObject> mCurrSelected;
+    int mModelRole = 0, mModelSubRole = 0;
     bool mIsSecondHomeVisited = false;
 };
 

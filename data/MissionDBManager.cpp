@@ -17,7 +17,8 @@ using engine::CheckedAt;
 
 namespace {
 constexpr int kBundlePriority = 2;
-constexpr int kMaxChapters = 1000;  // a bound on downloaded data, far above the game's
+// A bound on downloaded data, far above the game's: what the saved record can keep.
+constexpr int kMaxChapters = SaveDBManager::kMaxChapters;
 }  // namespace
 
 void MissionDBManager::Reflect(engine::TypeBuilder<MissionDBManager>& t) {
@@ -65,7 +66,11 @@ void MissionDBManager::Awake() {
         if (save) save->initChapterDataSaving(2, save->_noOfMissionTypes);
         chapters->UnlockLevels(0);
         chapters->UnlockLevels(1);
-        if (save) save->updateChapterDBFromSaveDB(0);
+        // Every chapter the save holds, not only the first: offline no chapter list arrives to do
+        // it, and a chapter left at zero would have its next win written over the saved count.
+        if (save)
+            for (int c = 0; c < int(save->saveDBRef.lastChapterPlayed.size()); ++c)
+                save->updateChapterDBFromSaveDB(c);
     }
     StartCoroutine(loadManifest());
 }

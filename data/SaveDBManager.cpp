@@ -23,9 +23,9 @@ using Pref = SavedData::INT_PREF;
 // Characters per career that the record keeps.
 constexpr int kCharactersPerCareer = 2;
 // Bounds on shapes announced by (possibly downloaded) data, so a bad count cannot balloon the file.
-constexpr int kMaxChapters = 256;
+constexpr int kMaxChapters = SaveDBManager::kMaxChapters;
 constexpr int kMaxCareers = 64;
-constexpr int kMaxSlots = 64;
+constexpr int kMaxSlots = SaveDBManager::kMaxSlots;
 
 int Bounded(int n, int max, const char* what) {
     if (n < 0 || n > max) {
@@ -54,6 +54,11 @@ void SaveDBManager::Awake() {
 void SaveDBManager::Start() {
     if (!isFirstTimeLaunch) return;
     isFirstTimeLaunch = false;
+    // Recorded at once: until the first update nothing is on disk, and an offline player who never
+    // changes anything would report a first launch at every start.
+    if (engine::PlayerPrefs::HasKey(kFirstLaunchReportedKey)) return;
+    engine::PlayerPrefs::SetInt(kFirstLaunchReportedKey, 1);
+    engine::PlayerPrefs::Save();
     if (CommonAnalyticAdapter* a = CommonAnalyticAdapter::Instance())
         a->LogEventWithParams("gameStart", AnalyticParams{{"Game Launch", std::string("First Launch")}});
 }
@@ -203,10 +208,20 @@ void SaveDBManager::updateCharDBFromSaveDB() {
         engine::Log::Error("SaveDBManager.updateCharDBFromSaveDB: no character database");
         return;
     }
-    chars->currentRole = saveDBRef.currentRole;
-    chars->currentSubRole = saveDBRef.subRole;
-    if (!saveDBRef.characterRoles) return;
     const int roles = chars->getNoOfRoles();
+    int role = saveDBRef.currentRole, subRole = saveDBRef.subRole;
+    // A saved character the database does not have would leave the game without a hero model.
+    if (role < 0 || role >= roles || subRole < 0 || subRole >= chars->getNoOfSubRoles(role)) {
+        DT_LOG_ERROR(
+            "SaveDBManager: saved current character ({}, {}) is not in the character database; "
+            "(0, 0) used",
+            role, subRole);
+        role = subRole = 0;
+    }
+    chars->currentRole = role;
+    chars->currentSubRole = subRole;
+    if (!saveDBRef.characterRoles) return;
+    WriteGroup oneWrite(*this);  // every availability below lands in one write
     for (int r = 0; r < roles && r < int(saveDBRef.characterRoles->size()); ++r) {
         const int subRoles = chars->getNoOfSubRoles(r);
         const auto& list = (*saveDBRef.characterRoles)[size_t(r)].characterList;

@@ -33,6 +33,8 @@ class SaveDBManager : public engine::Component,
     void initChapterDataSaving(int noOfChapters, int noOfMissionTypes);
     void initCharDataSaving(int maxRoles);
     void updateCharSaveDBFromExisting(const std::optional<std::vector<SaveDataStructure>>& previous);
+    // Validates the saved current character (logged; (0, 0) when the database lacks it), then
+    // pushes it and every availability, in one write of the file.
     void updateCharDBFromSaveDB();
     void updateChapterDBFromSaveDB(int chapterNo);
     void saveDBinSavedata();
@@ -54,6 +56,10 @@ class SaveDBManager : public engine::Component,
     int getCharAvailabilityfromSaveDB(int role, int character) const;
     int getUpgradeLevelofItemFromSaveDB(int role, int character, int whichUpgrade) const;
     int getMaxMissionPlayedFromSaveDB(int chapterNo, int missionType) const;
+    // The saved character, null (no log) when the record does not hold it.
+    const SaveCharStructure* SavedChar(int role, int character) const {
+        return Char(role, character, nullptr);
+    }
 
     // Write-through updates: copy the owner's value into the record, then write the file.
     void updateGunPowerInSaveDB(int role, int character);
@@ -85,6 +91,13 @@ class SaveDBManager : public engine::Component,
     private:
         engine::Ref<SaveDBManager> mManager;
     };
+
+    // The most chapters the record keeps; the chapter list and the progress accept no more.
+    static constexpr int kMaxChapters = 256;
+    // The most mission types per chapter and upgrade entries per character it keeps.
+    static constexpr int kMaxSlots = 64;
+    // Preference set once the first launch was reported, so it is reported once per install.
+    static constexpr const char* kFirstLaunchReportedKey = "FirstLaunchReported";
 
     // The chapter and career counts of the record as loaded (0 on a first launch): no reshape goes
     // below them.

@@ -13,4 +13,15 @@ engine::DateTime TimeStampConverter::ToDateTime(int32_t anInt) {
     return UnixEpoch().AddSeconds(anInt);
 }
 
+int32_t TimeStampConverter::UtcOffsetNow() {
+    const engine::DateTime utc = engine::DateTime::UtcNow();
+    return static_cast<int32_t>((utc.ToLocalTime().Ticks() - utc.Ticks()) / engine::TimeSpan::TicksPerSecond);
+}
+
+int32_t TimeStampConverter::Rebase(int32_t stamp, std::optional<int32_t> storedOffset) {
+    if (stamp == 0 || stamp == -1 || !storedOffset) return stamp;
+    const int64_t moved = int64_t(stamp) + UtcOffsetNow() - *storedOffset;
+    return static_cast<int32_t>(moved);  // 32-bit like the stored values
+}
+
 }  // namespace dt

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/engine/io/DateTime.h"
 
@@ -14,6 +15,14 @@ struct TimeStampConverter {
     static engine::DateTime UnixEpoch() { return engine::DateTime::UnixEpoch(); }
     static int32_t ToInt(const engine::DateTime& aDate);
     static engine::DateTime ToDateTime(int32_t anInt);
+
+    // Seconds east of UTC of the local clock now.
+    static int32_t UtcOffsetNow();
+    // A stored stamp read in today's zone: moved by (today's offset - the offset it was stored
+    // with), so the difference to now is the real time between the two whatever zone either was
+    // made in. A stamp stored without its offset (older saves) reads with today's, unchanged; 0
+    // (nothing stored) and -1 (the largest date) stay as they are.
+    static int32_t Rebase(int32_t stamp, std::optional<int32_t> storedOffset);
 };
 
 using TimeStampConverter1 = TimeStampConverter;

@@ -9,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/io/PlayerPrefs.h"
 
 namespace dt {
 
@@ -110,11 +111,27 @@ engine::DateTime TimerManager::getCurrentDateTime() {
     return engine::DateTime::Now();
 }
 
+std::string TimerManager::UtcOffsetKey(SavedData::INT_PREF key) {
+    return SavedData::Name(key) + "_UtcOffset";
+}
+
+void TimerManager::StoreStamp(SavedData::INT_PREF key, int stamp) {
+    engine::PlayerPrefs::SetInt(UtcOffsetKey(key), TimeStampConverter::UtcOffsetNow());
+    SavedData::StoreData(key, stamp);  // flushes both
+}
+
+int TimerManager::ReadStamp(SavedData::INT_PREF key) {
+    const std::string offsetKey = UtcOffsetKey(key);
+    std::optional<int32_t> offset;
+    if (engine::PlayerPrefs::HasKey(offsetKey)) offset = engine::PlayerPrefs::GetInt(offsetKey);
+    return TimeStampConverter::Rebase(SavedData::GetData(key), offset);
+}
+
 void TimerManager::saveLaunchTimeStamp() {
-    lastLaunchTimestamp = SavedData::GetData(SavedData::INT_PREF::PREF_LAUNCH_TIMESTAMP);
+    lastLaunchTimestamp = ReadStamp(SavedData::INT_PREF::PREF_LAUNCH_TIMESTAMP);
     launchTimestamp = getCurrentTimestamp();
     if (lastLaunchTimestamp < launchTimestamp)
-        SavedData::StoreData(SavedData::INT_PREF::PREF_LAUNCH_TIMESTAMP, launchTimestamp);
+        StoreStamp(SavedData::INT_PREF::PREF_LAUNCH_TIMESTAMP, launchTimestamp);
 }
 
 int TimerManager::getCheatRefTimestamp() {

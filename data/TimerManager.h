@@ -1,13 +1,15 @@
 // TimerManager: the registry of named countdowns that go on while the game is closed (an upgrade's
 // delivery, the energy refill countdown "E_TIMER"), and the game's clock: the current local date,
 // its 32-bit time stamp, and the highest launch stamp ever seen, so that a clock set back by the
-// player is detected (getCheatRefTimestamp). Each countdown is a TimerObj on its own object in the
+// player is detected (getCheatRefTimestamp). Stored stamps are local time; each keeps the UTC offset it
+// was made in beside it, and reads in today's zone. Each countdown is a TimerObj on its own object in the
 // active scene; a destroyed one is made again, and resumed from its file, on its next registration.
 #pragma once
 
 #include <map>
 #include <string>
 
+#include "core/SavedData.h"
 #include "data/TimerObj.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
@@ -45,6 +47,12 @@ class TimerManager : public engine::Component,
 
     // The current time stamp without touching the manager (for code that runs without one).
     static int NowStamp();
+    // A stamp preference (energy, launch) with the UTC offset of the moment beside it, under
+    // "<key>_UtcOffset"; read back in today's zone, so a zone change or a daylight-saving fall-back
+    // is no clock set-back. A stamp stored without an offset reads with today's.
+    static void StoreStamp(SavedData::INT_PREF key, int stamp);
+    static int ReadStamp(SavedData::INT_PREF key);
+    static std::string UtcOffsetKey(SavedData::INT_PREF key);
 
     void Awake() override;
     void OnDestroy() override;

@@ -3,6 +3,7 @@
 #include "core/InterruptHandler.h"
 #include "core/SavedData.h"
 #include "data/EnergyManager.h"
+#include "data/TimeStampConverter.h"
 #include "data/TimerManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -30,19 +31,25 @@ void TimerObj::OnDisable() {
 }
 
 int TimerObj::getLastSavedTime() {
+    using Disk = SavedData::LOCAL_DISK_DATA;
     std::optional<SaveLastTime> r =
-        SavedData::GetData<SaveLastTime>(SavedData::LOCAL_DISK_DATA::LOCAL_TIMESTAMPS, gameObject()->name);
+        SavedData::GetData<SaveLastTime>(Disk::LOCAL_TIMESTAMPS, gameObject()->name);
     if (!r) {
         mFileRecord = {};
         return -1;
     }
     mFileRecord = *r;
-    return r->lastTimestampValue;
+    const std::string offsetName = gameObject()->name + kUtcOffsetSuffix;
+    std::optional<int32_t> offset;
+    if (SavedData::Exists(Disk::LOCAL_TIMESTAMPS, offsetName))
+        offset = SavedData::GetData<int32_t>(Disk::LOCAL_TIMESTAMPS, offsetName);
+    return TimeStampConverter::Rebase(r->lastTimestampValue, offset);
 }
 
 int TimerObj::getInitTimerState() {
     const int now = TimerManager::NowStamp();
     dateAsInt = now;
+    mStampOffset = TimeStampConverter::UtcOffsetNow();
     lastSavedTimeStamp = getLastSavedTime();
     engine::Log::Info("  lastSavedTimeStamp  " + std::to_string(lastSavedTimeStamp));
     // Only the refill countdown starts afresh after the last energy point was spent.
@@ -58,6 +65,7 @@ void TimerObj::setTimer(int time) {
     _TimeDecrementCounter = time;
     startTimerTimestamp = TimerManager::NowStamp();
     dateAsInt = startTimerTimestamp;
+    mStampOffset = TimeStampConverter::UtcOffsetNow();
     timerState = State::Start;
     savedLastTime = SaveLastTime{};
     lastSavedTimeStamp = getLastSavedTime();
@@ -91,8 +99,20 @@ void TimerObj::saveTimerState() {
     // The record changes once a second; an unchanged one is not written again. A failed write is
     // retried on the next frame.
     if (mWritten && *mWritten == savedLastTime) return;
-    if (SavedData::StoreData(SavedData::LOCAL_DISK_DATA::LOCAL_TIMESTAMPS, gameObject()->name, savedLastTime))
-        mWritten = savedLastTime;
+    // A write that keeps failing is retried every frame but logged once, at the start of the spell.
+    auto store = [](const std::string& name, const auto& o, bool& failing) {
+        using Disk = SavedData::LOCAL_DISK_DATA;
+        const bool ok = failing ? SavedData::StoreDataSilently(Disk::LOCAL_TIMESTAMPS, name, o)
+                                : SavedData::StoreData(Disk::LOCAL_TIMESTAMPS, name, o);
+        failing = !ok;
+        return ok;
+    };
+    if (!store(gameObject()->name, savedLastTime, mWriteFailing)) return;
+    mWritten = savedLastTime;
+    // The zone of dateAsInt, from which the record's stamp counts on, even if the zone changed since.
+    if (mWrittenOffset != mStampOffset &&
+        store(gameObject()->name + kUtcOffsetSuffix, mStampOffset, mOffsetWriteFailing))
+        mWrittenOffset = mStampOffset;
 }
 
 void TimerObj::Update() {

@@ -6,6 +6,7 @@
 // by the upgrade screen). TimerManager makes and registers these objects.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -18,8 +19,10 @@ struct SaveLastTime {
     static constexpr std::string_view kClassName = "SaveLastTime";
     int32_t lastTimestampValue = 0;  // time stamp of the last counted second
     int32_t lastTimerValue = 0;      // seconds still to go at that moment
-    void Serialize(engine::nrbf::Archive& ar) {
-        ar("lastTimestampValue", lastTimestampValue)("lastTimerValue", lastTimerValue);
+    template <class V>
+    static void Describe(V& v) {
+        v.Member("lastTimestampValue", &SaveLastTime::lastTimestampValue);
+        v.Member("lastTimerValue", &SaveLastTime::lastTimerValue);
     }
     bool operator==(const SaveLastTime&) const = default;
 };
@@ -60,9 +63,19 @@ class TimerObj : public engine::Component {
     int dateAsInt = 0;
     std::string currentTimer;
 
+    // Beside the record, the UTC offset its stamp was made in ("<object name>_UtcOffset", a boxed
+    // int), so the countdown resumes in real seconds whatever the zone; without it the stamp reads
+    // in today's zone.
+    static constexpr const char* kUtcOffsetSuffix = "_UtcOffset";
+
 private:
     SaveLastTime mFileRecord;              // as last read from the file
     std::optional<SaveLastTime> mWritten;  // as last written, so an unchanged second is not rewritten
+    int32_t mStampOffset = 0;              // the UTC offset when dateAsInt was taken
+    std::optional<int32_t> mWrittenOffset;
+    // In a spell of failed writes (of the record, of the offset): only its first failure is logged.
+    bool mWriteFailing = false;
+    bool mOffsetWriteFailing = false;
 };
 
 }  // namespace dt

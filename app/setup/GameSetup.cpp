@@ -10,6 +10,7 @@
 #include "data/EconomyTypes.h"
 #include "platform/engine/EngineComponents.h"
 #include "platform/tween/DOTween.h"
+#include "services/adapters/ServiceAdaptersTypes.h"
 
 namespace dt {
 namespace {
@@ -30,9 +31,11 @@ public:
 void RegisterGame() {
     engine::RegisterEngineComponents();
     engine::tween::RegisterTweenUpdate();
-    RegisterGameTypes();       // core and services: screens, popups, sound, adapters
-    RegisterEconomyTypes();    // data: saved progress, currency, energy, experience, timers
-    RegisterDataComponents();  // data: chapter, mission and character databases, hero models
+    RegisterGameTypes();             // core and services: screens, popups, sound, adapters
+    RegisterEconomyTypes();          // data: saved progress, currency, energy, experience, timers
+    RegisterDataComponents();        // data: chapter, mission and character databases, hero models
+    RegisterServiceAdaptersTypes();  // services/adapters: ads, ad configuration, social, notifications,
+                                     // toasts
     // Later layers (gameplay, crowd, menus, results, target practice) add theirs here.
 }
 

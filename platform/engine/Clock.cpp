@@ -1,6 +1,9 @@
 #include "platform/engine/Clock.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -11,6 +14,8 @@ int64_t gFixedNow = 0;
 double gFixedReal = 0;
 bool gFixed = false;
 const auto gStart = std::chrono::steady_clock::now();
+// The zone rule before the first SetTimeZone (itself empty when TZ was unset), while one is set.
+std::optional<std::optional<std::string>> gOwnZone;
 
 }  // namespace
 
@@ -44,7 +49,24 @@ void Clock::Advance(int64_t micros) {
     gFixedReal += static_cast<double>(micros) / 1e6;
 }
 
+void Clock::SetTimeZone(const std::string& posixRule) {
+    if (!gOwnZone) {
+        const char* own = std::getenv("TZ");
+        gOwnZone = own ? std::optional<std::string>(own) : std::nullopt;
+    }
+    ::setenv("TZ", posixRule.c_str(), 1);
+    ::tzset();
+}
+
 void Clock::Reset() {
+    if (gOwnZone) {
+        if (*gOwnZone)
+            ::setenv("TZ", (*gOwnZone)->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+        gOwnZone.reset();
+    }
     gFixed = false;
     gFixedNow = 0;
     gFixedReal = 0;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace engine {
 
@@ -19,6 +20,9 @@ public:
     // A fixed clock that only moves when told to.
     static void SetFixed(int64_t unixMicros);
     static void Advance(int64_t micros);
+    // Local time follows the process's zone rule (TZ); a test sets one here as a POSIX rule
+    // ("UTC0", "PST8PDT,M3.2.0,M11.1.0"), and Reset puts the process's own zone back.
+    static void SetTimeZone(const std::string& posixRule);
     static void Reset();
 };
 

@@ -18,6 +18,9 @@ struct SdkSettings {
     static constexpr std::string_view kAdInterstitialText = "ads.interstitial_card_text";
     static constexpr std::string_view kAdRewardName = "ads.reward_name";
     static constexpr std::string_view kAdRewardAmount = "ads.reward_amount";
+    // The advertising-configuration service: its origin and the game's identifier there.
+    static constexpr std::string_view kAdConfigHost = "adconfig.host";
+    static constexpr std::string_view kAdConfigGameId = "adconfig.game_id";
     // Social network.
     static constexpr std::string_view kSocialAppId = "social.app_id";
     static constexpr std::string_view kSocialClientToken = "social.client_token";  // secret

@@ -176,6 +176,17 @@ TEST_F(SavedData_, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(SavedData::GetData<SaveProbe>(Disk::LOCAL_SAVEDB), old);
 }
 
+// A file that the platform reads reads here too: what follows the end record is ignored.
+TEST_F(SavedData_, ASaveFileWithBytesAfterItsEndReads) {
+    const SaveProbe probe{1200, "agent", {3, 1, 4}};
+    std::vector<uint8_t> bytes = nrbf::Archive::Save(probe).bytes;
+    bytes.insert(bytes.end(), 512, 0x00);
+    ASSERT_TRUE(Files::WriteAllBytes(PathOf("LOCAL_SAVEDB.bin"), bytes));
+    logs().Clear();
+    EXPECT_EQ(SavedData::GetData<SaveProbe>(Disk::LOCAL_SAVEDB), probe);
+    EXPECT_EQ(LinesWithPrefix("LOCAL_DISK_DATA:LOCAL_SAVEDBread Error:"), 0);
+}
+
 TEST_F(SavedData_, ForeignOrCorruptFilesGiveNullAndTheLine) {
     std::vector<uint8_t> valid = nrbf::Archive::Save(SaveProbe{1, "x", {2}}).bytes;
     std::vector<uint8_t> foreign = nrbf::Archive::Save(ForeignRecord{}).bytes;
@@ -196,6 +207,63 @@ TEST_F(SavedData_, ForeignOrCorruptFilesGiveNullAndTheLine) {
         EXPECT_FALSE(SavedData::GetData<SaveProbe>(Disk::LOCAL_SAVEDB));
         EXPECT_EQ(LinesWithPrefix("LOCAL_DISK_DATA:LOCAL_SAVEDBread Error:"), 1);
     }
+}
+
+// A file that is there and does not read may hold progress a later build can recover: the first
+// write after such a read moves it aside instead of replacing it.
+TEST_F(SavedData_, AFileThatDidNotReadIsKeptAsideBeforeItIsWritten) {
+    const std::vector<uint8_t> garbage(300, 0xAB), other(40, 0xCD);
+    auto bytesOf = [&](const std::string& file) { return Files::ReadAllBytes(PathOf(file)); };
+    const std::string keptLine =
+        "LOCAL_DISK_DATA:LOCAL_SAVEDB unreadable file kept as LOCAL_SAVEDB.bin.unreadable";
+
+    ASSERT_TRUE(Files::WriteAllBytes(PathOf("LOCAL_SAVEDB.bin"), garbage));
+    EXPECT_FALSE(SavedData::GetData<SaveProbe>(Disk::LOCAL_SAVEDB));
+    EXPECT_EQ(bytesOf("LOCAL_SAVEDB.bin"), garbage) << "a read changes nothing";
+    logs().Clear();
+    ASSERT_TRUE(SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{7, "new", {}}));
+    EXPECT_EQ(bytesOf("LOCAL_SAVEDB.bin.unreadable"), garbage);
+    EXPECT_EQ(SavedData::GetData<SaveProbe>(Disk::LOCAL_SAVEDB), (SaveProbe{7, "new", {}}));
+    ASSERT_TRUE(SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{8, "next", {}}));
+    EXPECT_EQ(logs().Count(keptLine), 1);
+    EXPECT_EQ(logs().Lines().size(), 1u);
+
+    // A second damaged file goes beside the first; a named file the same way.
+    ASSERT_TRUE(Files::WriteAllBytes(PathOf("LOCAL_SAVEDB.bin"), other));
+    ASSERT_TRUE(Files::WriteAllBytes(PathOf("LOCAL_TIMESTAMPSTimerObj1.bin"), other));
+    EXPECT_FALSE(SavedData::GetData<SaveProbe>(Disk::LOCAL_SAVEDB));
+    EXPECT_FALSE(SavedData::GetData<SaveProbe>(Disk::LOCAL_TIMESTAMPS, "TimerObj1"));
+    ASSERT_TRUE(SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{9, "", {}}));
+    ASSERT_TRUE(SavedData::StoreData(Disk::LOCAL_TIMESTAMPS, "TimerObj1", SaveProbe{}));
+    EXPECT_EQ(bytesOf("LOCAL_SAVEDB.bin.unreadable"), garbage);
+    EXPECT_EQ(bytesOf("LOCAL_SAVEDB.bin.unreadable-2"), other);
+    EXPECT_EQ(bytesOf("LOCAL_TIMESTAMPSTimerObj1.bin.unreadable"), other);
+
+    // A missing file, or one that reads again before the write, is simply written.
+    EXPECT_FALSE(SavedData::GetData<SaveProbe>(Disk::LOCAL_UNIQUE_QUESTION_LIST));
+    ASSERT_TRUE(SavedData::StoreData(Disk::LOCAL_UNIQUE_QUESTION_LIST, SaveProbe{}));
+    ASSERT_TRUE(Files::WriteAllBytes(PathOf("LOCAL_NOTIFICATION_LIST.bin"), garbage));
+    EXPECT_FALSE(SavedData::GetData<SaveProbe>(Disk::LOCAL_NOTIFICATION_LIST));
+    ASSERT_TRUE(
+        Files::WriteAllBytes(PathOf("LOCAL_NOTIFICATION_LIST.bin"), nrbf::Archive::Save(SaveProbe{}).bytes));
+    EXPECT_TRUE(SavedData::GetData<SaveProbe>(Disk::LOCAL_NOTIFICATION_LIST));
+    ASSERT_TRUE(SavedData::StoreData(Disk::LOCAL_NOTIFICATION_LIST, SaveProbe{}));
+    EXPECT_FALSE(Files::Exists(PathOf("LOCAL_UNIQUE_QUESTION_LIST.bin.unreadable")));
+    EXPECT_FALSE(Files::Exists(PathOf("LOCAL_NOTIFICATION_LIST.bin.unreadable")));
+}
+
+// The silent form is for a caller that retries every frame and logs its own spell.
+TEST_F(SavedData_, TheSilentWriteFailsWithoutALine) {
+    Files::SetWriteHookForTest([](Files::WriteStage s) {
+        if (s == Files::WriteStage::TempPartlyWritten) throw std::runtime_error("disk full");
+    });
+    logs().Clear();
+    EXPECT_FALSE(SavedData::StoreDataSilently(Disk::LOCAL_TIMESTAMPS, "TimerObj2", SaveProbe{}));
+    EXPECT_TRUE(logs().Lines().empty());
+    Files::SetWriteHookForTest(nullptr);
+    EXPECT_TRUE(SavedData::StoreDataSilently(Disk::LOCAL_TIMESTAMPS, "TimerObj2", SaveProbe{}));
+    EXPECT_TRUE(SavedData::Exists(Disk::LOCAL_TIMESTAMPS, "TimerObj2"));
+    EXPECT_FALSE(SavedData::Exists(Disk::LOCAL_TIMESTAMPS, "TimerObj3"));
 }
 
 }  // namespace

@@ -147,6 +147,54 @@ TEST_F(ChapterDBManager_, IncrementsStopAtTheLastMissionAndChapterAndStillSave) 
     EXPECT_EQ(Db()->getMaxMissionPlayed(0, 1), 1);
 }
 
+// Offline no chapter list arrives to refresh the chapters: the start restores every chapter the
+// save holds, so the next win counts on from the saved value instead of writing 1 over it.
+TEST_F(ChapterDBManager_, AnOfflineRestartKeepsTheProgressOfEveryChapter) {
+    Launch();  // no server configured
+    driver.Step();
+    for (int i = 0; i < 4; ++i) Db()->incrementMissions(1, 0);
+    dt::SaveDBManager* save = dt::SaveDBManager::Instance();
+    save->initChapterDataSaving(3, 5);  // a downloaded chapter played on an earlier, online run
+    save->updateLastPlayedChapterMissionsPlayed(2, 3, 1);
+    ASSERT_EQ(save->getMaxMissionPlayedFromSaveDB(1, 0), 4);
+
+    Restart();
+    driver.Step();
+    EXPECT_EQ(Db()->getMaxMissionPlayed(1, 0), 4);
+    EXPECT_EQ(Db()->getMaxMissionPlayed(2, 3), 1);
+    Db()->incrementMissions(1, 0);  // the next win
+    EXPECT_EQ(dt::SaveDBManager::Instance()->getMaxMissionPlayedFromSaveDB(1, 0), 5);
+    EXPECT_EQ(Db()->getMaxMissionPlayed(1, 0), 5);
+}
+
+TEST_F(ChapterDBManager_, SavedProgressOutsideASlotsMissionsIsClampedAndLogged) {
+    Launch();
+    driver.Step();
+    dt::SaveDBManager* save = dt::SaveDBManager::Instance();
+    save->updateLastPlayedChapterMissionsPlayed(0, 1, 40);  // BOSS holds two missions
+    save->updateLastPlayedChapterMissionsPlayed(0, 2, -3);
+    save->updateLastPlayedChapterMissionsPlayed(0, 3, 2);
+    Restart();
+    driver.Step();
+    EXPECT_EQ(Db()->getMaxMissionPlayed(0, 1), 1);
+    EXPECT_EQ(Db()->getMaxMissionPlayed(0, 2), 0);
+    EXPECT_EQ(Db()->getMaxMissionPlayed(0, 3), 2);
+    EXPECT_TRUE(
+        logs().ContainsPrefix("ChapterDBManager: saved progress 40 of chapter 0 slot 1 out of range 0..1"));
+    EXPECT_TRUE(
+        logs().ContainsPrefix("ChapterDBManager: saved progress -3 of chapter 0 slot 2 out of range"));
+}
+
+// The chapter list and the saved record keep the same number of chapters.
+TEST_F(ChapterDBManager_, ProgressGrowsOnlyAsFarAsTheSavedRecordReaches) {
+    Launch();
+    driver.Step();
+    Db()->updateMaxMissionPlayed(255, 0);
+    EXPECT_EQ(Db()->chaptersPlayed.size(), 256u);
+    Db()->updateMaxMissionPlayed(600, 0);
+    EXPECT_EQ(Db()->chaptersPlayed.size(), 256u);
+}
+
 TEST(ChapterDBManagerProgress, PercentagesRoundHalfToEven) {
     const std::pair<float, float> cases[] = {{0.125f, 12}, {0.135f, 14}, {0.5f, 50}, {0.0f, 0}, {1.0f, 100}};
     for (auto [share, percent] : cases) EXPECT_EQ(ChapterDBManager::ProgressPercent(share), percent) << share;

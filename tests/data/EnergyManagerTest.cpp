@@ -25,7 +25,7 @@ protected:
     }
     EnergyManager* Energy() { return EnergyManager::Instance(); }
     static int Now() { return TimerManager::NowStamp(); }
-    static void Stored(int energy, int stamp) {
+    static void Stored(int energy, int stamp) {  // as an older build stored them: no zone
         SavedData::StoreData(Pref::PREF_ENERGY, energy);
         SavedData::StoreData(Pref::PREF_ENERGY_TIMESTAMP, stamp);
     }
@@ -125,6 +125,50 @@ TEST_F(EnergyManager_, SpendingTheLastPointStartsTheRefillCountdownAfresh) {
     driver.Step();
     EXPECT_EQ(timers->getPendingTime("E_TIMER"), "00:05:00");
     EXPECT_EQ(timers->getCurrentTimerState("E_TIMER"), int(dt::TimerObj::State::Start));
+}
+
+// The same save read under another zone is the same moment: no set-back, no refill, no penalty.
+TEST_F(EnergyManager_, MovingTheSameSaveToAnotherZoneLeavesTheMeterAsItWas) {
+    for (const char* zone : {"PST8", "IST-5:30"}) {
+        SCOPED_TRACE(zone);
+        engine::PlayerPrefs::DeleteAll();
+        engine::Clock::SetTimeZone("UTC0");
+        Start();
+        Energy()->decrementEnenrgy(6);
+        ASSERT_EQ(Energy()->CurrentEnergy(), 4);
+
+        engine::Clock::SetTimeZone(zone);
+        logs().Clear();
+        Start();  // a restart in the new zone, at the same moment
+        EXPECT_EQ(Energy()->CurrentEnergy(), 4);
+        for (const auto& line : logs().Lines()) EXPECT_EQ(line.text.find("TIME CHEAT"), std::string::npos);
+        engine::Clock::Advance(1000LL * 1000000);
+        Energy()->CbOnApplicationPause(false);
+        EXPECT_EQ(Energy()->CurrentEnergy(), 7) << "three whole intervals, as in one zone";
+    }
+}
+
+// The local clock repeats an hour when daylight saving ends; real time goes on.
+TEST_F(EnergyManager_, ADaylightSavingFallBackIsNoClockSetBack) {
+    engine::Clock::SetTimeZone("PST8PDT,M3.2.0,M11.1.0");
+    engine::Clock::SetFixed(1730623800LL * 1000000);  // 2024-11-03 08:50 UTC, 01:50 PDT
+    Start();
+    Energy()->decrementEnenrgy(6);
+    engine::Clock::Advance(1200LL * 1000000);  // 01:10 PST
+    Energy()->CbOnApplicationPause(false);
+    EXPECT_EQ(Energy()->CurrentEnergy(), 8);
+    Energy()->startEnergyTimer();
+    EXPECT_EQ(Energy()->diff, 0);
+}
+
+// A stamp stored before offsets were kept reads in today's zone, as it always did.
+TEST_F(EnergyManager_, AStampWithoutItsZoneReadsInTodays) {
+    engine::Clock::SetTimeZone("PST8");
+    Stored(4, Now() - 1000);
+    Start();
+    EXPECT_EQ(Energy()->CurrentEnergy(), 7);
+    Energy()->decrementEnenrgy(1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("PREF_ENERGY_TIMESTAMP_UtcOffset", 1), -8 * 3600);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "data/CharDBManager.h"
 #include "data/CharUpgradeManager.h"
 #include "data/HeroIndividualData.h"
+#include "data/SaveDBManager.h"
 #include "tests/data/GameDataFixture.h"
 
 using dt::GameHeroManager;
@@ -80,6 +81,41 @@ TEST_F(GameHeroManager_, ChoosingABuiltInCharacterAgainBuildsAFreshModel) {
     EXPECT_EQ(Heroes()->CurrSelected()->name, "Hero_Rouge_0(Clone)");
     Heroes()->initGameHeroManager(1, 1);  // not built in: nothing is made
     EXPECT_EQ(HeldModels(), std::make_pair(0, 0));
+}
+
+// Levels live on the model while it exists: a model made again from its template, after a restart
+// or for a lend, takes them from the save, so the next delivery neither writes an old level over
+// the saved one nor adds the first level's increment again.
+TEST_F(GameHeroManager_, AModelBuiltOrLentCarriesTheSavedUpgradeLevels) {
+    Launch();
+    driver.Step();
+    dt::CharUpgradeManager* up = dt::CharUpgradeManager::Instance();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(up->deliverItemUpgrade(0, 0, 1));
+    ASSERT_EQ(dt::SaveDBManager::Instance()->getUpgradeLevelofItemFromSaveDB(0, 0, 1), 3);
+
+    Heroes()->initGameHeroManager(0, 0);  // a rebuild
+    EXPECT_EQ(up->getItemUpgradeLevel(0, 0, 1), 3);
+    Restart();
+    driver.Step();
+    EXPECT_EQ(dt::CharUpgradeManager::Instance()->getItemUpgradeLevel(0, 0, 1), 3);
+
+    const auto* asset = Heroes()->CurrSelected()->GetComponent<dt::CharAssetInfo>();
+    const float increment = asset->upgrades[1].upgradeLevels[3].statIncrementVal;
+    const float before = dt::CharDBManager::Instance()->getGunStability(0, 0);
+    ASSERT_TRUE(dt::CharUpgradeManager::Instance()->deliverItemUpgrade(0, 0, 1));
+    EXPECT_EQ(dt::SaveDBManager::Instance()->getUpgradeLevelofItemFromSaveDB(0, 0, 1), 4);
+    EXPECT_FLOAT_EQ(dt::CharDBManager::Instance()->getGunStability(0, 0), before + increment);
+
+    // A level in the save beyond the item's levels is clamped (logged) when the model is lent.
+    (*dt::SaveDBManager::Instance()->saveDBRef.characterRoles)[0].characterList[0].upgrades[2].upgradeLevel =
+        99;
+    engine::GameObject* borrower = engine::GameObject::Create("HeroRig");
+    Heroes()->TakeOutFromOriginalParent(borrower->transform(), false);
+    const int levels = int(asset->upgrades[2].upgradeLevels.size());
+    EXPECT_EQ(dt::CharUpgradeManager::Instance()->getItemUpgradeLevel(0, 0, 2), levels);
+    EXPECT_TRUE(
+        logs().ContainsPrefix("CharUpgradeManager: saved level 99 of upgrade 2 of (0, 0) out of range"));
+    Heroes()->GetBackToOriginalParent(false);
 }
 
 }  // namespace

@@ -7,8 +7,12 @@
 #include "core/SavedData.h"
 #include "data/CharDBManager.h"
 #include "data/CurrencyManager.h"
+#include "data/GameHeroManager.h"
 #include "data/XPManager.h"
+#include "platform/engine/io/Files.h"
+#include "platform/engine/io/JsonMapper.h"
 #include "tests/data/DataFixture.h"
+#include "tests/data/GameDataFixture.h"
 
 using dt::SaveDBManager;
 using dt::SavedData;
@@ -133,6 +137,86 @@ TEST_F(SaveDBManager_, AWriteGroupWritesOnceAtItsEnd) {
     EXPECT_EQ(back->subRole, 1);
 }
 
+// A save damaged by a disk fault reads as a first launch; the first write keeps the damaged file
+// beside the new one instead of replacing it.
+TEST_F(SaveDBManager_, ATruncatedSaveIsKeptAsideAndTheGameGoesOn) {
+    Launch();
+    BuiltInShape();
+    dt::CurrencyManager::Instance()->incrementInGameCurrency(300);
+    std::optional<std::vector<uint8_t>> whole = engine::Files::ReadAllBytes(SaveFile());
+    ASSERT_TRUE(whole);
+    const std::vector<uint8_t> truncated(whole->begin(), whole->begin() + long(whole->size() / 2));
+    ASSERT_TRUE(engine::Files::WriteAllBytes(SaveFile(), truncated));
+
+    Launch();
+    driver.Step();
+    EXPECT_EQ(dt::CurrencyManager::Instance()->CurrentIngameCurrency(), 0);
+    EXPECT_EQ(engine::Files::ReadAllBytes(SaveFile()), truncated) << "nothing written yet";
+    BuiltInShape();
+    dt::CurrencyManager::Instance()->incrementInGameCurrency(50);
+    dt::CurrencyManager::Instance()->incrementInGameCurrency(5);
+    EXPECT_EQ(engine::Files::ReadAllBytes(SaveFile() + ".unreadable"), truncated);
+    EXPECT_FALSE(fs::exists(SaveFile() + ".unreadable-2"));
+    EXPECT_EQ(
+        logs().Count("LOCAL_DISK_DATA:LOCAL_SAVEDB unreadable file kept as LOCAL_SAVEDB.bin.unreadable"), 1);
+    Launch();
+    EXPECT_EQ(dt::CurrencyManager::Instance()->CurrentIngameCurrency(), 55);
+}
+
+// Offline nothing may be saved for a long while: the first launch is reported once all the same.
+TEST_F(SaveDBManager_, TheFirstLaunchIsReportedOnceWhileNothingIsSaved) {
+    for (int run = 0; run < 3; ++run) {
+        Launch();
+        driver.Step(2);
+    }
+    EXPECT_FALSE(fs::exists(SaveFile()));
+    EXPECT_EQ(GameStartLines(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The save manager with the game's own databases (the start-up templates).
+class SaveDBManagerWithDatabases : public datatest::GameDataTest {
+protected:
+    SaveDBManager* Save() { return SaveDBManager::Instance(); }
+};
+
+TEST_F(SaveDBManagerWithDatabases, ASavedCharacterTheDatabaseLacksIsReplacedAndAHeroIsBuilt) {
+    Launch();
+    driver.Step();
+    Save()->updateCurrentRoleInSaveDB(7);
+    Save()->updateCurrentSubRoleInSaveDB(3);
+    Restart();
+    driver.Step();
+    Save()->updateCharDBFromSaveDB();
+    auto* chars = dt::CharDBManager::Instance();
+    EXPECT_EQ(std::make_pair(chars->currentRole, chars->currentSubRole), std::make_pair(0, 0));
+    EXPECT_TRUE(
+        logs().ContainsPrefix("SaveDBManager: saved current character (7, 3) is not in the character "
+                              "database; (0, 0) used"));
+    dt::GameHeroManager::Instance()->initGameHeroManager(false);
+    EXPECT_NE(dt::GameHeroManager::Instance()->CurrSelected(), nullptr);
+
+    Save()->updateCurrentRoleInSaveDB(2);  // a character the database has is taken as saved
+    Save()->updateCurrentSubRoleInSaveDB(0);
+    Save()->updateCharDBFromSaveDB();
+    EXPECT_EQ(std::make_pair(chars->currentRole, chars->currentSubRole), std::make_pair(2, 0));
+}
+
+TEST_F(SaveDBManagerWithDatabases, TheAvailabilityPushWritesTheFileOnce) {
+    Launch();
+    driver.Step();
+    int writes = 0;
+    engine::Files::SetWriteHookForTest(
+        [&](engine::Files::WriteStage s) { writes += s == engine::Files::WriteStage::Renamed; });
+    Save()->updateCharDBFromSaveDB();
+    engine::Files::SetWriteHookForTest(nullptr);
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(fs::exists(env.DataDir() + "/LOCAL_SAVEDB.bin"));
+}
+
 }  // namespace
 
 namespace {
@@ -159,3 +243,51 @@ TEST(SubCharacterStructure, UpgradeItemsRoundTripWithTheirLevelList) {
 }
 
 }  // namespace
+
+namespace {
+struct NoRefs : engine::ReadContext {
+    void DeferRef(int64_t, bool, std::function<bool(engine::Object*)>) override {}
+};
+}  // namespace
+
+// One member list: the hero templates, the save file and JSON read the same names.
+TEST(SubCharacterStructure, OneMemberListFeedsTheLoaderTheArchiveAndJson) {
+    using Item = dt::SubCharacterStructure::CharacterSubCategory;
+    const auto content = nlohmann::json::parse(R"({"Name": "Upgrades", "itemLevel": 1, "upgradeLevels": [
+        {"upgradeName": "Scope", "upgradeStat": "GUN_ZOOM", "statIncrementVal": 0.5, "costInCoins": "1500",
+         "arrivalTime": 60, "premiumcostInGold": "9"}]})");
+    Item item;
+    NoRefs ctx;
+    std::string error;
+    ASSERT_TRUE(engine::OpsOf<Item>().read(content, &item, ctx, error)) << error;
+    ASSERT_EQ(item.upgradeLevels.size(), 1u);
+    EXPECT_EQ(item.itemLevel, 1);
+    EXPECT_EQ(item.upgradeLevels[0].upgradeStat, dt::CharDBStats::GUN_ZOOM);
+    EXPECT_EQ(item.upgradeLevels[0].premiumcostInGold, "9");
+
+    // The archive writes the loader's fields in the loader's order, the vector as a List`1.
+    const auto written = engine::nrbf::Archive::Save(item);
+    ASSERT_TRUE(written.error.empty()) << written.error;
+    engine::nrbf::ReadOptions any;
+    any.allowAnyClass = true;
+    const auto graph = engine::nrbf::Reader::Read(written.bytes, any);
+    ASSERT_TRUE(graph.ok()) << graph.error;
+    const auto& root = std::get<engine::nrbf::ObjectPtr>(graph.root);
+    engine::RecordBuilder<Item> fields;
+    Item::Describe(fields);
+    ASSERT_EQ(root->members.size(), fields.fields.size());
+    for (size_t i = 0; i < fields.fields.size(); ++i) EXPECT_EQ(root->members[i].name, fields.fields[i].name);
+    EXPECT_EQ(std::get<engine::nrbf::ObjectPtr>(root->Find("upgradeLevels")->value)
+                  ->className.rfind("System.Collections.Generic.List`1", 0),
+              0u);
+    Item back;
+    ASSERT_EQ(engine::nrbf::Archive::Load(written.bytes, back), "");
+    EXPECT_EQ(back, item);
+
+    // JSON keeps the same names; enums travel as numbers.
+    const std::string text = engine::JsonMapper::ToJson(item);
+    const auto j = nlohmann::json::parse(text);
+    EXPECT_EQ(j["upgradeLevels"][0]["upgradeStat"], 2);
+    EXPECT_EQ(j["upgradeLevels"][0]["costInCoins"], "1500");
+    EXPECT_EQ(engine::JsonMapper::FromJson<Item>(text), item);
+}

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 
 #include "core/SavedData.h"
 #include "data/EnergyManager.h"
 #include "data/TimeStampConverter.h"
 #include "data/Timer.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/io/Files.h"
 #include "tests/data/DataFixture.h"
 
 using dt::SavedData;
@@ -112,6 +115,85 @@ TEST_F(TimerManager_, AClockSetBackIsMeasuredAgainstTheHighestLaunchStamp) {
     engine::Clock::Advance(600LL * 1000000);
     EXPECT_EQ(Timers()->getCheatRefTimestamp(), -3000);
     EXPECT_EQ(SavedData::GetData(SavedData::INT_PREF::PREF_LAUNCH_TIMESTAMP), highest);
+}
+
+// A countdown saved in one zone and resumed in another goes on in real seconds.
+TEST_F(TimerManager_, ACountdownResumedInAnotherZoneKeepsItsRealTime) {
+    engine::Clock::SetTimeZone("UTC0");
+    Start();
+    Timers()->setTimerObj(1, "0_0_1_2", 600);
+    driver.SetDelta(0.25f);
+    for (int i = 0; i < 400; ++i) {  // 100 s
+        engine::Clock::Advance(250000);
+        driver.Step();
+    }
+    ASSERT_EQ(Timers()->getPendingTime("0_0_1_2"), "00:08:20");
+
+    engine::DestroyImmediate(Timers()->activeTimers["0_0_1_2"]->gameObject());  // the game ends
+    engine::Clock::SetTimeZone("PST8");
+    engine::Clock::Advance(50LL * 1000000);
+    Start();  // and starts again 50 s later, eight hours west
+    Timers()->setTimerObj(0, "0_0_1_2", 600);
+    EXPECT_EQ(Timers()->activeTimers["0_0_1_2"]->_TimeDecrementCounter, 450);
+    EXPECT_TRUE(std::filesystem::exists(env.DataDir() + "/LOCAL_TIMESTAMPSTimerObj0_0_1_2_UtcOffset.bin"));
+}
+
+// A countdown whose file cannot be written retries every frame and logs once per spell of failures.
+TEST_F(TimerManager_, ACountdownWhoseFileCannotBeWrittenLogsOncePerSpell) {
+    Start();
+    auto failing = [](engine::Files::WriteStage s) {
+        if (s == engine::Files::WriteStage::TempPartlyWritten) throw std::runtime_error("disk full");
+    };
+    auto writeErrors = [&] {
+        int n = 0;
+        for (const auto& l : logs().Lines())
+            n += l.text.rfind("LOCAL_DISK_DATA:LOCAL_TIMESTAMPSwrite Error:", 0) == 0;
+        return n;
+    };
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine::Clock::Advance(250000);
+            driver.Step();
+        }
+    };
+    driver.SetDelta(0.25f);
+    engine::Files::SetWriteHookForTest(failing);
+    Timers()->setTimerObj(1, "0_0_0_1", 600);
+    run(40);
+    EXPECT_EQ(writeErrors(), 1);
+    engine::Files::SetWriteHookForTest(nullptr);
+    run(8);
+    EXPECT_TRUE(std::filesystem::exists(env.DataDir() + "/LOCAL_TIMESTAMPSTimerObj0_0_0_1.bin"));
+    engine::Files::SetWriteHookForTest(failing);  // a new spell
+    run(40);
+    engine::Files::SetWriteHookForTest(nullptr);
+    EXPECT_EQ(writeErrors(), 2);
+}
+
+class TimeStampConverter_ : public dttest::DtTest {};
+
+TEST_F(TimeStampConverter_, AStoredStampMovesIntoTodaysZoneByTheOffsetItWasStoredWith) {
+    const int32_t own = dt::TimeStampConverter::UtcOffsetNow();
+    engine::Clock::SetTimeZone("IST-5:30");
+    EXPECT_EQ(dt::TimeStampConverter::UtcOffsetNow(), 19800);
+    const int stamp = TimerManager::NowStamp();
+    struct Case {
+        int stamp;
+        std::optional<int32_t> offset;
+        int expected;
+    } cases[] = {
+        {stamp, std::nullopt, stamp},  // stored without an offset: today's
+        {stamp, 19800, stamp},
+        {stamp, 0, stamp + 19800},
+        {stamp, -28800, stamp + 48600},
+        {0, 0, 0},    // nothing stored
+        {-1, 0, -1},  // the largest date
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dt::TimeStampConverter::Rebase(c.stamp, c.offset), c.expected) << c.stamp;
+    engine::Clock::Reset();
+    engine::Clock::SetFixed(dttest::TestEnv::kDefaultNowUnixMicros);
+    EXPECT_EQ(dt::TimeStampConverter::UtcOffsetNow(), own) << "Reset gives the process its own zone";
 }
 
 TEST(TimeStampConverter, LargestDateIsMinusOneAndZeroIsTheEpoch) {

@@ -28,6 +28,7 @@
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/io/PlayerPrefs.h"
+#include "platform/engine/io/Settings.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/sdk/EngineAnalytics.h"
 #include "platform/sdk/FullScreenVideo.h"
@@ -58,6 +59,9 @@ protected:
     void SetUp() override {
         engine::sdk::StandIns::ResetAll();
         engine::sdk::StandIns::Install();
+        // The SDK keys the content settings give a real run (the ads and social stand-ins want them).
+        engine::Settings::Set("ads.app_key", "0000000a");
+        engine::Settings::Set("social.app_id", "local-social-app");
         engine::Content::AddSource(std::make_shared<engine::FolderSource>(kFixtures), 200);
     }
     void TearDown() override {
@@ -272,6 +276,7 @@ TEST_F(StartUpFlow, FreshInstallReachesTheMenusAndASecondLaunchSkipsConsent) {
             ++missingSave;
             continue;
         }
+        if (t == "Reachability: no content.server setting") continue;  // the gate's check at start
         if (t.starts_with("[BundleManager] ") ||
             (t.starts_with("WebRequest: ") && t.find("/AssetBundles/") != std::string::npos))
             continue;

@@ -1,0 +1,36 @@
+#include "gameplay/GameplayComponents.h"
+
+#include "gameplay/DirectionalNavigationHandler.h"
+#include "gameplay/HeroScript.h"
+#include "gameplay/InGameHudManager.h"
+#include "gameplay/MicroMovement.h"
+#include "gameplay/MissionManager.h"
+#include "gameplay/MissionNpc.h"
+#include "gameplay/PrecisionMarkHandler.h"
+#include "gameplay/ReachableLocation.h"
+#include "gameplay/TweenCameraBreadth.h"
+#include "gameplay/TweenFedUI.h"
+#include "gameplay/TweenRot.h"
+#include "gameplay/UmbrellaMenu.h"
+
+namespace dt {
+
+void RegisterGameplayComponents() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<MissionNpc>();
+    ComponentRegistry::Register<BreakableTarget>();
+    ComponentRegistry::Register<MissionManager>();
+    ComponentRegistry::Register<InGameHudManager>();
+    ComponentRegistry::Register<PrecisionMarkHandler>();
+    ComponentRegistry::Register<UmbrellaMenu>();
+    ComponentRegistry::Register<HeroScript>();
+    ComponentRegistry::Register<DirectionalNavigationHandler>();
+    ComponentRegistry::Register<ReachableLocation>();
+    ComponentRegistry::Register<MicroMovement>();
+    ComponentRegistry::Register<CurveTween>();
+    ComponentRegistry::Register<TweenRot>();
+    ComponentRegistry::Register<TweenCameraBreadth>();
+    ComponentRegistry::Register<TweenFedUI>();
+}
+
+}  // namespace dt
