@@ -50,6 +50,16 @@ std::vector<Ray> Rays(int count) {
     return rays;
 }
 
+// Moves every collider by step(i), as a frame's transform sync would.
+template <class F>
+void MoveAll(PhysicsWorld& world, const std::vector<ColliderId>& ids, F step) {
+    for (size_t i = 0; i < ids.size(); ++i) {
+        Pose p = world.GetCollider(ids[i])->pose;
+        p.position += step(static_cast<float>(i));
+        world.SetColliderPose(ids[i], p);
+    }
+}
+
 void BM_Raycast1000Against500(benchmark::State& state) {
     PhysicsWorld world;
     Populate(world, 500);
@@ -73,11 +83,7 @@ void BM_MoveAllThenRaycast1000(benchmark::State& state) {
     float t = 0.0f;
     for (auto _ : state) {
         t += 0.016f;
-        for (size_t i = 0; i < ids.size(); ++i) {
-            Pose p = world.GetCollider(ids[i])->pose;
-            p.position.x += 0.01f * std::sin(t + static_cast<float>(i));
-            world.SetColliderPose(ids[i], p);
-        }
+        MoveAll(world, ids, [t](float i) { return glm::vec3(0.01f * std::sin(t + i), 0, 0); });
         int hits = 0;
         for (const Ray& r : rays) hits += world.Raycast(r, 1000.0f, 1 << 11) ? 1 : 0;
         benchmark::DoNotOptimize(hits);
@@ -94,12 +100,10 @@ void BM_Move500ThenRaycast10(benchmark::State& state) {
     float t = 0.0f;
     for (auto _ : state) {
         t += 1.0f / 35;
-        for (size_t i = 0; i < ids.size(); ++i) {
-            Pose p = world.GetCollider(ids[i])->pose;
-            const float a = static_cast<float>(i) * 0.7f;
-            p.position += glm::vec3(std::cos(a + t * 0.1f), 0, std::sin(a + t * 0.1f)) * 0.04f;
-            world.SetColliderPose(ids[i], p);
-        }
+        MoveAll(world, ids, [t](float i) {
+            const float a = i * 0.7f + t * 0.1f;
+            return glm::vec3(std::cos(a), 0, std::sin(a)) * 0.04f;
+        });
         int hits = 0;
         for (const Ray& r : rays) hits += world.Raycast(r, 1000.0f) ? 1 : 0;
         benchmark::DoNotOptimize(hits);
