@@ -1,8 +1,10 @@
 #include "gameplay/GameplayComponents.h"
 
 #include "gameplay/DirectionalNavigationHandler.h"
+#include "gameplay/HeroAnimationEventReceiver.h"
 #include "gameplay/HeroScript.h"
 #include "gameplay/InGameHudManager.h"
+#include "gameplay/Locator.h"
 #include "gameplay/MicroMovement.h"
 #include "gameplay/MissionManager.h"
 #include "gameplay/MissionNpc.h"
@@ -24,6 +26,8 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<PrecisionMarkHandler>();
     ComponentRegistry::Register<UmbrellaMenu>();
     ComponentRegistry::Register<HeroScript>();
+    ComponentRegistry::Register<HeroAnimationEventReceiver>();
+    ComponentRegistry::Register<Locator>();
     ComponentRegistry::Register<DirectionalNavigationHandler>();
     ComponentRegistry::Register<ReachableLocation>();
     ComponentRegistry::Register<MicroMovement>();
