@@ -10,6 +10,7 @@
 #include "gameplay/MissionNpc.h"
 #include "gameplay/PrecisionMarkHandler.h"
 #include "gameplay/ReachableLocation.h"
+#include "gameplay/StandInNpc.h"
 #include "gameplay/TweenCameraBreadth.h"
 #include "gameplay/TweenFedUI.h"
 #include "gameplay/TweenRot.h"
@@ -21,6 +22,7 @@ void RegisterGameplayComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<MissionNpc>();
     ComponentRegistry::Register<BreakableTarget>();
+    ComponentRegistry::Register<StandInNpc>();
     ComponentRegistry::Register<MissionManager>();
     ComponentRegistry::Register<InGameHudManager>();
     ComponentRegistry::Register<PrecisionMarkHandler>();
@@ -30,6 +32,7 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<Locator>();
     ComponentRegistry::Register<DirectionalNavigationHandler>();
     ComponentRegistry::Register<ReachableLocation>();
+    ComponentRegistry::Register<ReachableLocationArrow>();
     ComponentRegistry::Register<MicroMovement>();
     ComponentRegistry::Register<CurveTween>();
     ComponentRegistry::Register<TweenRot>();
