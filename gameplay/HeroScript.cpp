@@ -89,8 +89,7 @@ void HeroScript::WeaponThrowable::AddToRightHand(HeroIndividualData* model_) {
         }
     while (!mThrowableQueue.empty() && !mThrowableQueue.front()) mThrowableQueue.pop_front();
     if (mThrowableQueue.empty()) {
-        DT_LOG_WARNING("HeroScript: no {} left to take in the hand",
-                       EngineEnumNames(mThrowableType)[size_t(mThrowableType)]);
+        DT_LOG_WARNING("HeroScript: no {} left to take in the hand", engine::EnumName(mThrowableType));
         return;
     }
     mGO = mThrowableQueue.front();
