@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "gameplay/MissionSignals.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Event.h"
@@ -15,35 +16,13 @@
 
 namespace dt {
 
-enum class Location : int {
-    CrowdGun = 0,
-    CrowdKnife = 1,
-    CrowdBack = 2,
-    DorvanGun = 3,
-    DorvanHand = 4,
-    DorvanHandFinger = 5,
-    DorvanRLeg = 6,
-    DorvanRLegToe = 7,
-    DorvanLLeg = 8,
-    DorvanLLegToe = 9,
-    HeadShotCoins = 10,
-    ThrowableCoins = 11,
-    Levelup = 12,
-    BulletImpact = 13,
-    DorvanLeg1 = 14,
-    DorvanLeg2 = 15,
-    DorvanLeg11 = 16,
-    DorvanLeg21 = 17
-};
-ENGINE_ENUM(Location, "CrowdGun", "CrowdKnife", "CrowdBack", "DorvanGun", "DorvanHand", "DorvanHandFinger",
-            "DorvanRLeg", "DorvanRLegToe", "DorvanLLeg", "DorvanLLegToe", "HeadShotCoins", "ThrowableCoins",
-            "Levelup", "BulletImpact", "DorvanLeg1", "DorvanLeg2", "DorvanLeg11", "DorvanLeg21")
-
 class Locator : public engine::Component {
     ENGINE_COMPONENT(Locator, engine::Component)
     static void Reflect(engine::TypeBuilder<Locator>& t);
 
-    static inline engine::Event<Location, engine::GameObject*> OnParticleEffectsEvent;
+    // The same list as LocatorSignals::OnParticleEffectsEvent, which the crowd raises.
+    static inline engine::Event<Location, engine::GameObject*>& OnParticleEffectsEvent =
+        LocatorSignals::OnParticleEffectsEvent;
     static inline engine::Event<Location, engine::GameObject*, glm::vec3> OnParticleEffectAtPointEvent;
 
     Location _ThisLocation = Location::CrowdGun;
