@@ -349,11 +349,7 @@ void PetrolShoot::OnBulletReached() {
     CrowdAI* ai = CrowdAIInstance();
     if (!ai || ai->IsDead()) return;
     ++mNumberOfTimes;
-    CrowdAI* victim = _Target ? _Target->gameObject()->GetComponentInParent<CrowdAI>(true) : nullptr;
-    if (victim)
-        victim->ReceivedGunFier(false, false, ai->Damage(), ai->transform());
-    else if (HeroScript* hero = ai->Hero())
-        hero->ReceivedGunFier(false, ai->Damage());
+    LandShot(ai, _Target.Get());
     if (mNumberOfTimes >= mTotalShoots && mTotalShoots >= 0) {
         timer = 0;
         mNumberOfTimes = 0;

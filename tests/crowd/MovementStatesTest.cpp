@@ -8,9 +8,7 @@
 #include "crowd/Patrol.h"
 #include "crowd/PoseStates.h"
 #include "crowd/WayPointsManager.h"
-#include "platform/engine/graphics/MeshFilter.h"
 #include "platform/engine/nav/NavMeshAgent.h"
-#include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "tests/crowd/CrowdFixture.h"
@@ -24,13 +22,7 @@ using dt::NpcRole;
 // NPCs on a baked floor, with routes made of named points.
 class WalkTest : public CrowdTest {
 protected:
-    WalkTest() { MakeFloor(); }
-    void MakeFloor() {
-        engine::GameObject* floor = engine::GameObject::Create("Floor");
-        floor->transform()->SetLocalScale({6, 1, 6});
-        floor->AddComponent<engine::MeshFilter>()->mesh.name = "Plane";
-        floor->AddComponent<engine::NavMeshSurface>();
-    }
+    WalkTest() { MakeFloor(6); }
     // Points "P0".. below `parent`, each with a WayPoint (its wait) and, when `shots` is given, a
     // ShootWaypoint.
     void AddPoints(engine::GameObject* parent, const std::vector<glm::vec3>& at,
@@ -81,13 +73,6 @@ protected:
     static std::string Names(const std::vector<Visit>& v, size_t n) {
         std::string s;
         for (size_t i = 0; i < v.size() && i < n; ++i) s += v[i].point + " ";
-        return s;
-    }
-    template <class S>
-    S* Enter(CrowdAI* npc, S* s) {
-        npc->RootObject()->GetComponent<dt::AIConfig>()->_FirstState = s;
-        driver.Step();
-        Play();
         return s;
     }
 };
@@ -319,7 +304,7 @@ TEST_F(WalkTest, WalkAwayEndsTheMissionForEveryRole) {
          {NpcRole::Normal, NpcRole::Victim, NpcRole::Helper, NpcRole::Defence, NpcRole::Enemy}) {
         events.clear();
         driver.LoadSceneText(R"({"objects": []})");
-        MakeFloor();
+        MakeFloor(6);
         rules = engine::GameObject::Create("Rules")->AddComponent<MM>();
         CrowdAI* npc = MakeNpc("Leaver", role);
         auto* walk = AddState<dt::WalkAway>(npc, "WalkAway");

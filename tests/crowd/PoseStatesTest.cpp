@@ -3,8 +3,6 @@
 #include "crowd/HolderInstance.h"
 #include "crowd/PoseStates.h"
 #include "crowd/PropStates.h"
-#include "platform/engine/graphics/MeshFilter.h"
-#include "platform/engine/nav/NavMeshSurface.h"
 #include "tests/crowd/CrowdFixture.h"
 
 namespace crowdtest {
@@ -15,19 +13,7 @@ using dt::NpcRole;
 
 class PoseTest : public CrowdTest {
 protected:
-    PoseTest() {
-        engine::GameObject* floor = engine::GameObject::Create("Floor");
-        floor->transform()->SetLocalScale({4, 1, 4});
-        floor->AddComponent<engine::MeshFilter>()->mesh.name = "Plane";
-        floor->AddComponent<engine::NavMeshSurface>();
-    }
-    template <class S>
-    S* Enter(CrowdAI* npc, S* s) {
-        npc->RootObject()->GetComponent<dt::AIConfig>()->_FirstState = s;
-        driver.Step();
-        Play();
-        return s;
-    }
+    PoseTest() { MakeFloor(4); }
     // Seconds until the NPC leaves `s` (-1 when it stays for `limit` seconds).
     float SecondsIn(CrowdAI* npc, dt::State* s, float limit) {
         float t = 0;
