@@ -477,7 +477,7 @@ struct GlRenderer::Impl {
         for (const CanvasItem* c : canvases) AddUiElements(*c, glm::mat4(1.0f));
         Flush(m);
     }
-    void DrawCamera(const RenderFrame& f, size_t index, int width, int height);
+    void DrawCamera(const RenderFrame& f, size_t index, int width, int height, bool cleared);
     void DrawOverlays(const std::vector<OverlayCard>& cards, int width, int height);
 };
 
@@ -627,7 +627,7 @@ void GlRenderer::Impl::DrawSeeThrough(const RenderFrame& f, const SeeThroughItem
     Flush(vp);
 }
 
-void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width, int height) {
+void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width, int height, bool cleared) {
     const CameraItem& cam = f.cameras[index];
     const glm::vec4 v = glm::clamp(cam.viewport, glm::vec4(0), glm::vec4(1));
     const int vx = static_cast<int>(std::lround(v.x * width)),
@@ -635,9 +635,15 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width,
     const int vw = std::max(1, static_cast<int>(std::lround(std::min(v.z, 1 - v.x) * width)));
     const int vh = std::max(1, static_cast<int>(std::lround(std::min(v.w, 1 - v.y) * height)));
     glViewport(vx, vy, vw, vh);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
-    if (cam.clear == CameraClear::SolidColor) {
+    if (vx > 0 || vy > 0 || vw < width || vh < height) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (cleared) {
+        // The frame's clear already gave this camera its background.
+    } else if (cam.clear == CameraClear::SolidColor) {
         glClearColor(cam.background.x, cam.background.y, cam.background.z, 1.0f);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -749,19 +755,24 @@ void GlRenderer::Draw(const RenderFrame& f, int width, int height) {
             ++it;
         }
     }
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(f.emptyColor.x, f.emptyColor.y, f.emptyColor.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
     std::vector<size_t> cams;
     for (size_t i = 0; i < f.cameras.size(); ++i) cams.push_back(i);
     std::stable_sort(cams.begin(), cams.end(),
                      [&](size_t a, size_t b) { return f.cameras[a].depth < f.cameras[b].depth; });
-    for (size_t c : cams) d.DrawCamera(f, c, width, height);
+    // A first camera clearing the whole screen to its colour makes the frame's own clear its clear:
+    // a software rasteriser pays for every cleared pixel.
+    const CameraItem* first = cams.empty() ? nullptr : &f.cameras[cams.front()];
+    const bool firstClears = first && first->clear == CameraClear::SolidColor &&
+                             glm::clamp(first->viewport, glm::vec4(0), glm::vec4(1)) == glm::vec4(0, 0, 1, 1);
+    const glm::vec3 background = firstClears ? glm::vec3(first->background) : glm::vec3(f.emptyColor);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (size_t i = 0; i < cams.size(); ++i) d.DrawCamera(f, cams[i], width, height, i == 0 && firstClears);
 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
