@@ -236,6 +236,8 @@ struct GlRenderer::Impl {
     };
     std::unordered_map<const MeshData*, CachedMesh> meshes;
     GLuint instanceVbo = 0;
+    size_t instanceBytes = 0, texBytes = 0;  // the stream buffers' storage
+    bool viewMirrored = false;               // the camera being drawn sees the world mirrored
     std::vector<MeshInstance> instances;
     DrawList list;
     GLuint texVao = 0, texVbo = 0;
@@ -281,9 +283,7 @@ struct GlRenderer::Impl {
         glUniform1i(texSampler, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(texVao);
-        glBindBuffer(GL_ARRAY_BUFFER, texVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(TexVertex)), batch.data(),
-                     GL_STREAM_DRAW);
+        Stream(texVbo, texBytes, batch.data(), batch.size() * sizeof(TexVertex));
         for (const Run& r : runs) {
             glBindTexture(GL_TEXTURE_2D, r.texture);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
@@ -382,7 +382,9 @@ struct GlRenderer::Impl {
     }
 
     const GpuMesh* GpuFor(const MeshGroup& g) {
-        if (!g.mesh) return &primitives[static_cast<int>(g.primitive)][std::clamp(g.detail, 0, 2)];
+        if (!g.mesh)
+            return &primitives[static_cast<int>(g.primitive)]
+                              [std::clamp(g.detail, 0, DrawList::kDetailLevels - 1)];
         auto it = meshes.find(g.mesh.get());
         if (it == meshes.end() || it->second.owner.lock() != g.mesh) {
             if (it != meshes.end()) FreeMesh(it->second.gpu);
@@ -411,17 +413,29 @@ struct GlRenderer::Impl {
             instances.insert(instances.end(), g.instances.begin(), g.instances.end());
         if (instances.empty()) return;
         UseLit(vp, light);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
-                     instances.data(), GL_STREAM_DRAW);
+        Stream(instanceVbo, instanceBytes, instances.data(), instances.size() * sizeof(MeshInstance));
         size_t first = 0;
-        int lit = -1;
+        int lit = -1, cull = -1;  // 0 both sides, 1 counter-clockwise fronts, 2 clockwise fronts
         for (const MeshGroup& g : groups) {
             const GpuMesh* gpu = GpuFor(g);
             if (gpu->count > 0 && !g.instances.empty()) {
                 if (lit != (g.lit ? 1 : 0)) {
                     lit = g.lit ? 1 : 0;
                     glUniform1i(litLit, lit);
+                }
+                // A view matrix that mirrors (the engine's cameras do) turns fronts clockwise.
+                const int wantCull = g.mesh || !DrawList::OneSided(g.primitive) ? 0
+                                     : g.mirrored != viewMirrored               ? 2
+                                                                                : 1;
+                if (wantCull != cull) {
+                    if (wantCull == 0) {
+                        glDisable(GL_CULL_FACE);
+                    } else {
+                        glEnable(GL_CULL_FACE);
+                        glCullFace(GL_BACK);
+                        glFrontFace(wantCull == 1 ? GL_CCW : GL_CW);
+                    }
+                    cull = wantCull;
                 }
                 glBindVertexArray(gpu->vao);
                 glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -432,6 +446,18 @@ struct GlRenderer::Impl {
             first += g.instances.size();
         }
         glBindVertexArray(0);
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+    }
+
+    // Fills a stream buffer; its storage only grows, so a steady frame reallocates nothing.
+    static void Stream(GLuint vbo, size_t& capacity, const void* data, size_t bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
     }
 
     void AddTrail(const TrailItem& tr, glm::vec3 eye) {
@@ -566,6 +592,7 @@ void GlRenderer::Shutdown() {
         *t = {};
     }
     if (d.instanceVbo) glDeleteBuffers(1, &d.instanceVbo);
+    d.instanceBytes = d.texBytes = 0;
     if (d.texVbo) glDeleteBuffers(1, &d.texVbo);
     if (d.texVao) glDeleteVertexArrays(1, &d.texVao);
     d.instanceVbo = d.texVbo = d.texVao = 0;
@@ -581,7 +608,11 @@ void GlRenderer::Impl::DrawSeeThrough(const RenderFrame& f, const SeeThroughItem
         case SeeThroughItem::Kind::Mesh: {
             const MeshItem& m = f.meshes[t.index];
             std::vector<MeshGroup> one(1);
-            one[0] = {m.mesh, m.primitive, t.detail, m.lit, {DrawList::InstanceOf(m.world, m.color)}};
+            const bool mirrored =
+                !m.mesh && DrawList::OneSided(m.primitive) && glm::determinant(glm::mat3(m.world)) < 0.0f;
+            one[0] = {m.mesh, m.primitive, t.detail,
+                      m.lit,  mirrored,    {DrawList::InstanceOf(m.world, m.color)}};
+            Flush(vp);
             DrawGroups(one, vp, f.light);
             break;
         }
@@ -624,7 +655,6 @@ void GlRenderer::Impl::DrawSeeThrough(const RenderFrame& f, const SeeThroughItem
             AddUiElements(f.canvases[t.index], f.canvases[t.index].world);
             break;
     }
-    Flush(vp);
 }
 
 void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width, int height, bool cleared) {
@@ -654,11 +684,13 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width,
     CameraProjection proj = cam.projection;
     proj.pixelWidthOverride = vw;
     proj.pixelHeightOverride = vh;
-    const glm::mat4 vp = proj.projectionMatrix() * proj.worldToCameraMatrix();
+    const glm::mat4 view = proj.worldToCameraMatrix();
+    const glm::mat4 vp = proj.projectionMatrix() * view;
+    viewMirrored = glm::determinant(glm::mat3(view)) < 0.0f;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // primitives and content meshes are drawn two-sided
+    glDisable(GL_CULL_FACE);  // groups of closed primitives turn it on for themselves
 
     list.Build(f, cam, proj);
     glDepthMask(GL_TRUE);
@@ -691,6 +723,7 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width,
     for (const SeeThroughItem& t : list.seeThrough) {
         const bool wantTest = t.sortingOrder <= 0;
         if (wantTest != depthTest) {
+            Flush(vp);  // what is batched keeps the depth test it was queued under
             depthTest = wantTest;
             if (depthTest)
                 glEnable(GL_DEPTH_TEST);
@@ -699,6 +732,7 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width,
         }
         DrawSeeThrough(f, t, vp, proj);
     }
+    Flush(vp);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
