@@ -61,7 +61,8 @@ bool Frustum::Sees(const Sphere& s) const {
 int DrawList::DetailFor(float radiusPixels) {
     if (!(radiusPixels < 48.0f)) return 0;  // also NaN: full detail
     if (radiusPixels >= 12.0f) return 1;
-    return radiusPixels >= 5.0f ? 2 : 3;
+    if (radiusPixels >= 5.0f) return 2;
+    return radiusPixels >= 2.5f ? 3 : 4;
 }
 
 bool DrawList::OneSided(PrimitiveKind kind) {
@@ -120,11 +121,14 @@ void DrawList::Build(const RenderFrame& f, const CameraItem& cam, const CameraPr
     const glm::vec3 eye = proj.position, forward = proj.forward();
     const float pixelsPerUnitAtOne =
         static_cast<float>(proj.pixelHeight()) * 0.5f / std::tan(glm::radians(proj.fieldOfView) * 0.5f);
+    // By the radius of the curved surface (half the largest scale), not the bounds: a long
+    // capsule needs no more segments than a ball of its thickness.
     auto detailOf = [&](const MeshItem& m, const Sphere& s) {
         if (m.mesh || !Curved(m.primitive)) return 0;
         float depth = glm::dot(s.centre - eye, forward);
         if (depth <= proj.nearClipPlane) return 0;
-        return DetailFor(s.radius * pixelsPerUnitAtOne / depth);
+        const float radius = s.radius / LocalBounds(m.primitive).radius * 0.5f;
+        return DetailFor(radius * pixelsPerUnitAtOne / depth);
     };
     auto seen = [&](const Sphere& s) {
         if (frustum.Sees(s)) return true;

@@ -62,9 +62,9 @@ public:
     std::vector<SeeThroughItem> seeThrough;  // in drawing order
     size_t culled = 0;                       // items left out by the frustum
 
-    // Detail levels of the curved primitives: 0 full, 1 half, 2 coarse, 3 tiny.
+    // Detail levels of the curved primitives: 0 full, 1 half, 2 coarse, 3 tiny, 4 least.
     static constexpr int kDetailLevels = Primitives::kDetailLevels;
-    static int DetailFor(float radiusPixels);
+    static int DetailFor(float radiusPixels);  // by the surface's radius on screen
     static Sphere LocalBounds(PrimitiveKind kind);
     static Sphere WorldBounds(const Sphere& local, const glm::mat4& world);
     static MeshInstance InstanceOf(const glm::mat4& world, glm::vec4 color);

@@ -25,22 +25,23 @@ namespace engine::render {
 
 namespace {
 
-// Lit meshes are drawn instanced: each instance brings its world matrix, normal matrix and colour.
+// Lit meshes are drawn instanced: each instance brings its clip matrix (the camera's view and
+// projection times the world matrix, multiplied once per instance, not per vertex), its world
+// normal matrix and its colour.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 iWorld;
+layout(location = 2) in mat4 iClip;
 layout(location = 6) in vec3 iNormal0;
 layout(location = 7) in vec3 iNormal1;
 layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
-uniform mat4 uVP;
 out vec3 vNormal;
 out vec4 vColor;
 void main() {
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vColor = iColor;
-    gl_Position = uVP * (iWorld * vec4(aPos, 1.0));
+    gl_Position = iClip * vec4(aPos, 1.0);
 })";
 
 const char* kLitFs = R"(#version 330 core
@@ -227,8 +228,7 @@ float Luminance(glm::vec4 c) {
 
 struct GlRenderer::Impl {
     GLuint litProgram = 0, texProgram = 0;
-    GLint litVp = -1, litLightDir = -1, litLightColor = -1, litAmbient = -1, litLit = -1, texMvp = -1,
-          texSampler = -1;
+    GLint litLightDir = -1, litLightColor = -1, litAmbient = -1, litLit = -1, texMvp = -1, texSampler = -1;
     GpuMesh primitives[6][DrawList::kDetailLevels];
     struct CachedMesh {
         std::weak_ptr<const MeshData> owner;
@@ -394,9 +394,8 @@ struct GlRenderer::Impl {
         return &it->second.gpu;
     }
 
-    void UseLit(const glm::mat4& vp, const DirectionalLight& light) {
+    void UseLit(const DirectionalLight& light) {
         glUseProgram(litProgram);
-        glUniformMatrix4fv(litVp, 1, GL_FALSE, glm::value_ptr(vp));
         glm::vec3 dir =
             glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction) : glm::vec3(0, -1, 0);
         glUniform3fv(litLightDir, 1, glm::value_ptr(dir));
@@ -410,9 +409,12 @@ struct GlRenderer::Impl {
                     const DirectionalLight& light) {
         instances.clear();
         for (const MeshGroup& g : groups)
-            instances.insert(instances.end(), g.instances.begin(), g.instances.end());
+            for (const MeshInstance& i : g.instances) {
+                instances.push_back(i);
+                instances.back().world = vp * i.world;  // the shader reads it as the clip matrix
+            }
         if (instances.empty()) return;
-        UseLit(vp, light);
+        UseLit(light);
         Stream(instanceVbo, instanceBytes, instances.data(), instances.size() * sizeof(MeshInstance));
         size_t first = 0;
         int lit = -1, cull = -1;  // 0 both sides, 1 counter-clockwise fronts, 2 clockwise fronts
@@ -534,7 +536,6 @@ bool GlRenderer::Init(const std::string& fontPath, const std::string& spriteDir)
     d.litProgram = Link(kLitVs, kLitFs);
     d.texProgram = Link(kTexVs, kTexFs);
     if (!d.litProgram || !d.texProgram) return false;
-    d.litVp = glGetUniformLocation(d.litProgram, "uVP");
     d.litLightDir = glGetUniformLocation(d.litProgram, "uLightDir");
     d.litLightColor = glGetUniformLocation(d.litProgram, "uLightColor");
     d.litAmbient = glGetUniformLocation(d.litProgram, "uAmbient");
@@ -694,7 +695,9 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width,
 
     list.Build(f, cam, proj);
     glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);  // solid: no read-back of the target per pixel
     DrawGroups(list.opaque, vp, f.light);
+    glEnable(GL_BLEND);
 
     // This camera's canvases, at their plane distance in front of it, so nearer 3D items cover
     // them; they write depth so see-through items behind them stay hidden.

@@ -83,9 +83,9 @@ void Cylinder(std::vector<LitVertex>& out, int segments) {
     Lathe(out, {{0.5f, -1.0f}, {0.0f, -1.0f}}, {{0, -1}, {0, -1}}, segments);
 }
 
-// Rings per half sphere and segments around, by detail level (0 full, 1 half, 2 coarse, 3 tiny).
-constexpr int kRings[Primitives::kDetailLevels] = {12, 5, 3, 2};
-constexpr int kSegments[Primitives::kDetailLevels] = {24, 12, 8, 6};
+// Rings per half sphere and segments around, by detail level (0 full ... 4 least).
+constexpr int kRings[Primitives::kDetailLevels] = {12, 5, 3, 2, 1};
+constexpr int kSegments[Primitives::kDetailLevels] = {24, 12, 8, 6, 6};
 
 }  // namespace
 

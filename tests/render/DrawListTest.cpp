@@ -81,8 +81,15 @@ TEST_F(DrawList_, CurvedPrimitivesLoseDetailWithTheirSizeOnScreen) {
         EXPECT_EQ(list.opaque[0].detail, c.detail);
     }
     EXPECT_EQ(DrawList::DetailFor(std::nanf("")), 0);
-    for (auto [pixels, detail] :
-         {std::pair{100.0f, 0}, {47.0f, 1}, {12.0f, 1}, {11.0f, 2}, {5.0f, 2}, {4.9f, 3}, {0.0f, 3}})
+    for (auto [pixels, detail] : {std::pair{100.0f, 0},
+                                  {47.0f, 1},
+                                  {12.0f, 1},
+                                  {11.0f, 2},
+                                  {5.0f, 2},
+                                  {4.9f, 3},
+                                  {2.5f, 3},
+                                  {2.4f, 4},
+                                  {0.0f, 4}})
         EXPECT_EQ(DrawList::DetailFor(pixels), detail) << pixels;
 }
 
