@@ -239,6 +239,18 @@ TEST_F(RenderScenes_, ATrailNarrowsTowardsItsTail) {
     EXPECT_LT(thickness(320), head);
 }
 
+TEST_F(RenderScenes_, ClosedPrimitivesKeepTheirFacesWithBackFacesCulled) {
+    SHOOT_OR_SKIP(image, "solids");
+    ExpectNear(At(*image, 227, 180), {1, 0, 0, 1});  // the mirrored cube's face towards the light
+    EXPECT_GT(At(*image, 320, 180)[1], 200);         // the far capsule
+    for (int y : {180, 215}) {                       // the tipped cylinder's side and cap
+        auto px = At(*image, 413, y);
+        EXPECT_GT(px[2], 100) << y;  // an inside face would be about 50
+        EXPECT_LT(px[0] + px[1], 20) << y;
+    }
+    ExpectNear(At(*image, 40, 40), probe::kDark);
+}
+
 TEST_F(RenderScenes_, ADepthOnlyCameraShowsItsCubeBetweenTheBackgroundCanvasAndAButton) {
     SHOOT_OR_SKIP(image, "layers");
     ExpectNear(At(*image, 320, 180), {0, 1, 0, 1});         // the cube over the background canvas

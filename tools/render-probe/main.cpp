@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         }
     }
     const bool known = scene.empty() || scene == "burst" || scene == "trail" || scene == "layers" ||
-                       scene == "ui" || scene == "bubble" || scene == "scope";
+                       scene == "ui" || scene == "bubble" || scene == "scope" || scene == "solids";
     if (options.screenshotPath.empty() || !known) {
         if (!known) std::fprintf(stderr, "render-probe: no scene named '%s'\n", scene.c_str());
         std::fprintf(stderr, "%s", kUsage);
@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
             f = probe::UiScene();
         else if (scene == "bubble")
             f = probe::BubbleScene();
+        else if (scene == "solids")
+            f = probe::SolidsScene();
         else if (scene == "scope")
             f = probe::ScopeScene(width, height);
         else
