@@ -1,4 +1,5 @@
 #include "platform/render/SceneExtractor.h"
+#include "platform/render/UiGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "platform/engine/graphics/TextMesh.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/ScrollRect.h"
@@ -185,6 +187,43 @@ TEST_F(SceneExtractorUi_, CanvasesListTheirImagesAndTextsInScreenPixels) {
 }  // namespace
 
 namespace {
+
+// The scope: a picture stretched over a scaled canvas, drawn with its aspect kept, whichever
+// way the screen is held.
+TEST_F(SceneExtractorUi_, TheScopeKeepsItsAspectOnAScaledCanvasInBothOrientations) {
+    GameObject* canvasObject = GameObject::Create("HUD");
+    canvasObject->AddComponent<ui::Canvas>();
+    auto* scaler = canvasObject->AddComponent<ui::CanvasScaler>();
+    scaler->uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1280, 720};
+    scaler->matchWidthOrHeight = 0.5f;
+    GameObject* scope = GameObject::Create("Scope", canvasObject->transform());
+    auto* rt = scope->AddComponent<ui::RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({0, 0});
+    auto* image = scope->AddComponent<ui::Image>();
+    image->sprite.name = "scope";
+    image->preserveAspect = true;
+    for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        Screen::SetResolution(w, h);
+        RenderFrame f;
+        SceneExtractor::Extract(f);
+        ASSERT_EQ(f.canvases.size(), 1u);
+        ASSERT_EQ(f.canvases[0].elements.size(), 1u);
+        const UiQuad& q = f.canvases[0].elements[0].quad;
+        EXPECT_TRUE(q.preserveAspect);
+        EXPECT_NEAR(q.rect.width, w, 1e-2f);
+        EXPECT_NEAR(q.rect.height, h, 1e-2f);
+        const Rect drawn = UiGeometry::FitAspect(q.rect, 1.0f);  // a square picture
+        const float side = static_cast<float>(std::min(w, h));
+        EXPECT_NEAR(drawn.width, side, 1e-2f);
+        EXPECT_NEAR(drawn.height, side, 1e-2f);
+        EXPECT_NEAR(drawn.x + drawn.width * 0.5f, w * 0.5f, 1e-2f);
+        EXPECT_NEAR(drawn.y + drawn.height * 0.5f, h * 0.5f, 1e-2f);
+    }
+}
 
 TEST_F(SceneExtractorUi_, ParticlesAndTrailsAreHandedOverInWorldSpace) {
     GameObject* go = GameObject::Create("Muzzle");
