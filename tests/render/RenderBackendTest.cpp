@@ -219,9 +219,12 @@ TEST_F(RenderScenes_, ABurstShowsAtItsPointAndIsGoneAfterItsDuration) {
     EXPECT_GT(lit[0], 200);
     EXPECT_GT(lit[1], 100);
     EXPECT_LT(lit[2], 60);
-    ExpectNear(At(*early, 40, 40), probe::kDark);  // away from the burst
-    SHOOT_OR_SKIP(late, "burst", 40);              // 1.3 s: past the 0.5 s duration and the 0.5 s lifetime
+    ExpectNear(At(*early, 40, 40), probe::kDark);    // away from the burst
+    ExpectNear(At(*early, 445, 180), {1, 0, 1, 1});  // the spark, drawn with its sprite
+    ExpectNear(At(*early, 445, 215), probe::kDark);  // a square of 0.8 units: 50 px
+    SHOOT_OR_SKIP(late, "burst", 40);                // 1.3 s: past the 0.5 s duration and the 0.5 s lifetime
     ExpectNear(At(*late, probe::kWidth / 2, probe::kHeight / 2), probe::kDark);
+    ExpectNear(At(*late, 445, 180), probe::kDark);
 }
 
 TEST_F(RenderScenes_, ATrailNarrowsTowardsItsTail) {

@@ -232,6 +232,7 @@ TEST_F(SceneExtractorUi_, ParticlesAndTrailsAreHandedOverInWorldSpace) {
     ps->startSpeed = 0;
     ps->shapeRadius = 0;
     ps->startSize = 0.3f;
+    ps->sprite.name = "fx/spark";
     ps->Emit(4);
     auto* trail = GameObject::Create("Knife")->AddComponent<TrailRenderer>();
     trail->sortingOrder = 10;
@@ -246,6 +247,7 @@ TEST_F(SceneExtractorUi_, ParticlesAndTrailsAreHandedOverInWorldSpace) {
     ASSERT_EQ(f.particles[0].particles.size(), 4u);
     EXPECT_EQ(f.particles[0].particles[0].position, glm::vec3(0, 2, 0));  // local space, placed by the object
     EXPECT_FLOAT_EQ(f.particles[0].particles[0].size, 0.3f);
+    EXPECT_EQ(f.particles[0].sprite, "fx/spark");
     ASSERT_EQ(f.trails.size(), 1u);
     EXPECT_EQ(f.trails[0].points.front(), glm::vec3(2, 0, 0));
     EXPECT_EQ(f.trails[0].sortingOrder, 10);

@@ -25,7 +25,7 @@ const char* kUsage =
     "usage: render-probe --screenshot FILE.png [--frames N] [--sprites DIR] [--showcase | --scene NAME] "
     "[--size WxH]\n";
 
-// The engine side of the "burst" scene.
+// The engine side of the "burst" scene: an orange burst at the centre and a textured spark.
 struct Burst {
     engine::World world;
     engine::ParticleSystem* system = nullptr;
@@ -46,6 +46,22 @@ struct Burst {
         system->bursts = {{0.0f, 40}};
         system->stopAction = engine::fx::StopAction::Destroy;
         system->Play();
+        // A spark drawn with the probe's picture, right of the burst, as long-lived.
+        engine::GameObject* spark = engine::GameObject::Create("Spark");
+        spark->transform()->SetPosition({2, 0, 0});
+        auto* s = spark->AddComponent<engine::ParticleSystem>();
+        s->playOnAwake = false;
+        s->loop = false;
+        s->duration = 0.5f;
+        s->startLifetime = 0.5f;
+        s->rateOverTime = 0;
+        s->startSpeed = 0;
+        s->startSize = 0.8f;
+        s->shape = engine::fx::ShapeType::Sphere;
+        s->shapeRadius = 0;
+        s->bursts = {{0.0f, 1}};
+        s->sprite.name = probe::kPictureSprite;
+        s->Play();
     }
     void Frame(engine::render::RenderFrame& f) {
         engine::ParticleSystem::StepAll(1.0f / 30, 1.0f / 30);
