@@ -110,6 +110,28 @@ TEST_F(RenderBackend_, DrawsTheFixtureFrameUnderXvfb) {
     EXPECT_EQ(stray, 0);
 }
 
+// A screenshot run steps fixed frames of 1/35 s: after 400 frames (11.4 s of the game) a fresh
+// install shows the consent panel, whatever the speed of the machine.
+TEST_F(RenderBackend_, TheGameAfter400ScreenshotFramesShowsTheConsentPanel) {
+    const std::string dorvan = std::string(DT_BINARY_DIR) + "/app/dorvan";
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    ASSERT_TRUE(std::filesystem::exists(dorvan)) << dorvan << " was not built";
+    const std::string shot = env.DataDir() + "/shot.png", log = env.DataDir() + "/dorvan.log";
+    RunResult run = RunUnderXvfb(Quote(dorvan) + " --screenshot " + Quote(shot) +
+                                     " --frames 400 --data-dir " + Quote(env.DataDir() + "/game"),
+                                 log);
+    if (NoOpenGl(run)) GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << run.output;
+    ASSERT_EQ(run.code, 0) << run.output;
+    auto image = PngImage::Load(shot);
+    ASSERT_TRUE(image) << run.output;
+    // The middle of the orange ACCEPT button.
+    auto px = image->At(image->width / 2, image->height * 380 / 720);
+    EXPECT_GT(px[0], 200) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+    EXPECT_GT(px[1], 80);
+    EXPECT_LT(px[1], 180);
+    EXPECT_LT(px[2], 80);
+}
+
 TEST_F(RenderBackend_, WithoutADisplayInitSaysHowToRunHeadless) {
     std::string saved[3];
     const char* names[3] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
@@ -134,6 +156,25 @@ TEST_F(RenderBackend_, WithoutADisplayInitSaysHowToRunHeadless) {
     EXPECT_FALSE(window.SaveScreenshot(env.DataDir() + "/none.png"));
     EXPECT_FALSE(window.PumpEvents());
     window.Present();
+}
+
+// The window runner paced at 35: frames never come faster than the pacer's grid. A loaded machine
+// may only make them slower; bench_render's BM_PacedWindow35 carries the figure.
+TEST_F(RenderBackend_, TheWindowRunnerHoldsThirtyFiveFramesASecond) {
+    const std::string probe = std::string(DT_BINARY_DIR) + "/tools/render-probe";
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    ASSERT_TRUE(std::filesystem::exists(probe)) << probe << " was not built";
+    const std::string shot = env.DataDir() + "/paced.png";
+    RunResult run = RunUnderXvfb(Quote(probe) + " --rate 35 --frames 30 --screenshot " + Quote(shot),
+                                 env.DataDir() + "/paced.log");
+    if (NoOpenGl(run)) GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << run.output;
+    ASSERT_EQ(run.code, 0) << run.output;
+    const std::string mark = "render-probe: paced at 35: 30 frames, ";
+    const size_t at = run.output.find(mark);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const double fps = std::stod(run.output.substr(at + mark.size()));
+    EXPECT_LE(fps, 36.0) << run.output;  // an unpaced window runs at hundreds
+    EXPECT_GT(fps, 0.0);
 }
 
 // The game itself on a fixture scene: a lit red cube before the main camera, a green image and a
