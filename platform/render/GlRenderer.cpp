@@ -27,7 +27,8 @@ namespace {
 
 // Lit meshes are drawn instanced: each instance brings its clip matrix (the camera's view and
 // projection times the world matrix, multiplied once per instance, not per vertex), its world
-// normal matrix and its colour.
+// normal matrix and its colour. Lighting is per vertex: a software rasteriser pays for every
+// instruction per pixel, and the primitives are fine enough for it.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -36,29 +37,28 @@ layout(location = 6) in vec3 iNormal0;
 layout(location = 7) in vec3 iNormal1;
 layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vColor = iColor;
-    gl_Position = iClip * vec4(aPos, 1.0);
-})";
-
-const char* kLitFs = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uLit;
-out vec4 oColor;
+out vec4 vColor;
 void main() {
-    vec3 c = vColor.rgb;
+    vec3 c = iColor.rgb;
     if (uLit != 0) {
-        float d = max(dot(normalize(vNormal), -uLightDir), 0.0);
+        vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+        float l = length(n);
+        float d = l > 0.0 ? max(dot(n / l, -uLightDir), 0.0) : 0.0;
         c *= uAmbient + uLightColor * d;
     }
-    oColor = vec4(c, vColor.w);
+    vColor = vec4(c, iColor.w);
+    gl_Position = iClip * vec4(aPos, 1.0);
+})";
+
+const char* kLitFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    oColor = vColor;
 })";
 
 const char* kTexVs = R"(#version 330 core
