@@ -34,39 +34,34 @@ const char* kUsage =
 struct Burst {
     engine::World world;
     engine::ParticleSystem* system = nullptr;
-    Burst() {
-        engine::GameObject* go = engine::GameObject::Create("Burst");
-        go->transform()->SetPosition({0, 0, 0});
-        system = go->AddComponent<engine::ParticleSystem>();
-        system->playOnAwake = false;
-        system->loop = false;
-        system->duration = 0.5f;
-        system->startLifetime = 0.5f;
-        system->rateOverTime = 0;
-        system->startSpeed = 0.6f;
-        system->startSize = 0.5f;
-        system->startColor = {1, 0.6f, 0, 1};
-        system->shape = engine::fx::ShapeType::Sphere;
-        system->shapeRadius = 0.1f;
-        system->bursts = {{0.0f, 40}};
-        system->stopAction = engine::fx::StopAction::Destroy;
-        system->Play();
-        // A spark drawn with the probe's picture, right of the burst, as long-lived.
-        engine::GameObject* spark = engine::GameObject::Create("Spark");
-        spark->transform()->SetPosition({2, 0, 0});
-        auto* s = spark->AddComponent<engine::ParticleSystem>();
+    // A system of one burst of `count` at its start, gone after 0.5 s.
+    static engine::ParticleSystem* OneShot(const char* name, glm::vec3 at, int count, float radius) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        auto* s = go->AddComponent<engine::ParticleSystem>();
         s->playOnAwake = false;
         s->loop = false;
         s->duration = 0.5f;
         s->startLifetime = 0.5f;
         s->rateOverTime = 0;
-        s->startSpeed = 0;
-        s->startSize = 0.8f;
         s->shape = engine::fx::ShapeType::Sphere;
-        s->shapeRadius = 0;
-        s->bursts = {{0.0f, 1}};
-        s->sprite.name = probe::kPictureSprite;
-        s->Play();
+        s->shapeRadius = radius;
+        s->bursts = {{0.0f, count}};
+        return s;
+    }
+    Burst() {
+        system = OneShot("Burst", {0, 0, 0}, 40, 0.1f);
+        system->startSpeed = 0.6f;
+        system->startSize = 0.5f;
+        system->startColor = {1, 0.6f, 0, 1};
+        system->stopAction = engine::fx::StopAction::Destroy;
+        system->Play();
+        // A spark drawn with the probe's picture, right of the burst, as long-lived.
+        engine::ParticleSystem* spark = OneShot("Spark", {2, 0, 0}, 1, 0);
+        spark->startSpeed = 0;
+        spark->startSize = 0.8f;
+        spark->sprite.name = probe::kPictureSprite;
+        spark->Play();
     }
     void Frame(engine::render::RenderFrame& f) {
         engine::ParticleSystem::StepAll(1.0f / 30, 1.0f / 30);
