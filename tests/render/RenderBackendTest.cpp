@@ -319,6 +319,7 @@ TEST_F(RenderScenes_, ASpeechBubbleDrawsOverTheBodyInFrontOfItBySortingOrder) {
     ExpectNear(At(*image, 374, 180), {1, 0, 0, 1});  // the card (order 0) stays behind its body
 }
 
+// Through the engine: a scaled canvas, its stretched scope picture and a corner-anchored button.
 TEST_F(RenderScenes_, TheScopeKeepsItsAspectInBothOrientations) {
     SHOOT_OR_SKIP(wide, "scope", 2, "1280x720");
     ASSERT_EQ(wide->width, 1280);
@@ -326,12 +327,21 @@ TEST_F(RenderScenes_, TheScopeKeepsItsAspectInBothOrientations) {
     ExpectNear(At(*wide, 280 + 5, 360), {1, 0, 1, 1});  // the square's edges, 720 wide
     ExpectNear(At(*wide, 280 - 5, 360), probe::kDark);
     ExpectNear(At(*wide, 100, 360), probe::kDark);
+    // The button, at 90 % across and 20 % up, 100x60 (the canvas scales by 1 at both sizes).
+    ExpectNear(At(*wide, 1152, 144), {0, 0, 1, 1});
+    ExpectNear(At(*wide, 1152 + 45, 144 + 25), {0, 0, 1, 1});
+    ExpectNear(At(*wide, 1152 + 55, 144), probe::kDark);
+    ExpectNear(At(*wide, 1152, 144 + 35), probe::kDark);
     SHOOT_OR_SKIP(tall, "scope", 2, "720x1280");
     ASSERT_EQ(tall->height, 1280);
     ExpectNear(At(*tall, 360, 640), {1, 0, 1, 1});
     ExpectNear(At(*tall, 360, 280 + 5), {1, 0, 1, 1});
     ExpectNear(At(*tall, 360, 280 - 5), probe::kDark);
     ExpectNear(At(*tall, 360, 100), probe::kDark);
+    ExpectNear(At(*tall, 648, 256), {0, 0, 1, 1});
+    ExpectNear(At(*tall, 648 + 45, 256 + 25), {0, 0, 1, 1});
+    ExpectNear(At(*tall, 648 - 55, 256), probe::kDark);
+    ExpectNear(At(*tall, 648, 256 - 35), probe::kDark);
 }
 
 }  // namespace

@@ -144,17 +144,4 @@ inline engine::render::RenderFrame BubbleScene() {
     return f;
 }
 
-// The scope: a square picture over the whole screen keeping its aspect.
-inline engine::render::RenderFrame ScopeScene(int width, int height) {
-    using namespace engine::render;
-    RenderFrame f;
-    f.emptyColor = kDark;
-    CanvasItem ui;
-    UiQuad scope{{0, 0, static_cast<float>(width), static_cast<float>(height)}, {1, 1, 1, 1}, kPictureSprite};
-    scope.preserveAspect = true;
-    ui.elements.push_back(MakeQuad(scope));
-    f.canvases.push_back(ui);
-    return f;
-}
-
 }  // namespace probe

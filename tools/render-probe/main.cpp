@@ -6,7 +6,7 @@
 // from the sixth frame's step to the last (the first swaps are slow), as
 // "render-probe: paced at FPS: N frames, R fps".
 // The scene "burst" is a particle system of the engine: one burst of 0.5 s at the screen's
-// centre, stepped 1/30 s a frame.
+// centre, stepped 1/30 s a frame; "scope" is an engine canvas with a canvas scaler.
 // Exit status 0 on success, 2 for bad arguments, 3 when no window or GL could be opened (the
 // message says why), 4 when the screenshot could not be written.
 #include <cstdio>
@@ -18,6 +18,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/engine/fx/ParticleSystem.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/CanvasScaler.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/render/SceneExtractor.h"
 #include "platform/render/WindowRunner.h"
 #include "tools/render-probe/ProbeFixture.h"
@@ -67,6 +71,37 @@ struct Burst {
         engine::ParticleSystem::StepAll(1.0f / 30, 1.0f / 30);
         engine::render::SceneExtractor::Extract(f);
         f.cameras.push_back(probe::PlainCamera());
+    }
+};
+
+// The engine side of the "scope" scene: a HUD canvas scaled for 1280x720 (width and height
+// matched evenly), the probe's square picture stretched over it keeping its aspect, and a blue
+// button anchored at 90 % across, 20 % up, 100x60 at the reference size.
+struct Hud {
+    engine::World world;
+    Hud() {
+        engine::GameObject* root = engine::GameObject::Create("HUD");
+        root->AddComponent<engine::ui::Canvas>();
+        auto* scaler = root->AddComponent<engine::ui::CanvasScaler>();
+        scaler->uiScaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
+        scaler->referenceResolution = {1280, 720};
+        scaler->matchWidthOrHeight = 0.5f;
+        auto element = [&](const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size) {
+            engine::GameObject* go = engine::GameObject::Create(name, root->transform());
+            auto* rt = go->AddComponent<engine::ui::RectTransform>();
+            rt->SetAnchorMin(anchorMin);
+            rt->SetAnchorMax(anchorMax);
+            rt->SetSizeDelta(size);
+            return go->AddComponent<engine::ui::Image>();
+        };
+        engine::ui::Image* scope = element("Scope", {0, 0}, {1, 1}, {0, 0});
+        scope->sprite.name = probe::kPictureSprite;
+        scope->preserveAspect = true;
+        element("Fire", {0.9f, 0.2f}, {0.9f, 0.2f}, {100, 60})->color = {0, 0, 1, 1};
+    }
+    void Frame(engine::render::RenderFrame& f) {
+        engine::render::SceneExtractor::Extract(f);
+        f.emptyColor = probe::kDark;
     }
 };
 
@@ -126,9 +161,13 @@ int main(int argc, char** argv) {
     hooks.connectEngine = false;
     std::unique_ptr<Burst> burst;
     if (scene == "burst") burst = std::make_unique<Burst>();
+    std::unique_ptr<Hud> hud;
+    if (scene == "scope") hud = std::make_unique<Hud>();
     hooks.extract = [&](engine::render::RenderFrame& f) {
         if (burst)
             burst->Frame(f);
+        else if (hud)
+            hud->Frame(f);
         else if (scene == "trail")
             f = probe::TrailScene();
         else if (scene == "layers")
@@ -139,8 +178,6 @@ int main(int argc, char** argv) {
             f = probe::BubbleScene();
         else if (scene == "solids")
             f = probe::SolidsScene();
-        else if (scene == "scope")
-            f = probe::ScopeScene(width, height);
         else
             f = showcase ? probe::MakeShowcase() : probe::MakeFrame();
     };
