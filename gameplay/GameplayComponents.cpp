@@ -31,6 +31,7 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<TweenRot>();
     ComponentRegistry::Register<TweenCameraBreadth>();
     ComponentRegistry::Register<TweenFedUI>();
+    RegisterGameplayViewComponents();
 }
 
 }  // namespace dt

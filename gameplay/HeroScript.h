@@ -167,6 +167,13 @@ class HeroScript : public engine::Component,
     engine::Transform* KillCamTarget() const { return mKillCamTarget.Get(); }
     int KillCamStarts() const { return mKillCamStarts; }
 
+    // Views (the first-person rig and the celebration; see HeroScriptViews.cpp).
+    bool IsInFirstPersionView() const;
+    void cbGoToFirstPersonView();
+    void GoToThirdPersonView();
+    void Crouch();
+    void GoToCelebrationMode();
+
     // Moves.
     void SpwanPlayer();
     void StartMissionInitialState(int state_);

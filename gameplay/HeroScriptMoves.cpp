@@ -4,6 +4,7 @@
 
 #include "data/ChapterDBManager.h"
 #include "data/HeroIndividualData.h"
+#include "gameplay/CamHandler.h"
 #include "gameplay/DirectionalNavigationHandler.h"
 #include "gameplay/HeroAnimData.h"
 #include "gameplay/HeroScript.h"
@@ -146,6 +147,8 @@ void HeroScript::Update() {
     sPreState = sCurrState;
     if (anim->IsInTransition(0)) {
         sCurrState = anim->GetNextAnimatorStateInfo(0).shortNameHash;
+        if (sCurrState != sPreState)
+            if (CamHandler* cam = CamHandler::Instance()) cam->PlayerStateChanged();
         if (sCurrState != sPreState && HeroAnimData::IsStateReload(sPreState)) mGun->ReloadClip();
         if (sCurrState == HeroAnimData::STATE_WAIT_FOR_IMMEDIATE_ATTACK) MeleeAnimationOver();
         return;
