@@ -296,18 +296,22 @@ void CamHandler::Update() {
     }
 }
 
+float CamHandler::LookGain() const {
+    bool rigAims = FpsHandler::sCurrState == FpsHandler::AnimationData::STATE_SCOPE ||
+                   FpsHandler::sCurrState == FpsHandler::AnimationData::STATE_AIM;
+    return rigAims ? mTargetFOV / _FirstPersonMaxFOV : 1.f;
+}
+
 void CamHandler::AimUpdate() {
     float dt = engine::Time::unscaledDeltaTime;
     UpdateInputForCameraPosition();
-    float k = 1;
+    float k = LookGain();
     if (FpsHandler::sCurrState == FpsHandler::AnimationData::STATE_SCOPE ||
         FpsHandler::sCurrState == FpsHandler::AnimationData::STATE_AIM) {
         if (engine::Camera* cam = mCameraMain.Get())
             cam->fieldOfView = Lerp(cam->fieldOfView, mTargetFOV, 10 * dt);
         if (TweenCameraBreadth* sway = mCameraStability.Get())
-            sway->SetToRotation(_StabilityVariant * (1 - HeroScript::HeroAttributes::sStability) *
-                                (mTargetFOV / _FirstPersonMaxFOV));
-        k = mTargetFOV / _FirstPersonMaxFOV;
+            sway->SetToRotation(_StabilityVariant * (1 - HeroScript::HeroAttributes::sStability) * k);
     }
     mDx = Lerp(mDx, k * mDragSpeedVector.x * 1.6f * 100, 7 * dt);
     mDy = Lerp(mDy, k * mDragSpeedVector.y * 1.6f * 100, 7 * dt);

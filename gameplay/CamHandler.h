@@ -75,6 +75,10 @@ class CamHandler : public engine::Component,
     DirectionalNavigationHandler* DirNavHandler();
     int LookFinger() const { return mCurrentCrossHairMovmentFingerId; }
 
+    // The look and sway factor: the eased field of view over the widest first-person one while the
+    // first-person rig aims or scopes, 1 otherwise.
+    float LookGain() const;
+
     void PlayerStateChanged();
     void SetFirstPersonView();
     void GoToThirdPersonView();
