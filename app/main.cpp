@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/setup/GameSetup.h"
+#include "core/DebugUtilityManager.h"
 #include "core/UIScreenState.h"
 #include "core/UIStartUp.h"
 #include "core/lumaro/StateController.h"
@@ -30,6 +31,10 @@ namespace {
 std::atomic<bool> gStop{false};
 constexpr float kHeadlessStep = 1.f / 60.f;
 long gHeadlessFrames = 0;
+// A screenshot run steps fixed frames at the game's own rate (35 a second), so the picture after N
+// frames is what a player sees after N/35 seconds, however fast the machine draws.
+constexpr float kScreenshotStep = 1.f / 35.f;
+long gScreenshotFrames = 0;
 
 void OnSignal(int) {
     gStop = true;
@@ -40,7 +45,8 @@ constexpr const char* kUsage =
     "[--scene NAME] [--help]\n"
     "  --headless         run without a window, at a fixed step and no pacing\n"
     "  --frames N         run N frames, then exit (default: until interrupted or closed)\n"
-    "  --screenshot FILE  write a PNG of the window after the last frame (one frame without --frames)\n"
+    "  --screenshot FILE  write a PNG of the window after the last frame (one frame without --frames);\n"
+    "                     frames are fixed steps of 1/35 s\n"
     "  --data-dir DIR     folder for preferences and save files\n"
     "  --content-dir DIR  folder of scenes and templates (default: the source tree's content/)\n"
     "  --scene NAME       start from content/scenes/NAME.json instead of StartUp (demos)\n";
@@ -121,12 +127,17 @@ int main(int argc, char** argv) {
 
     // Headless, real time is frames × step, so real-time waits (the start video) pass with the frames.
     if (headless) engine::Clock::SetRealSource([] { return double(gHeadlessFrames) * kHeadlessStep; });
+    // In a screenshot run real time is frames × step too, and the window is not paced: the frame
+    // clock moves by a whole step a frame, more than any wait of the pacer at its top rate.
+    const bool fixedSteps = !headless && !screenshot.empty();
+    if (fixedSteps) engine::Clock::SetRealSource([] { return double(gScreenshotFrames) * kScreenshotStep; });
     engine::World world;
     if (!engine::SceneManager::LoadSceneNow(firstScene)) {
         engine::Log::Error("dorvan: the " + firstScene + " scene could not be loaded");
         return 1;
     }
     engine::Log::Info("dorvan: " + firstScene + " loaded");
+    dt::DebugUtilityManager::OpenWhenEnabled();  // a developer setting, off by default
 
     if (headless) {
         if (!screenshot.empty()) engine::Log::Warning("dorvan: no screenshot without a window");
@@ -148,13 +159,19 @@ int main(int argc, char** argv) {
     run.screenshotPath = screenshot;
     engine::render::RunHooks hooks;
     bool mainHomeSeen = false;
-    hooks.step = [&world, &mainHomeSeen](float dt) {
-        world.Step(dt);
+    hooks.step = [&world, &mainHomeSeen, fixedSteps](float dt) {
+        if (fixedSteps) {
+            world.Step(kScreenshotStep);
+            ++gScreenshotFrames;
+        } else {
+            world.Step(dt);
+        }
         WatchMainHome(mainHomeSeen);
     };
     hooks.extract = [](engine::render::RenderFrame& f) { engine::render::SceneExtractor::Extract(f); };
     hooks.shouldStop = [] { return gStop.load() || engine::Application::quitRequested(); };
-    hooks.targetFrameRate = [] {
+    hooks.targetFrameRate = [fixedSteps] {
+        if (fixedSteps) return 1000;
         return engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
     };
     hooks.installAudio = [](std::unique_ptr<engine::audio::AudioOutput> out) {

@@ -8,7 +8,9 @@
 namespace dt {
 
 void ConnectivityGate::Awake() {
-    ClaimInstance();
+    // The check starts with the gate, so the first question finds an answer waiting.
+    if (ClaimInstance() && engine::Reachability::state() == engine::ReachabilityState::NotChecked)
+        engine::Reachability::StartCheck();
 }
 
 void ConnectivityGate::OnDestroy() {
@@ -16,8 +18,8 @@ void ConnectivityGate::OnDestroy() {
 }
 
 bool ConnectivityGate::CheckInternet() {
-    // The engine's checker is shared by the whole run. One that never ran is asked now, so a later
-    // call can find the connection; until it answers there is none.
+    // The engine's checker is shared by the whole run. One that never ran (reset since) is asked
+    // now, so a later call can find the connection; until it answers there is none.
     if (engine::Reachability::state() == engine::ReachabilityState::NotChecked)
         engine::Reachability::StartCheck();
     if (engine::Reachability::IsVerified()) return true;

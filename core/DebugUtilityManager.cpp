@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/io/Settings.h"
 
 namespace dt {
 
@@ -19,6 +21,18 @@ void DebugUtilityManager::Reflect(engine::TypeBuilder<DebugUtilityManager>& t) {
 
 void DebugUtilityManager::Awake() {
     ClaimInstance();
+}
+
+DebugUtilityManager* DebugUtilityManager::OpenWhenEnabled() {
+    if (!engine::Settings::GetBool(kEnabledSetting)) return nullptr;
+    if (DebugUtilityManager* open = Instance()) return open;
+    engine::GameObject* go = engine::Instantiate(engine::TemplateRef{"DebugUtilityManager"});
+    if (!go) return nullptr;  // the template store logged why
+    go->name = "DebugUtilityManager";
+    DebugUtilityManager* console = go->GetComponent<DebugUtilityManager>();
+    if (!console) engine::Log::Error("DebugUtilityManager: the template has no console on its root");
+    engine::Log::Info("DebugUtilityManager: the debug console is open (dev.debug_console)");
+    return console;
 }
 
 void DebugUtilityManager::OnDestroy() {

@@ -2,6 +2,9 @@
 // frame-rate state, log, terminal, game data) chosen by a tab bar. Each tab button calls
 // cbChangeState with its own object; the object's name picks the page (DebugState). The newest
 // console wins: creating one destroys the object of the console registered before it.
+//
+// In the running game the console is a developer aid behind the setting "dev.debug_console":
+// OpenWhenEnabled() (called once the start-up scene is loaded) makes it from its template.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -37,6 +40,11 @@ class DebugUtilityManager
     engine::Ref<engine::GameObject> _GameDataContentGO;
     engine::Ref<engine::GameObject> mCurrSelectedContentGO;
     bool mShowDebugUitilityWindow = false;  // kept as data
+
+    static constexpr const char* kEnabledSetting = "dev.debug_console";
+    // With the setting on: the console, made from the template "DebugUtilityManager" unless one
+    // exists. Null with the setting off (or when the template cannot be made).
+    static DebugUtilityManager* OpenWhenEnabled();
 
     // Tab switch; `go` is the tab button's own object. An unknown name keeps the page shown.
     void cbChangeState(engine::GameObject* go);

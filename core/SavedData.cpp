@@ -1,9 +1,9 @@
 #include "core/SavedData.h"
 
-#include <array>
 #include <filesystem>
 #include <set>
 
+#include "platform/engine/EnumName.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/io/Files.h"
 #include "platform/engine/io/PlayerPrefs.h"
@@ -12,69 +12,6 @@ namespace dt {
 namespace {
 
 using engine::PlayerPrefs;
-
-constexpr std::array<std::string_view, 43> kIntNames = {
-    "PREF_ENERGY_TIMESTAMP",
-    "PREF_ENERGY",
-    "PREF_FIRSTTIME_USER",
-    "PREF_DAILYBONUS_DAY",
-    "PREF_BONUSPOWER_GIFT",
-    "PREF_ISMUSIC",
-    "PREF_ISAUDIO",
-    "PREF_POWER_PRECISION",
-    "PREF_POWER_SLOWTIME",
-    "PREF_POWER_RELOAD",
-    "PREF_POWER_TARGET",
-    "PREF_USED_COINS",
-    "PREF_USED_DIAMONDS",
-    "PREF_USED_PRECISION",
-    "PREF_USED_SLOWTIME",
-    "PREF_USED_RELOAD",
-    "PREF_USED_TARGET",
-    "PREF_HEADSHOT_COP",
-    "PREF_HEADSHOT_ROUGUE",
-    "PREF_HEADSHOT_AGENT",
-    "PREF_GUYS_BASHED",
-    "PREF_KILLED_HOSTAGES",
-    "PREF_SAVED_HOSTAGES",
-    "PREF_KILLEDBY_COP",
-    "PREF_KILLEDBY_ROUGUE",
-    "PREF_KILLEDBY_AGENT",
-    "PREF_KILLED_ENEMYTOTAL",
-    "PREF_LOGGED_IN",
-    "PREF_NORMAL_SUCCESS",
-    "PREF_BOSS_SUCCESS",
-    "PREF_THROW_OBJECT",
-    "PREF_NOTIFY_USER",
-    "PREF_DAILY_USER",
-    "PREF_BIRTHDAY",
-    "PREF_MISSIONWIN_COUNT",
-    "PREF_DAILY_CONSECUTIVE",
-    "PREF_LAUNCH_TIMESTAMP",
-    "PREF_LAUNCH_DATE",
-    "PREF_GOOGLE_PLAYSERVICES_LOGIN_CANCEL",
-    "PREF_FIRST_CHAR_PROMO",
-    "PREF_SECOND_CHAR_PROMO",
-    "PREF_WINCOUNT_DAIMONDBONUS",
-    "PREF_LANG_ID",
-};
-constexpr std::array<std::string_view, 3> kStrNames = {"PREF_DAILY_MISSION", "PREF_ISRATE",
-                                                       "PREF_CURRENT_ADNETWORK"};
-constexpr std::array<std::string_view, 5> kDiskNames = {
-    "LOCAL_TIMESTAMPS",
-    "LOCAL_SAVEDB",
-    "LOCAL_UNIQUE_QUESTION_LIST",
-    "LOCAL_NOTIFICATION_LIST",
-    "LOCAL_LEADERBOARD_MINIGAME_SCORE",
-};
-
-// As the platform prints an enum value: the member's name, or the number when none has it.
-template <size_t N, class E>
-std::string NameOf(const std::array<std::string_view, N>& names, E id) {
-    const auto i = static_cast<int32_t>(id);
-    if (i >= 0 && static_cast<size_t>(i) < N) return std::string(names[static_cast<size_t>(i)]);
-    return std::to_string(i);
-}
 
 std::optional<std::string> FilePath(SavedData::LOCAL_DISK_DATA dataId, std::string_view objName) {
     // Checked here as well, so a bad name gives only the facade's own log line.
@@ -93,16 +30,16 @@ constexpr int kMaxKeptAside = 1000;
 }  // namespace
 
 std::string SavedData::Name(INT_PREF id) {
-    return NameOf(kIntNames, id);
+    return engine::EnumName(id);
 }
 std::string SavedData::Name(FLOAT_PREF id) {
-    return std::to_string(static_cast<int32_t>(id));
+    return engine::EnumName(id);
 }
 std::string SavedData::Name(STR_PREF id) {
-    return NameOf(kStrNames, id);
+    return engine::EnumName(id);
 }
 std::string SavedData::Name(LOCAL_DISK_DATA id) {
-    return NameOf(kDiskNames, id);
+    return engine::EnumName(id);
 }
 
 void SavedData::StoreData(INT_PREF prefId, int value_) {

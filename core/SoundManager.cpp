@@ -35,18 +35,11 @@ void StoreSwitch(Pref key, int value) {
 constexpr Pref kMusicKey = Pref::PREF_ISMUSIC;
 constexpr Pref kAudioKey = Pref::PREF_ISAUDIO;
 
-template <class E>
-std::string MemberName(E e) {
-    const auto& names = EngineEnumNames(e);
-    const auto i = static_cast<size_t>(e);
-    return i < names.size() ? names[i] : std::to_string(static_cast<int64_t>(e));
-}
-
 template <class List, class E>
 AudioClipPtr FindClip(const List& list, E name, std::string_view kind) {
     for (const auto& entry : list)
         if (entry._SoundName == name) return entry.AudioClipSound();
-    DT_LOG_ERROR("SoundManager: no {} entry for {}", kind, MemberName(name));
+    DT_LOG_ERROR("SoundManager: no {} entry for {}", kind, engine::EnumName(name));
     return nullptr;
 }
 
@@ -212,7 +205,7 @@ engine::AudioSource* SoundManager::PlaySFXSoundReturnVal(SFX soundName_, bool lo
 
 void SoundManager::PlayMusicSound(MUSIC soundName_, bool loop_, float volume_,
                                   AudioMixerGroupType audioMixerGroupType_) {
-    DT_LOG_DEBUG("PlayMusicSound {}", MemberName(soundName_));
+    DT_LOG_DEBUG("PlayMusicSound {}", engine::EnumName(soundName_));
     Play(mMusicAudioSourcePoolList, GetMusicAudioClip(soundName_), GetAudiioMixerGroup(audioMixerGroupType_),
          loop_, volume_, true);
 }
@@ -315,7 +308,7 @@ engine::AudioMixerGroup SoundManager::GetAudiioMixerGroup(AudioMixerGroupType au
         DT_LOG_ERROR("SoundManager: the mixer has no group '{}'", c.mAudioMixerGroup.name);
         return {};
     }
-    DT_LOG_ERROR("SoundManager: no mixer group of type {}", MemberName(audioMixerGroupType_));
+    DT_LOG_ERROR("SoundManager: no mixer group of type {}", engine::EnumName(audioMixerGroupType_));
     return {};
 }
 

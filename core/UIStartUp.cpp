@@ -159,8 +159,7 @@ engine::Routine UIStartUp::HandleAnimByClip() {
     ++mCounter;
     if (static_cast<size_t>(mCounter) != count) {
         Animtype transition = _UseCommonValues ? _CommonAnimtype : logo.AnimType();
-        if (engine::Animator* anim = mAnim.Get())
-            anim->SetTrigger(EngineEnumNames(transition)[int(transition)]);
+        if (engine::Animator* anim = mAnim.Get()) anim->SetTrigger(engine::EnumName(transition));
     }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/ComponentType.h"
+#include "platform/engine/EnumName.h"
 #include "platform/nrbf/Archive.h"
 
 namespace dt {
@@ -30,7 +30,7 @@ ENGINE_ENUM(CharDBStats, "GUN_POWER", "GUN_RANGE", "GUN_ZOOM", "GUN_STABILITY", 
 }  // namespace dt
 
 template <>
-struct engine::nrbf::EnumName<dt::CharDBStats> {
+struct engine::nrbf::EnumClass<dt::CharDBStats> {
     static constexpr std::string_view kClassName = "CharDBManager+Stats";
 };
 
@@ -42,9 +42,10 @@ struct LastChapterPlayedSubCategory {
     static constexpr std::string_view kClassName = "LastChapterPlayedSubCategory";
     int32_t lastMissionPlayed = 0;  // never written
     int32_t maxMissionsPlayed = 0;
-    void Serialize(nrbf::Archive& ar) {
-        ar("lastMissionPlayed", lastMissionPlayed);
-        ar("maxMissionsPlayed", maxMissionsPlayed);
+    template <class V>
+    static void Describe(V& v) {
+        v.Member("lastMissionPlayed", &LastChapterPlayedSubCategory::lastMissionPlayed);
+        v.Member("maxMissionsPlayed", &LastChapterPlayedSubCategory::maxMissionsPlayed);
     }
     bool operator==(const LastChapterPlayedSubCategory&) const = default;
 };
@@ -53,14 +54,20 @@ struct LastChapterPlayedSubCategory {
 struct LastChapterPlayedStructure {
     static constexpr std::string_view kClassName = "LastChapterPlayedStructure";
     std::vector<LastChapterPlayedSubCategory> missionsTypesPlayed;
-    void Serialize(nrbf::Archive& ar) { ar("missionsTypesPlayed", missionsTypesPlayed); }
+    template <class V>
+    static void Describe(V& v) {
+        v.Member("missionsTypesPlayed", &LastChapterPlayedStructure::missionsTypesPlayed);
+    }
     bool operator==(const LastChapterPlayedStructure&) const = default;
 };
 
 struct SaveUpgradeStructure {
     static constexpr std::string_view kClassName = "SaveUpgradeStructure";
     int32_t upgradeLevel = 0;
-    void Serialize(nrbf::Archive& ar) { ar("upgradeLevel", upgradeLevel); }
+    template <class V>
+    static void Describe(V& v) {
+        v.Member("upgradeLevel", &SaveUpgradeStructure::upgradeLevel);
+    }
     bool operator==(const SaveUpgradeStructure&) const = default;
 };
 
@@ -71,11 +78,18 @@ struct SaveCharStructure {
     int32_t availabilityState = 0;  // NOT_PURCHASED 0, EQUIP 1, EQUIPPED 2
     std::vector<SaveUpgradeStructure> upgrades = std::vector<SaveUpgradeStructure>(6);
     std::optional<nrbf::List<LastChapterPlayedStructure>> chaptersPlayed;  // never set: null
-    void Serialize(nrbf::Archive& ar) {
-        ar("gunPower", gunPower)("gunRange", gunRange)("gunZoom", gunZoom)("gunStability", gunStability);
-        ar("gunClipSize", gunClipSize)("gunMeleePower", gunMeleePower)("availabilityState",
-                                                                       availabilityState);
-        ar("upgrades", upgrades)("chaptersPlayed", chaptersPlayed);
+    template <class V>
+    static void Describe(V& v) {
+        using S = SaveCharStructure;
+        v.Member("gunPower", &S::gunPower);
+        v.Member("gunRange", &S::gunRange);
+        v.Member("gunZoom", &S::gunZoom);
+        v.Member("gunStability", &S::gunStability);
+        v.Member("gunClipSize", &S::gunClipSize);
+        v.Member("gunMeleePower", &S::gunMeleePower);
+        v.Member("availabilityState", &S::availabilityState);
+        v.Member("upgrades", &S::upgrades);
+        v.Member("chaptersPlayed", &S::chaptersPlayed);
     }
     bool operator==(const SaveCharStructure&) const = default;
 };
@@ -87,9 +101,13 @@ struct SaveDataStructure {
     std::vector<SaveCharStructure> characterList = std::vector<SaveCharStructure>(2);
     int32_t charLevel = 0;              // never written
     bool isCharacterPurchased = false;  // never written
-    void Serialize(nrbf::Archive& ar) {
-        ar("name", name)("characterList", characterList)("charLevel", charLevel);
-        ar("isCharacterPurchased", isCharacterPurchased);
+    template <class V>
+    static void Describe(V& v) {
+        using S = SaveDataStructure;
+        v.Member("name", &S::name);
+        v.Member("characterList", &S::characterList);
+        v.Member("charLevel", &S::charLevel);
+        v.Member("isCharacterPurchased", &S::isCharacterPurchased);
     }
     bool operator==(const SaveDataStructure&) const = default;
 };
@@ -114,11 +132,18 @@ struct SaveDataInfo {
     int InGamePremiumCurrency() const { return premiumCurrency; }
     void SetInGamePremiumCurrency(int v) { premiumCurrency = v; }
 
-    void Serialize(nrbf::Archive& ar) {
-        ar("coins", coins)("currentRole", currentRole)("subRole", subRole)("chaptersUnlocked",
-                                                                           chaptersUnlocked);
-        ar("gameXP", gameXP)("inGameCurrency", inGameCurrency)("premiumCurrency", premiumCurrency);
-        ar("lastChapterPlayed", lastChapterPlayed)("characterRoles", characterRoles);
+    template <class V>
+    static void Describe(V& v) {
+        using S = SaveDataInfo;
+        v.Member("coins", &S::coins);
+        v.Member("currentRole", &S::currentRole);
+        v.Member("subRole", &S::subRole);
+        v.Member("chaptersUnlocked", &S::chaptersUnlocked);
+        v.Member("gameXP", &S::gameXP);
+        v.Member("inGameCurrency", &S::inGameCurrency);
+        v.Member("premiumCurrency", &S::premiumCurrency);
+        v.Member("lastChapterPlayed", &S::lastChapterPlayed);
+        v.Member("characterRoles", &S::characterRoles);
     }
     bool operator==(const SaveDataInfo&) const = default;
 };
@@ -126,7 +151,8 @@ struct SaveDataInfo {
 // Groups the upgrade definitions of a character model (its CharAssetInfo's list `upgrades`).
 struct SubCharacterStructure {
     static constexpr std::string_view kClassName = "SubCharacterStructure";
-    void Serialize(nrbf::Archive&) {}
+    template <class V>
+    static void Describe(V&) {}
 
     // One level of an upgrade item. Prices are decimal integers held as text.
     struct UpgradeStructure {
@@ -143,26 +169,22 @@ struct SubCharacterStructure {
         int32_t premiumstatIncrementVal = 0;                      // not read
         std::string premiumcostInCoins;                           // not read
         std::string premiumcostInGold;                            // not read
-        void Serialize(nrbf::Archive& ar) {
-            ar("upgradeName", upgradeName)("assetBundle", assetBundle)("upgradeStat", upgradeStat);
-            ar("statIncrementVal", statIncrementVal)("costInCoins", costInCoins)("premiumCost", premiumCost);
-            ar("arrivalTime", arrivalTime)("arrivalTimeCost", arrivalTimeCost);
-            ar("premiumupgradeStat", premiumupgradeStat)("premiumstatIncrementVal", premiumstatIncrementVal);
-            ar("premiumcostInCoins", premiumcostInCoins)("premiumcostInGold", premiumcostInGold);
-        }
-        static void Reflect(engine::RecordBuilder<UpgradeStructure>& r) {
-            r.Field("upgradeName", &UpgradeStructure::upgradeName)
-                .Field("assetBundle", &UpgradeStructure::assetBundle)
-                .Field("upgradeStat", &UpgradeStructure::upgradeStat)
-                .Field("statIncrementVal", &UpgradeStructure::statIncrementVal)
-                .Field("costInCoins", &UpgradeStructure::costInCoins)
-                .Field("premiumCost", &UpgradeStructure::premiumCost)
-                .Field("arrivalTime", &UpgradeStructure::arrivalTime)
-                .Field("arrivalTimeCost", &UpgradeStructure::arrivalTimeCost)
-                .Field("premiumupgradeStat", &UpgradeStructure::premiumupgradeStat)
-                .Field("premiumstatIncrementVal", &UpgradeStructure::premiumstatIncrementVal)
-                .Field("premiumcostInCoins", &UpgradeStructure::premiumcostInCoins)
-                .Field("premiumcostInGold", &UpgradeStructure::premiumcostInGold);
+        // The save file, the hero templates and JSON read this one list.
+        template <class V>
+        static void Describe(V& v) {
+            using S = UpgradeStructure;
+            v.Member("upgradeName", &S::upgradeName);
+            v.Member("assetBundle", &S::assetBundle);
+            v.Member("upgradeStat", &S::upgradeStat);
+            v.Member("statIncrementVal", &S::statIncrementVal);
+            v.Member("costInCoins", &S::costInCoins);
+            v.Member("premiumCost", &S::premiumCost);
+            v.Member("arrivalTime", &S::arrivalTime);
+            v.Member("arrivalTimeCost", &S::arrivalTimeCost);
+            v.Member("premiumupgradeStat", &S::premiumupgradeStat);
+            v.Member("premiumstatIncrementVal", &S::premiumstatIncrementVal);
+            v.Member("premiumcostInCoins", &S::premiumcostInCoins);
+            v.Member("premiumcostInGold", &S::premiumcostInGold);
         }
         bool operator==(const UpgradeStructure&) const = default;
     };
@@ -172,16 +194,12 @@ struct SubCharacterStructure {
         static constexpr std::string_view kClassName = "SubCharacterStructure+CharacterSubCategory";
         std::string Name = "Upgrades";
         int32_t itemLevel = 0;
-        std::vector<UpgradeStructure> upgradeLevels;  // a List`1 in the file
-        void Serialize(nrbf::Archive& ar) {
-            nrbf::List<UpgradeStructure> list{upgradeLevels};
-            ar("Name", Name)("itemLevel", itemLevel)("upgradeLevels", list);
-            if (ar.IsReading()) upgradeLevels = std::move(list.items);
-        }
-        static void Reflect(engine::RecordBuilder<CharacterSubCategory>& r) {
-            r.Field("Name", &CharacterSubCategory::Name)
-                .Field("itemLevel", &CharacterSubCategory::itemLevel)
-                .Field("upgradeLevels", &CharacterSubCategory::upgradeLevels);
+        std::vector<UpgradeStructure> upgradeLevels;  // a List`1 in the save file
+        template <class V>
+        static void Describe(V& v) {
+            v.Member("Name", &CharacterSubCategory::Name);
+            v.Member("itemLevel", &CharacterSubCategory::itemLevel);
+            v.List("upgradeLevels", &CharacterSubCategory::upgradeLevels);
         }
         bool operator==(const CharacterSubCategory&) const = default;
     };

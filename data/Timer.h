@@ -27,8 +27,10 @@ class Timer : public engine::Component {
         static constexpr std::string_view kClassName = "Timer+SaveLastTime";
         int32_t lastTimestampValue = 0;
         int32_t lastTimerValue = 0;
-        void Serialize(engine::nrbf::Archive& ar) {
-            ar("lastTimestampValue", lastTimestampValue)("lastTimerValue", lastTimerValue);
+        template <class V>
+        static void Describe(V& v) {
+            v.Member("lastTimestampValue", &SaveLastTime::lastTimestampValue);
+            v.Member("lastTimerValue", &SaveLastTime::lastTimerValue);
         }
         bool operator==(const SaveLastTime&) const = default;
     };

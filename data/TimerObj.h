@@ -19,8 +19,10 @@ struct SaveLastTime {
     static constexpr std::string_view kClassName = "SaveLastTime";
     int32_t lastTimestampValue = 0;  // time stamp of the last counted second
     int32_t lastTimerValue = 0;      // seconds still to go at that moment
-    void Serialize(engine::nrbf::Archive& ar) {
-        ar("lastTimestampValue", lastTimestampValue)("lastTimerValue", lastTimerValue);
+    template <class V>
+    static void Describe(V& v) {
+        v.Member("lastTimestampValue", &SaveLastTime::lastTimestampValue);
+        v.Member("lastTimerValue", &SaveLastTime::lastTimerValue);
     }
     bool operator==(const SaveLastTime&) const = default;
 };

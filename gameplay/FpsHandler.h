@@ -9,6 +9,7 @@
 
 #include "gameplay/HeroScript.h"
 #include "gameplay/InGameHudManager.h"
+#include "gameplay/MissionSignals.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Event.h"
@@ -43,7 +44,8 @@ class FpsHandler : public engine::Component,
         static const int32_t STATE_UP, STATE_AIM, STATE_DOWN, STATE_SCOPE, STATE_SHOOT, STATE_SHOOT_SCOPE;
     };
 
-    static inline engine::Event<bool> OnScopeStateChange;
+    // The same list as FpsHandlerSignals::OnScopeStateChange, which the NPCs hear.
+    static inline engine::Event<bool>& OnScopeStateChange = FpsHandlerSignals::OnScopeStateChange;
     static int32_t sCurrState;
 
     engine::Ref<engine::GameObject> _Locator;

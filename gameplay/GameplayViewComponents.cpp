@@ -39,7 +39,6 @@ void RegisterGameplayViewComponents() {
     ComponentRegistry::Register<Dustbin>();
     ComponentRegistry::Register<ThrowableTravel>();
     ComponentRegistry::Register<ParticleEffect>();
-    ComponentRegistry::Register<Locator>();
     ComponentRegistry::Register<SFXEventReceiver>();
     ComponentRegistry::Register<AnimationEventReceiverParticleEffectsDorvan>();
     ComponentRegistry::Register<DisableOnLowQuality>();

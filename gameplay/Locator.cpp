@@ -62,10 +62,12 @@ void Locator::OnDisable() {
 bool Locator::Answers(Location location_, engine::GameObject* source_) const {
     if (!mIsGraphicsQualityHigh) return false;
     if (_GetSource && !(source_ && transform()->IsChildOf(source_->transform()))) return false;
-    return location_ == _ThisLocation && !mParticleEffects.empty();
+    return location_ == _ThisLocation;
 }
 
 void Locator::PlayNext() {
+    ++mPlayCount;
+    if (mParticleEffects.empty()) return;
     if (mTempCount >= int(mParticleEffects.size())) mTempCount = 0;
     ParticleEffect* effect = mParticleEffects[size_t(mTempCount)].Get();
     engine::ParticleSystem* ps = mParticleSystems[size_t(mTempCount)].Get();

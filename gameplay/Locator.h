@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "gameplay/MissionSignals.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Event.h"
@@ -20,29 +21,7 @@ class ParticleSystem;
 
 namespace dt {
 
-enum class Location : int {
-    CrowdGun = 0,
-    CrowdKnife = 1,
-    CrowdBack = 2,
-    DorvanGun = 3,
-    DorvanHand = 4,
-    DorvanHandFinger = 5,
-    DorvanRLeg = 6,
-    DorvanRLegToe = 7,
-    DorvanLLeg = 8,
-    DorvanLLegToe = 9,
-    HeadShotCoins = 10,
-    ThrowableCoins = 11,
-    Levelup = 12,
-    BulletImpact = 13,
-    DorvanLeg1 = 14,
-    DorvanLeg2 = 15,
-    DorvanLeg11 = 16,
-    DorvanLeg21 = 17
-};
-ENGINE_ENUM(Location, "CrowdGun", "CrowdKnife", "CrowdBack", "DorvanGun", "DorvanHand", "DorvanHandFinger",
-            "DorvanRLeg", "DorvanRLegToe", "DorvanLLeg", "DorvanLLegToe", "HeadShotCoins", "ThrowableCoins",
-            "Levelup", "BulletImpact", "DorvanLeg1", "DorvanLeg2", "DorvanLeg11", "DorvanLeg21")
+// Location (the named points) and LocatorSignals live in MissionSignals.h, where the crowd raises them.
 
 class ParticleEffect : public engine::Component {
     ENGINE_COMPONENT(ParticleEffect, engine::Component)
@@ -60,7 +39,9 @@ class Locator : public engine::Component {
     static void Reflect(engine::TypeBuilder<Locator>& t);
 
     static constexpr int kHighQuality = 2;
-    static inline engine::Event<Location, engine::GameObject*> OnParticleEffectsEvent;
+    // The same list as LocatorSignals::OnParticleEffectsEvent, which the crowd raises.
+    static inline engine::Event<Location, engine::GameObject*>& OnParticleEffectsEvent =
+        LocatorSignals::OnParticleEffectsEvent;
     static inline engine::Event<Location, engine::GameObject*, glm::vec3> OnParticleEffectAtPointEvent;
 
     Location _ThisLocation = Location::CrowdGun;
@@ -73,6 +54,8 @@ class Locator : public engine::Component {
     void ShowParticle(Location location_, engine::GameObject* source_);
     void ShowParticleAtPoint(Location location_, engine::GameObject* source_, glm::vec3 position_);
     int NextInstance() const { return mTempCount; }
+    // Calls this point answered (also without a template).
+    int PlayCount() const { return mPlayCount; }
     const std::vector<engine::Ref<engine::ParticleSystem>>& Pool() const { return mParticleSystems; }
 
     void Awake() override;
@@ -86,6 +69,7 @@ private:
     std::vector<engine::Ref<engine::ParticleSystem>> mParticleSystems;
     std::vector<engine::Ref<ParticleEffect>> mParticleEffects;
     int mTempCount = 0;
+    int mPlayCount = 0;
     bool mIsGraphicsQualityHigh = true;
 };
 

@@ -1,12 +1,10 @@
 #include "services/FlurryAdapter.h"
 
 #include <sys/utsname.h>
-#include <unistd.h>
-
-#include <thread>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/app/SystemInfo.h"
 #include "platform/engine/io/DateTime.h"
 #include "platform/engine/io/PlayerPrefs.h"
 #include "platform/sdk/GameServices.h"
@@ -77,17 +75,16 @@ void FlurryAdapter::DeviceInfo() {
     if (engine::PlayerPrefs::GetInt(kDeviceInfoOnlyOncePref) != 0) return;
     engine::PlayerPrefs::SetInt(kDeviceInfoOnlyOncePref, 1);
     engine::PlayerPrefs::Save();
-    // The engine has no device description yet; the host system stands in for it.
+    // The device as SystemInfo describes it, as the debug console shows it; only the processor type
+    // (its architecture) comes from the system itself.
     utsname u{};
     const bool named = ::uname(&u) == 0;
-    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-    const long long memoryMb = pages > 0 && pageSize > 0 ? (long long)pages * pageSize / (1024 * 1024) : 0;
-    TextParams p = {{"Device_OSInfo", named ? std::string(u.sysname) + " " + u.release : "unknown"},
-                    {"Device_Brand", named ? u.machine : "unknown"},
-                    {"Device_ProcessorCount", std::to_string(std::thread::hardware_concurrency())},
+    TextParams p = {{"Device_OSInfo", engine::SystemInfo::operatingSystem()},
+                    {"Device_Brand", engine::SystemInfo::deviceModel()},
+                    {"Device_ProcessorCount", std::to_string(engine::SystemInfo::processorCount())},
                     {"Device_ProcessorType", named ? u.machine : "unknown"},
-                    {"Device_SystemMemory", std::to_string(memoryMb)},
-                    {"Device_GraphicsMemory", "0"}};
+                    {"Device_SystemMemory", std::to_string(engine::SystemInfo::systemMemorySize())},
+                    {"Device_GraphicsMemory", std::to_string(engine::SystemInfo::graphicsMemorySize())}};
     LogEventWithParams("DeviceInfo", p);
 }
 

@@ -55,7 +55,7 @@ engine::GameObject* ActualBundleAssetLoadProcess::GetGameObjectFromAsset() {
     }
     std::string name = Utility::FileNameWithoutExtension(asset->name());
     engine::GameObject* prototype =
-        engine::Templates::Load(name, asset->text(), mBundleName + ":" + asset->name());
+        engine::Templates::Load(name, asset->text(), "bundle:" + mBundleName + ":" + asset->name());
     return prototype ? engine::Instantiate(prototype) : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "core/lumaro/DownloadProcess.h"
 #include "core/lumaro/Utility.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/net/AssetBundle.h"
 #include "platform/engine/net/BundleName.h"
 #include "platform/engine/net/WebRequest.h"
@@ -63,8 +64,22 @@ void BundleDownloader::StartDownload(const std::string& name,
 }
 
 void BundleDownloader::CheckManifestDownload() {
+    if (mManifestRetryAt >= 0 && engine::Time::unscaledTime >= mManifestRetryAt) {
+        mManifestRetryAt = -1;
+        DownloadManifest();
+        return;
+    }
     if (!mManifestProc) return;
     std::string error = mManifestProc->Error();
+    if (!error.empty() && mManifestProc->ConnectionFailed() && mManifestRetries < kManifestRetries) {
+        float wait = kManifestFirstWait * float(1 << mManifestRetries);
+        ++mManifestRetries;
+        DT_LOG_WARNING("[BundleManager] manifest request failed ({}); trying again in {} s", error, wait);
+        mManifestProc->Dispose();
+        mManifestProc.reset();
+        mManifestRetryAt = engine::Time::unscaledTime + wait;
+        return;
+    }
     std::shared_ptr<engine::AssetBundle> bundle;
     if (error.empty()) {
         if (!mManifestProc->IsDone()) return;

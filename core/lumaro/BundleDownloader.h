@@ -25,6 +25,8 @@ class ManifestDownloadProcess;
 
 class BundleDownloader {
 public:
+    static constexpr int kManifestRetries = 3;
+    static constexpr float kManifestFirstWait = 0.5f;  // seconds, doubled for each retry
     // (manifest bundle or null, error or empty, downloaded bytes)
     using ManifestFinished = std::function<void(std::shared_ptr<engine::AssetBundle>, const std::string&,
                                                 const std::vector<uint8_t>&)>;
@@ -55,7 +57,7 @@ public:
 
     int PendingCount() const { return int(mOngoingProcs.size()); }
     bool IsDownloading(const std::string& name) const { return mOngoingProcs.count(name) > 0; }
-    bool IsManifestDownloading() const { return mManifestProc != nullptr; }
+    bool IsManifestDownloading() const { return mManifestProc != nullptr || mManifestRetryAt >= 0; }
     int64_t GetSizeTotal(const std::string& name) const;
     float GetProgress(const std::string& name) const;
     int64_t GetSizeDownloaded(const std::string& name) const;
@@ -77,6 +79,9 @@ private:
     std::string mBaseURL;
     std::map<std::string, std::shared_ptr<AssetBundleDownloadProcess>> mOngoingProcs;
     std::shared_ptr<ManifestDownloadProcess> mManifestProc;
+    // A manifest request whose connection failed is tried again after a growing wait.
+    int mManifestRetries = 0;
+    float mManifestRetryAt = -1;
     std::map<std::string, int32_t> mBundleSizes;
 };
 

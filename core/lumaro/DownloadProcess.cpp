@@ -31,6 +31,7 @@ public:
     }
     void SetPriority(int priority) override { mReq->priority = priority; }
     void Dispose() override { mReq->Dispose(); }
+    bool connectionFailed() const override { return mReq->connectionFailed(); }
 
 private:
     std::shared_ptr<engine::WebRequest> mReq;

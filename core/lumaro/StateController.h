@@ -9,6 +9,12 @@
 // load with activation held, allows activation once every scene is read, unloads the loading scene
 // and enters NextSceneState, each phase in a frame of its own.
 //
+// A move is refused (logged, nothing loads) when a scene of the target group cannot load: a build
+// scene missing from the content, a bundle that is not loaded, or an empty group. A refused move
+// after the current screen's exit animation enters the current state again, so its screen comes
+// back and takes input; a refused move out of "Loading" goes back to the state before it. A state
+// entered without a screen (no UIState, or one with no template) turns the event system back on.
+//
 // The controller's animator graph: one state per screen state, named like it and reached from any
 // state by the trigger of the same name (duration 0), each with a UIState naming its screen
 // template; "Loading" carries a SceneTransitionState. Run it on unscaled time (updateMode
@@ -63,6 +69,9 @@ class StateController : public engine::Component,
     void Start() override;
     void Update() override;
 
+    // Called by UIState when it made the screen of the state being entered.
+    void ScreenEntered(UIScreen* screen_);
+
     // For tests and tools: the loads in flight.
     bool HasSingleLoad() const { return bool(mSingleLoadProc); }
     bool HasGroupLoad() const { return bool(mMultiLoadProc); }
@@ -70,6 +79,14 @@ class StateController : public engine::Component,
 private:
     void SetStateInternal(const StateInfo* state_);
     engine::Animator* StateAnimator();
+    // Empty when every scene of the group can load now; else why not.
+    static std::string WhyNotLoadable(const StateInfo& state_, bool wholeGroup_);
+    // After a refused move: the current screen takes input again.
+    void KeepCurrentScreen();
+    // A refused or failed move through "Loading": back to the state before it.
+    void LeaveLoading();
+    // Once the animator is in the current state: input on when no screen was made for it.
+    void CheckScreenlessState();
 
     const StateInfo* mCurrentState = nullptr;
     const StateInfo* mPreviousState = nullptr;
@@ -79,6 +96,7 @@ private:
     std::shared_ptr<SceneLoadProcess> mSingleLoadProc;
     engine::Ref<engine::Scene> mLoaderScene;
     bool mSceneCleaned = false;
+    bool mAwaitingScreen = false;  // the current state was entered and no screen was made yet
 };
 
 }  // namespace dt

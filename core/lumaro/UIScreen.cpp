@@ -35,16 +35,12 @@ void UIScreen::Reflect(engine::TypeBuilder<UIScreen>& t) {
     t.Field("_ExitAnimationType", &UIScreen::_ExitAnimationType);
 }
 
-const std::string& UIScreen::NameOf(AnimationType type_) {
-    const auto& names = EngineEnumNames(type_);
-    size_t i = static_cast<size_t>(type_);
-    return i < names.size() ? names[i] : names[0];
+std::string UIScreen::NameOf(AnimationType type_) {
+    return engine::EnumName(type_, engine::EnumNames<AnimationType>()[0]);
 }
 
-const std::string& UIScreen::NameOf(AnimationStates state_) {
-    const auto& names = EngineEnumNames(state_);
-    size_t i = static_cast<size_t>(state_);
-    return i < names.size() ? names[i] : names[0];
+std::string UIScreen::NameOf(AnimationStates state_) {
+    return engine::EnumName(state_, engine::EnumNames<AnimationStates>()[0]);
 }
 
 UIScreen::UIScreen()

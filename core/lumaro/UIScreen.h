@@ -43,8 +43,8 @@ class UIScreen : public engine::Component {
     ENGINE_NESTED_ENUM(AnimationType, "None", "Fade", "Custom")
     ENGINE_NESTED_ENUM(AnimationStates, "None", "Enter", "Exit")
     // The member names, used as trigger names.
-    static const std::string& NameOf(AnimationType type_);
-    static const std::string& NameOf(AnimationStates state_);
+    static std::string NameOf(AnimationType type_);
+    static std::string NameOf(AnimationStates state_);
 
     AnimationStates initState = AnimationStates::Enter;
     AnimationType _EnterAnimationType = AnimationType::None;

@@ -17,7 +17,7 @@ void UIState::OnStateEnter(engine::AnimatorCore&, const engine::AnimatorStateInf
     mScreenObj = copy->GetComponent<UIScreen>();
     if (!mScreenObj) DT_LOG_ERROR("UIState: screen template '{}' has no UIScreen on its root", _Screen);
     if (StateController* controller = StateController::Instance())
-        controller->CurrentUIScreenRef = mScreenObj;
+        controller->ScreenEntered(mScreenObj.Get());
     if (!OnStateChanged.IsEmpty()) OnStateChanged.Raise();
 }
 

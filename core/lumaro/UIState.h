@@ -1,7 +1,8 @@
 // UIState: the behaviour on each state of the state controller's animator. Entering the state makes
 // a copy of the state's screen template (a new root object in the active scene), stores it as the
 // controller's CurrentUIScreenRef and raises OnStateChanged; leaving the state destroys the copy
-// unless it already went with its scene.
+// unless it already went with its scene. A state without a template makes no screen; the controller
+// then turns input back on itself.
 //
 // In the controller's graph:  "behaviours": [{"type": "UIState", "fields": {"_Screen": "UIMainMenu"}}]
 // (_Screen: the name of a template under templates/ whose root carries a UIScreen; empty for none).

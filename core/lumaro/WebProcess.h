@@ -28,6 +28,8 @@ public:
     virtual std::shared_ptr<engine::AssetBundle> assetBundle() const = 0;
     virtual void SetPriority(int priority) = 0;
     virtual void Dispose() = 0;
+    // The connection failed (refused, dropped, no answer in time), not the answer.
+    virtual bool connectionFailed() const { return false; }
 };
 
 class WebProcess : public AsyncProcess {
@@ -42,6 +44,8 @@ public:
     void SetPriority(int priority_);
     // Empty when there is no error or no request.
     std::string Error() const;
+    // The error was the connection, not the answer: worth another try.
+    bool ConnectionFailed() const { return mRequest && mRequest->connectionFailed(); }
 
 protected:
     WebProcess() = default;

@@ -3,6 +3,8 @@
 // the calling line, and a null or false result, so a bad call never reads outside a list.
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <source_location>
 #include <string_view>
 #include <vector>
@@ -59,6 +61,26 @@ inline bool CheckedParseInt(std::string_view text, int& out, std::string_view wh
     DT_LOG_ERROR("{}: '{}' is not a whole number ({})", what, text, detail::CheckedWhere(where));
     out = 0;
     return false;
+}
+
+// A floating-point value to an integer type without the undefined conversion: NaN gives 0, values
+// outside the type are clamped to it, both with one log line.
+template <class I>
+I CheckedConvert(double value, std::string_view what,
+                 const detail::CallSite& where = detail::CallSite::current()) {
+    constexpr double lo = double(std::numeric_limits<I>::min());
+    // The largest double below 2^bits: max() itself rounds up to a value outside the type.
+    const double hi = std::nextafter(double(std::numeric_limits<I>::max()), 0.0);
+    if (std::isnan(value)) {
+        DT_LOG_ERROR("{}: not a number, 0 used ({})", what, detail::CheckedWhere(where));
+        return 0;
+    }
+    if (value < lo || value > hi) {
+        DT_LOG_ERROR("{}: {} is outside the integer range, clamped ({})", what, value,
+                     detail::CheckedWhere(where));
+        return value < lo ? std::numeric_limits<I>::min() : std::numeric_limits<I>::max();
+    }
+    return static_cast<I>(value);
 }
 
 }  // namespace engine

@@ -301,11 +301,9 @@ const ValueOps& MakeEnumOps(std::string typeName, const std::vector<std::string>
     ops.typeName = std::move(typeName);
     ops.read = [names, set](const json& j, void* dst, ReadContext&, std::string& err) {
         if (j.is_string()) {
-            for (size_t i = 0; i < names.size(); ++i) {
-                if (names[i] == j.get_ref<const std::string&>()) {
-                    set(dst, int64_t(i));
-                    return true;
-                }
+            if (auto i = FindEnumName(names, j.get_ref<const std::string&>())) {
+                set(dst, int64_t(*i));
+                return true;
             }
             err = "unknown enum member '" + j.get<std::string>() + "'";
             return false;

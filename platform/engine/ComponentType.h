@@ -18,6 +18,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/engine/EnumName.h"
 #include "platform/engine/Maths.h"
 #include "platform/engine/Ref.h"
 
@@ -73,19 +74,6 @@ struct FieldInfo {
     std::function<void*(void*)> address;
 };
 
-// Enum member names: put ENGINE_ENUM(Mode, "A", "B") in the enum's namespace (ENGINE_NESTED_ENUM
-// inside the class for a nested enum). Member i has the value i.
-#define ENGINE_ENUM(E, ...)                                       \
-    inline const std::vector<std::string>& EngineEnumNames(E) {   \
-        static const std::vector<std::string> names{__VA_ARGS__}; \
-        return names;                                             \
-    }
-#define ENGINE_NESTED_ENUM(E, ...)                                     \
-    friend inline const std::vector<std::string>& EngineEnumNames(E) { \
-        static const std::vector<std::string> names{__VA_ARGS__};      \
-        return names;                                                  \
-    }
-
 template <class V>
 const ValueOps& OpsOf();
 
@@ -114,13 +102,15 @@ struct IsRef<Ref<T>> : std::true_type {
     using Target = T;
 };
 template <class T>
-concept HasEnumNames = std::is_enum_v<T> && requires(T e) {
-    EngineEnumNames(e);
-};
-template <class T>
-concept IsRecord = std::is_class_v<T> && requires(RecordBuilder<T>& b) {
+concept ReflectsRecord = requires(RecordBuilder<T>& b) {
     T::Reflect(b);
 };
+template <class T>
+concept DescribesRecord = requires(RecordBuilder<T>& b) {
+    T::Describe(b);
+};
+template <class T>
+concept IsRecord = ReflectsRecord<T> || DescribesRecord<T>;
 }  // namespace detail
 
 // Scalar specialisations live in the source file.
@@ -155,9 +145,9 @@ const ValueOps& OpsOf<AssetRef>();
 
 template <class V>
 const ValueOps& OpsOf() {
-    if constexpr (detail::HasEnumNames<V>) {
+    if constexpr (NamedEnum<V>) {
         static const ValueOps& ops = detail::MakeEnumOps(
-            "enum", EngineEnumNames(V{}), [](const void* p) { return int64_t(*static_cast<const V*>(p)); },
+            "enum", EnumNames<V>(), [](const void* p) { return int64_t(*static_cast<const V*>(p)); },
             [](void* p, int64_t v) { *static_cast<V*>(p) = static_cast<V>(v); });
         return ops;
     } else if constexpr (detail::IsVector<V>::value) {
@@ -187,14 +177,17 @@ const ValueOps& OpsOf() {
     } else if constexpr (detail::IsRecord<V>) {
         static const ValueOps& ops = []() -> const ValueOps& {
             RecordBuilder<V> b;
-            V::Reflect(b);
+            if constexpr (requires { V::Reflect(b); })
+                V::Reflect(b);
+            else
+                V::Describe(b);
             return detail::MakeRecordOps("record", std::move(b.fields), [](const void* s, void* d) {
                 *static_cast<V*>(d) = *static_cast<const V*>(s);
             });
         }();
         return ops;
     } else {
-        static_assert(sizeof(V) == 0, "field type not supported; add ENGINE_ENUM or a Reflect");
+        static_assert(sizeof(V) == 0, "field type not supported; add ENGINE_ENUM, a Describe or a Reflect");
     }
 }
 
@@ -258,6 +251,9 @@ public:
     static std::vector<const ComponentType*> All();
 };
 
+// The field table of a record: filled by the record's Reflect (r.Field) or by its member list
+// (Describe, see platform/nrbf/Archive.h: v.Member, and v.List for a vector kept as a List`1 in
+// save files, which the loader reads as the vector it is).
 template <class R>
 class RecordBuilder {
 public:
@@ -266,6 +262,14 @@ public:
         fields.push_back({std::move(name), &OpsOf<V>(),
                           [member](void* p) -> void* { return &(static_cast<R*>(p)->*member); }});
         return *this;
+    }
+    template <class V>
+    void Member(std::string_view name, V R::*member) {
+        Field(std::string(name), member);
+    }
+    template <class V>
+    void List(std::string_view name, std::vector<V> R::*member) {
+        Field(std::string(name), member);
     }
     std::vector<FieldInfo> fields;
 };

@@ -11,18 +11,57 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/WorldInternal.h"
+#include "platform/engine/net/BundleCache.h"
 
 namespace engine {
 
 using nlohmann::json;
 
+namespace {
+thread_local ContentLoader::Budget* tBudget = nullptr;
+
+size_t CountTree(const GameObject* root) {
+    size_t n = 0;
+    std::vector<const Transform*> open{root->transform()};
+    while (!open.empty()) {
+        const Transform* t = open.back();
+        open.pop_back();
+        ++n;
+        for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
+    }
+    return n;
+}
+}  // namespace
+
+ContentLoader::BudgetScope::BudgetScope() : mBudget(tBudget), mOwner(tBudget == nullptr) {
+    if (mOwner) tBudget = mBudget = new Budget();
+}
+
+ContentLoader::BudgetScope::~BudgetScope() {
+    if (!mOwner) return;
+    tBudget = nullptr;
+    delete mBudget;
+}
+
+std::string ContentLoader::LogText(std::string_view text) {
+    if (text.size() <= kMaxLogText) return std::string(text);
+    std::string_view tail = text.substr(text.size() - (kMaxLogText - 3));
+    // Start on a character boundary, not inside a UTF-8 sequence.
+    while (!tail.empty() && (static_cast<unsigned char>(tail.front()) & 0xC0) == 0x80) tail.remove_prefix(1);
+    return "..." + std::string(tail);
+}
+
 namespace detail {
 
 class ContentBuild : public ReadContext {
 public:
-    ContentBuild(std::string label, Scene* scene)
-        : mLabel(std::move(label)), mScene(scene), mWorld(WorldInternal::Current()) {}
+    ContentBuild(std::string label, Scene* scene, ContentLoader::Budget& budget)
+        : mLabel(ContentLoader::LogText(label)),
+          mScene(scene),
+          mWorld(WorldInternal::Current()),
+          mBudget(budget) {}
 
     std::vector<GameObject*> Run(const json& doc) {
         std::vector<GameObject*> roots;
@@ -50,6 +89,19 @@ private:
 
     void Skip(const std::string& where, const std::string& why) {
         DT_LOG_ERROR("Content: {}: object '{}': {} (skipped)", mLabel, where, why);
+    }
+
+    // Past the object budget: one line per load, the rest is left out quietly.
+    GameObject* OverBudget(const std::string& where) {
+        ++mBudget.refused;
+        if (!mBudget.objectsLogged) {
+            mBudget.objectsLogged = true;
+            DT_LOG_ERROR(
+                "Content: {}: object '{}': more than {} objects in one load, template copies included "
+                "(refused, the rest of the load is left out)",
+                mLabel, where, ContentLoader::kMaxObjects);
+        }
+        return nullptr;
     }
 
     void RegisterId(const json& entry, Object* o, const std::string& where) {
@@ -84,17 +136,25 @@ private:
         std::string name = e.is_object() && e.contains("name") && e["name"].is_string()
                                ? e["name"].get<std::string>()
                                : "GameObject";
-        std::string where = parentPath.empty() ? name : parentPath + "/" + name;
+        std::string where = ContentLoader::LogText(parentPath.empty() ? name : parentPath + "/" + name);
         if (!Check(e, where)) return nullptr;
         if (depth >= ContentLoader::kMaxDepth) return Skip(where, "nested too deeply"), nullptr;
-        if (++mCount > ContentLoader::kMaxObjects)
-            return Skip(where, "too many objects in the file"), nullptr;
+        if (mBudget.objects >= ContentLoader::kMaxObjects) return OverBudget(where);
 
         GameObject* go = nullptr;
         if (e.contains("template")) {
             std::string t = e["template"].get<std::string>();
+            size_t refusedBefore = mBudget.refused;
             GameObject* proto = Templates::Get(t);
-            if (!proto) return Skip(where, "template '" + t + "' is missing"), nullptr;
+            if (!proto) {
+                // A template refused for a bound has said so once already.
+                if (mBudget.refused == refusedBefore)
+                    Skip(where, "template '" + ContentLoader::LogText(t) + "' is missing");
+                return nullptr;
+            }
+            size_t n = CountTree(proto);
+            if (n > ContentLoader::kMaxObjects - mBudget.objects) return OverBudget(where);
+            mBudget.objects += n;
             std::unique_ptr<GameObject> copy = mWorld.CopyTree(proto);
             go = copy.get();
             if (!e.contains("name")) name = go->name;
@@ -102,6 +162,7 @@ private:
             if (parent) mWorld.Reparent(go, parent);
             go->name = name;
         } else {
+            ++mBudget.objects;
             go = mWorld.CreateObjectIn(name, mScene, parent);
         }
         RegisterId(e, go, where);
@@ -122,7 +183,8 @@ private:
             static const char* known[] = {"id",     "name",       "tag",      "layer",
                                           "active", "components", "children", "template"};
             if (std::find(std::begin(known), std::end(known), key) == std::end(known))
-                DT_LOG_WARNING("Content: {}: {}: unknown key '{}' (skipped)", mLabel, where, key);
+                DT_LOG_WARNING("Content: {}: {}: unknown key '{}' (skipped)", mLabel, where,
+                               ContentLoader::LogText(key));
             (void)v;
         }
         if (e.contains("children"))
@@ -136,11 +198,11 @@ private:
             return;
         }
         std::string typeName = c["type"].get<std::string>();
-        std::string where = objWhere + ":" + typeName;
+        std::string where = objWhere + ":" + ContentLoader::LogText(typeName);
         const ComponentType* type = ComponentRegistry::Find(typeName);
         if (!type) {
             DT_LOG_ERROR("Content: {}: {}: unknown component type '{}' (skipped)", mLabel, objWhere,
-                         typeName);
+                         ContentLoader::LogText(typeName));
             return;
         }
         if (!type->CanCreate()) {
@@ -172,14 +234,16 @@ private:
         auto readField = [&](const std::string& key, const json& value) {
             const FieldInfo* f = type->FindField(key);
             if (!f) {
-                DT_LOG_WARNING("Content: {}: {}: unknown field '{}' (skipped)", mLabel, where, key);
+                DT_LOG_WARNING("Content: {}: {}: unknown field '{}' (skipped)", mLabel, where,
+                               ContentLoader::LogText(key));
                 return;
             }
-            mWhere = where + "." + key;
+            mWhere = where + "." + ContentLoader::LogText(key);
             std::string err;
             depth = 0;
             if (!f->ops->read(value, f->address(comp), *this, err))
-                DT_LOG_ERROR("Content: {}: {}.{}: {} (default kept)", mLabel, where, key, err);
+                DT_LOG_ERROR("Content: {}: {}.{}: {} (default kept)", mLabel, where,
+                             ContentLoader::LogText(key), ContentLoader::LogText(err));
         };
         for (auto& [key, value] : c.items()) {
             if (key == "type" || key == "id" || key == "enabled") continue;
@@ -223,28 +287,42 @@ private:
     std::unordered_map<int64_t, Ref<Object>> mIds;
     std::vector<Pending> mPending;
     std::unordered_set<const Component*> mOverridden;
+    ContentLoader::Budget& mBudget;
     std::string mWhere;
-    size_t mCount = 0;
 };
 
 }  // namespace detail
 
 std::vector<GameObject*> ContentLoader::Build(std::string_view text, const std::string& label, Scene* scene) {
     if (text.size() > Content::kMaxFileBytes) {
-        DT_LOG_ERROR("Content: {}: larger than {} bytes (not loaded)", label, Content::kMaxFileBytes);
+        DT_LOG_ERROR("Content: {}: larger than {} bytes (not loaded)", LogText(label),
+                     Content::kMaxFileBytes);
+        if (auto origin = BundleCache::OriginOf(label); !origin.empty())
+            BundleCache::SetAside(origin, "content in it is unreadable");
         return {};
     }
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) {
-        DT_LOG_ERROR("Content: {}: not valid JSON (not loaded)", label);
+        DT_LOG_ERROR("Content: {}: not valid JSON (not loaded)", LogText(label));
+        if (auto origin = BundleCache::OriginOf(label); !origin.empty())
+            BundleCache::SetAside(origin, "content in it is unreadable");
         return {};
     }
     return BuildJson(doc, label, scene);
 }
 
 std::vector<GameObject*> ContentLoader::BuildJson(const json& doc, const std::string& label, Scene* scene) {
-    detail::ContentBuild loader(label, scene);
-    return loader.Run(doc);
+    BudgetScope scope;
+    Budget& budget = scope.budget();
+    size_t refusedBefore = budget.refused;
+    // Content from a cached bundle is watched: a load that never ends (a crash) or loses a part to
+    // a bound sets the cached copy aside for the next start.
+    std::string origin = BundleCache::OriginOf(label);
+    if (!origin.empty()) BundleCache::BeginUse(origin);
+    detail::ContentBuild loader(label, scene, budget);
+    std::vector<GameObject*> roots = loader.Run(doc);
+    if (!origin.empty()) BundleCache::EndUse(origin, budget.refused == refusedBefore);
+    return roots;
 }
 
 }  // namespace engine

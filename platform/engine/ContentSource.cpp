@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/ContentLoader.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/io/Paths.h"
 
@@ -81,7 +82,7 @@ void Content::ClearSources() {
 
 bool Content::Read(ContentKind kind, const std::string& name, std::string& text, std::string* label) {
     if (!IsValidName(name)) {
-        DT_LOG_ERROR("Content: invalid name '{}'", name);
+        DT_LOG_ERROR("Content: invalid name '{}'", ContentLoader::LogText(name));
         return false;
     }
     for (auto& e : Sources()) {

@@ -20,6 +20,9 @@ public:
     // Builds a template from text (a bundle's asset), replacing one of the same name.
     static GameObject* Load(const std::string& name, std::string_view text, const std::string& label);
     static bool Exists(const std::string& name);
+
+private:
+    static GameObject* Build(const std::string& name, std::string_view text, const std::string& label);
 };
 
 // Instantiates a template: a copy of its prototype, Awake/OnEnable inside the call.

@@ -453,32 +453,29 @@ void WorldInternal::OnComponentEnabledChanged(Component* c) {
 
 void WorldInternal::RunPendingStarts() {
     if (mStartQueue.empty()) return;
-    std::vector<Component*> batch = std::move(mStartQueue);
+    std::vector<Ref<Component>> queued = std::move(mStartQueue);
     mStartQueue.clear();
-    batch.erase(std::remove(batch.begin(), batch.end(), nullptr), batch.end());
-    std::stable_sort(batch.begin(), batch.end(), Before);
-    mStartBatch = &batch;
-    for (size_t i = 0; i < batch.size(); ++i) {
-        Component* c = batch[i];
-        if (!c) continue;
+    std::vector<Component*> order;
+    order.reserve(queued.size());
+    for (auto& r : queued)
+        if (Component* c = r.Get(); c && c->mStartQueued) order.push_back(c);
+    std::stable_sort(order.begin(), order.end(), Before);
+    // By handle: a Start may destroy a component later in the batch.
+    std::vector<Ref<Component>> batch(order.begin(), order.end());
+    for (auto& r : batch) {
+        Component* c = r.Get();
+        if (!c || !c->mStartQueued) continue;
         c->mStartQueued = false;
         if (c->mStartCalled || !c->mEnableCalled) continue;
         c->mStartCalled = true;
         Guard(c, "Start", [&] { c->Start(); });
     }
-    mStartBatch = nullptr;
 }
 
 void WorldInternal::ForgetComponent(Component* c) {
     LeaveUpdateLists(c);
-    if (c->mStartQueued) {
-        for (auto& q : mStartQueue)
-            if (q == c) q = nullptr;
-        if (mStartBatch)
-            for (auto& q : *mStartBatch)
-                if (q == c) q = nullptr;
-        c->mStartQueued = false;
-    }
+    // Its queue entry is a handle that no longer resolves once it is gone; no scan of the queue.
+    c->mStartQueued = false;
     if (c->mRoutineCount > 0) StopRoutines(c);
     if (c->mHasInvokes) CancelInvokes(c, {}, true);
 }

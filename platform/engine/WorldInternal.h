@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -59,6 +60,10 @@ public:
     std::unique_ptr<GameObject> CopyTree(const GameObject* original);
     GameObject* FindPrototype(const std::string& name) const;
     void AddPrototype(const std::string& name, GameObject* prototype);
+    // Templates refused for a content bound stay refused for the world (no rebuild on every use).
+    bool IsRefusedTemplate(const std::string& name) const { return mRefusedTemplates.count(name) > 0; }
+    void RefuseTemplate(const std::string& name) { mRefusedTemplates.insert(name); }
+    void ForgiveTemplate(const std::string& name) { mRefusedTemplates.erase(name); }
 
     // Destroy.
     void RequestDestroy(Object* o, float delay);
@@ -113,6 +118,7 @@ private:
     std::unique_ptr<Scene> mTemplates;
     Scene* mActive = nullptr;
     std::unordered_map<std::string, Ref<GameObject>> mPrototypes;
+    std::unordered_set<std::string> mRefusedTemplates;
     World* mPrevious = nullptr;
     bool mTearingDown = false;
     bool mStepping = false;
@@ -120,8 +126,7 @@ private:
     uint64_t mLoadCounter = 0;
 
     UpdateList mUpdate, mLate, mFixed;
-    std::vector<Component*> mStartQueue;
-    std::vector<Component*>* mStartBatch = nullptr;
+    std::vector<Ref<Component>> mStartQueue;
     std::vector<PendingDestroy> mDestroys;
     double mTime = 0, mUnscaledTime = 0, mFixedTime = 0;
     RoutineScheduler mScheduler;

@@ -1,21 +1,27 @@
 // Archive: maps game records to and from MS-NRBF object graphs. A record declares its class name
-// and its members once, in one Serialize method that serves saving, loading and the reader's
-// allow-list alike:
+// and its member list once; the same list serves saving, loading, the reader's allow-list, the
+// content loader (engine::RecordBuilder) and the JSON mapper (engine::JsonFields):
 //
 //   struct SaveLastTime {
 //       static constexpr std::string_view kClassName = "SaveLastTime";  // kLibrary optional
 //       int32_t lastTimestampValue = 0;
-//       int32_t lastTimerValue = 0;
-//       void Serialize(nrbf::Archive& ar) {
-//           ar("lastTimestampValue", lastTimestampValue);
-//           ar("lastTimerValue", lastTimerValue);
+//       std::vector<Level> levels;
+//       template <class V>
+//       static void Describe(V& v) {
+//           v.Member("lastTimestampValue", &SaveLastTime::lastTimestampValue);
+//           v.List("levels", &SaveLastTime::levels);  // a List`1 in the file, a vector elsewhere
 //       }
 //   };
 //   auto bytes = nrbf::Archive::Save(record);          // WriteResult
 //   std::string error = nrbf::Archive::Load(bytes, record);
 //
+// A visitor V has Member(name, pointer to member) and List(name, pointer to a std::vector member);
+// each library brings its own, so none includes another's. The archive's own lower form,
+// `void Serialize(nrbf::Archive& ar) { ar("name", field); }`, remains for layouts a member list
+// cannot say; a record has one of the two.
+//
 // Member types: bool, uint8_t, int8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
-// float, double, std::string; records (classes, or structs with kValueType); enums with an EnumName
+// float, double, std::string; records (classes, or structs with kValueType); enums with an EnumClass
 // specialisation; std::vector<T> (T[]); List<T> (List`1); Dictionary<K, V> (Dictionary`2); std::optional<T>
 // for a reference that may be null (a record, array, list, dictionary or string; an array item too). Members
 // are written in declaration order with the platform's class and member names; on load each is found by name,
@@ -44,20 +50,14 @@ namespace engine::nrbf {
 
 class Archive;
 
-template <class T>
-concept Record = requires(T& t, Archive& ar) {
-    { T::kClassName } -> std::convertible_to<std::string_view>;
-    t.Serialize(ar);
-};
-
 // Specialise for each enum a record uses: class name (nested ones as "Outer+Inner") and,
 // optionally, kLibrary.
 template <class E>
-struct EnumName;
+struct EnumClass;
 
 template <class E>
 concept MappedEnum = std::is_enum_v<E> && requires {
-    { EnumName<E>::kClassName } -> std::convertible_to<std::string_view>;
+    { EnumClass<E>::kClassName } -> std::convertible_to<std::string_view>;
 };
 
 // System.Collections.Generic.List`1: written with `_items` (capacity grown 4, 8, 16, ... as the
@@ -127,6 +127,59 @@ private:
     Mode mMode;
     Object* mObject;
 };
+
+// The archive's visitor of a member list: each member goes through the archive in list order.
+template <class R>
+class MemberArchive {
+public:
+    MemberArchive(Archive& ar, R& record) : mAr(ar), mRecord(record) {}
+    template <class C, class M>
+    void Member(std::string_view name, M C::*member) {
+        mAr(name, mRecord.*member);
+    }
+    // A vector kept as a List`1 in the file.
+    template <class C, class T>
+    void List(std::string_view name, std::vector<T> C::*member) {
+        nrbf::List<T> list;
+        if (!mAr.IsReading()) list.items = mRecord.*member;
+        mAr(name, list);
+        if (mAr.IsReading()) mRecord.*member = std::move(list.items);
+    }
+
+private:
+    Archive& mAr;
+    R& mRecord;
+};
+
+template <class T>
+concept NamedClass = requires {
+    { T::kClassName } -> std::convertible_to<std::string_view>;
+};
+template <class T>
+concept Serializes = requires(T& t, Archive& ar) {
+    t.Serialize(ar);
+};
+template <class T>
+concept Describes = requires(MemberArchive<T>& v) {
+    T::Describe(v);
+};
+template <class T>
+concept MapsMembers = Serializes<T> || Describes<T>;
+template <class T>
+concept Record = NamedClass<T> && MapsMembers<T>;
+
+namespace detail {
+// One record through the archive, by its member list or its Serialize.
+template <class R>
+void MapRecord(Archive& ar, R& record) {
+    if constexpr (requires { record.Serialize(ar); }) {
+        record.Serialize(ar);
+    } else {
+        MemberArchive<R> v(ar, record);
+        R::Describe(v);
+    }
+}
+}  // namespace detail
 
 // Helpers for the traits.
 namespace detail {
@@ -263,7 +316,7 @@ struct TypeTraits<R> {
         Archive::Context ctx;
         ctx.collect = &names;
         Archive ar(ctx, Archive::Mode::Collect, nullptr);
-        probe.Serialize(ar);
+        detail::MapRecord(ar, probe);
     }
     static Value ToValue(const R& r, Archive& parent) {
         auto obj = std::make_shared<Object>();
@@ -271,8 +324,8 @@ struct TypeTraits<R> {
         obj->library = Library();
         obj->valueType = kValueType;
         Archive ar(parent.ctx(), Archive::Mode::Write, obj.get());
-        // Writing only reads the fields; one Serialize serves both directions.
-        const_cast<R&>(r).Serialize(ar);
+        // Writing only reads the fields; one member list serves both directions.
+        detail::MapRecord(ar, const_cast<R&>(r));
         return obj;
     }
     static bool FromValue(const Value& v, R& out, Archive& parent) {
@@ -288,7 +341,7 @@ struct TypeTraits<R> {
         }
         if (!detail::Enter(parent)) return false;
         Archive ar(parent.ctx(), Archive::Mode::Read, o->get());
-        out.Serialize(ar);
+        detail::MapRecord(ar, out);
         detail::Leave(parent);
         return ar.ok();
     }
@@ -300,9 +353,9 @@ struct TypeTraits<E> {
     using U = std::underlying_type_t<E>;
     static constexpr bool kReference = false;
     static constexpr int kKeyKind = std::is_same_v<U, int32_t> ? 1 : 2;
-    static std::string_view Library() { return detail::LibraryOf<EnumName<E>>(); }
+    static std::string_view Library() { return detail::LibraryOf<EnumClass<E>>(); }
     static TypeRef Type() { return TypeRef::Class(FullName(), std::string(Library())); }
-    static std::string FullName() { return std::string(EnumName<E>::kClassName); }
+    static std::string FullName() { return std::string(EnumClass<E>::kClassName); }
     static void Collect(std::set<std::string, std::less<>>& names) { names.emplace(FullName()); }
     static Value ToValue(const E& e, Archive&) {
         auto obj = std::make_shared<Object>();

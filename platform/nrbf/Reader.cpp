@@ -618,7 +618,7 @@ ReadResult Parser::Run() {
                 break;
         }
     }
-    if (mError.empty() && Left() != 0) Fail("data after the end of the stream");
+    const size_t ignored = mError.empty() ? Left() : 0;  // what follows the end record is not read
     if (mError.empty()) Resolve();
     if (mError.empty()) CheckGraph();
     if (!mError.empty()) return {{}, mError};
@@ -627,7 +627,7 @@ ReadResult Parser::Run() {
         Fail("the root object is missing");
         return {{}, mError};
     }
-    ReadResult result{it->second, {}};
+    ReadResult result{it->second, {}, ignored};
     mObjects.clear();  // success: nothing left to break
     mUnreferenceable.clear();
     return result;

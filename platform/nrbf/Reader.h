@@ -32,6 +32,8 @@ struct ReadOptions {
 struct ReadResult {
     Value root;
     std::string error;  // empty on success; otherwise "at byte N: why"
+    // Bytes after the end record: ignored, as the platform's own reader ignores them.
+    size_t ignoredBytes = 0;
     bool ok() const { return error.empty(); }
 };
 

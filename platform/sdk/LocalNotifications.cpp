@@ -19,22 +19,13 @@ constexpr size_t kMaxText = 1024;
 // Ten years: anything longer is a bad value, not a reminder.
 constexpr int64_t kMaxDelaySeconds = 10LL * 365 * 24 * 3600;
 
-const char* ModeName(NotificationExecuteMode m) {
-    switch (m) {
-        case NotificationExecuteMode::Inexact:
-            return "Inexact";
-        case NotificationExecuteMode::Exact:
-            return "Exact";
-        case NotificationExecuteMode::ExactAndAllowWhileIdle:
-            return "ExactAndAllowWhileIdle";
-    }
-    return "Inexact";
+// An unknown mode reads and writes as Inexact.
+std::string ModeName(NotificationExecuteMode m) {
+    return EnumName(m, "Inexact");
 }
 
 NotificationExecuteMode ModeFromName(const std::string& s) {
-    if (s == "Exact") return NotificationExecuteMode::Exact;
-    if (s == "ExactAndAllowWhileIdle") return NotificationExecuteMode::ExactAndAllowWhileIdle;
-    return NotificationExecuteMode::Inexact;
+    return EnumFromName(s, NotificationExecuteMode::Inexact);
 }
 
 json ToJson(const LocalNotification& n) {

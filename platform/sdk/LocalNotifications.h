@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/EnumName.h"
 #include "platform/sdk/Rgba8.h"
 #include "platform/sdk/StandIn.h"
 
 namespace engine::sdk {
 
 enum class NotificationExecuteMode { Inexact, Exact, ExactAndAllowWhileIdle };
+ENGINE_ENUM(NotificationExecuteMode, "Inexact", "Exact", "ExactAndAllowWhileIdle")
 
 struct LocalNotification {
     int id = 0;

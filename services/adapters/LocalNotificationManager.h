@@ -32,8 +32,9 @@ class LocalNotificationManager : public engine::Component {
         };
         engine::nrbf::Dictionary<int32_t, NotificationType> mDictonaryOfNotifications;
 
-        void Serialize(engine::nrbf::Archive& ar) {
-            ar("mDictonaryOfNotifications", mDictonaryOfNotifications);
+        template <class V>
+        static void Describe(V& v) {
+            v.Member("mDictonaryOfNotifications", &NotificationData::mDictonaryOfNotifications);
         }
         bool operator==(const NotificationData&) const = default;
 
@@ -75,7 +76,7 @@ private:
 }  // namespace dt
 
 template <>
-struct engine::nrbf::EnumName<dt::LocalNotificationManager::NotificationType> {
+struct engine::nrbf::EnumClass<dt::LocalNotificationManager::NotificationType> {
     static constexpr std::string_view kClassName =
         "LocalNotificationManager+NotificationData+NotificationType";
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/lumaro/BundleDownloader.h"
 #include "core/lumaro/BundleManager.h"
 #include "core/lumaro/BundleQueuedDownloader.h"
 #include "core/lumaro/LoadingHelper.h"
@@ -192,6 +193,33 @@ TEST_F(BundleManager_, AFirstStartWithoutNetworkNeverGetsReady) {
     EXPECT_TRUE(m->TryGetProgress("infodb", files, total, bytes, totalBytes, progress, true));
     EXPECT_EQ(files, 0);
     EXPECT_EQ(progress, 0.f);
+}
+
+// One dropped manifest request: tried again after a short wait, and the manager gets ready.
+TEST_F(BundleManager_, AManifestRequestThatFailsOnceThenSucceedsGivesAReadyManager) {
+    Publish({{"infodb", {}}});
+    engine::Settings::Set("net.timeout", "0.2");
+    server->SetFailure(tools::ContentFailure::Stall, "/Android/Android");
+    BundleManager* m = StartManager();
+    ASSERT_TRUE(Frames([&] { return logs().ContainsPrefix("[BundleManager] manifest request failed ("); }));
+    EXPECT_FALSE(m->IsReady());
+    server->SetFailure(tools::ContentFailure::None);
+    ASSERT_TRUE(Ready(m));
+    EXPECT_FALSE(logs().ContainsPrefix("[BundleManager] Manifest Loading from: ")) << "no fallback needed";
+    EXPECT_EQ(m->Manifest()->GetAllAssetBundles(), std::vector<std::string>{"infodb"});
+    EXPECT_TRUE(engine::Files::Exists(BundleManager::MANIFEST_FILE()));
+}
+
+// A server that stays away: a few tries, then the start goes on as without network.
+TEST_F(BundleManager_, AManifestRequestThatKeepsFailingGivesUpAfterTheRetries) {
+    Publish({{"infodb", {}}});
+    server->Stop();
+    BundleManager* m = StartManager();
+    ASSERT_TRUE(Frames([&] { return logs().ContainsPrefix("[BundleManager] Manifest Loading from: "); }));
+    int tries = 0;
+    for (auto& l : logs().Lines()) tries += l.text.rfind("[BundleManager] manifest request failed (", 0) == 0;
+    EXPECT_EQ(tries, BundleDownloader::kManifestRetries);
+    EXPECT_FALSE(m->IsReady());
 }
 
 TEST_F(BundleManager_, AManifestThatIsNoBundleFallsBackAndKeepsTheGoodCopy) {

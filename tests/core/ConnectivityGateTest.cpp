@@ -37,6 +37,14 @@ protected:
     }
     ~ConnectivityGate_() override { Reachability::Reset(); }
 
+    // A content server on the loopback, answering the reachability check.
+    tools::ContentServerOptions LocalServer() {
+        tools::ContentServerOptions options;
+        options.root = env.DataDir();
+        options.keepAliveSeconds = 0;
+        return options;
+    }
+
     dttest::Driver d{world};
     ConnectivityGate* gate = nullptr;
     PopupManager* popups = nullptr;
@@ -65,17 +73,18 @@ TEST_F(ConnectivityGate_, OfflineShowsTheNoInternetPopupWhichItsButtonAndOutside
     EXPECT_EQ(popups->PopupCount(), 1);
 }
 
-TEST_F(ConnectivityGate_, AVerifiedConnectionPassesWithoutAPopup) {
-    tools::ContentServerOptions options;
-    options.root = env.DataDir();
-    options.keepAliveSeconds = 0;
-    tools::ContentServer server(options);
+TEST_F(ConnectivityGate_, TheFirstCheckPassesAgainstALiveServer) {
+    tools::ContentServer server(LocalServer());
     ASSERT_TRUE(server.Start());
     engine::Settings::Set("content.server", server.BaseUrl());
-
-    EXPECT_FALSE(gate->CheckInternet());  // the first call starts the check; none verified yet
-    EXPECT_EQ(popups->PopupCount(), 1);
-    popups->HidePopup();
+    // A new run: no check has run when the gate comes up, and the gate starts one at once.
+    engine::Destroy(gate->gameObject());
+    d.Step();
+    Reachability::Reset();
+    engine::GameObject::Create("Gate")->AddComponent<ConnectivityGate>();
+    gate = ConnectivityGate::Instance();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(Reachability::state(), engine::ReachabilityState::Checking);
     // Frames never wait on the network; the short sleep only lets the loopback server answer.
     ASSERT_TRUE(d.StepUntil(
         [] {
@@ -85,8 +94,19 @@ TEST_F(ConnectivityGate_, AVerifiedConnectionPassesWithoutAPopup) {
         2000));
     server.Stop();
     d.Step();
-    EXPECT_TRUE(gate->CheckInternet());
+    EXPECT_TRUE(gate->CheckInternet());  // the first question of the run
     EXPECT_EQ(popups->PopupCount(), 0);
+}
+
+TEST_F(ConnectivityGate_, AskedWhileTheCheckRunsThereIsNoConnectionYet) {
+    tools::ContentServer server(LocalServer());
+    ASSERT_TRUE(server.Start());
+    engine::Settings::Set("content.server", server.BaseUrl());
+    Reachability::Reset();
+    Reachability::StartCheck();
+    EXPECT_FALSE(gate->CheckInternet());  // still verifying: the popup shows
+    EXPECT_EQ(popups->PopupCount(), 1);
+    server.Stop();
 }
 
 TEST_F(ConnectivityGate_, ALaterCopyDestroysItselfAndTheFirstSurvivesLoads) {

@@ -7,6 +7,7 @@
 #include "core/DebugUtilityManager.h"
 #include "core/GameDataContentManager.h"
 #include "core/SavedData.h"
+#include "core/SoundComponents.h"
 #include "core/StateContentManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
@@ -104,6 +105,7 @@ class DebugUtilityManager_ : public dttest::DtTest {
 protected:
     void SetUp() override {
         dt::RegisterDebugToolsTypes();
+        dt::RegisterSoundComponents();  // the click sound on the console's buttons
         engine::Input::Reset();
         engine::Screen::SetResolution(1280, 720);
         GameObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
@@ -201,6 +203,20 @@ TEST_F(DebugUtilityManager_, DeletePreferencesClearsEveryKeyDurablyAndKeepsSaveF
     for (const char* key : {"PREF_ENERGY", "PREF_ISRATE", "consent"})
         EXPECT_FALSE(engine::PlayerPrefs::HasKey(key));
     EXPECT_EQ(SavedData::GetData<int32_t>(SavedData::LOCAL_DISK_DATA::LOCAL_SAVEDB), 42);
+}
+
+TEST_F(DebugUtilityManager_, TheGameOpensTheConsoleOnlyBehindTheDeveloperSetting) {
+    EXPECT_EQ(DebugUtilityManager::OpenWhenEnabled(), nullptr);  // off by default
+    EXPECT_EQ(d.Find("DebugUtilityManager"), nullptr);
+    engine::Settings::Set(DebugUtilityManager::kEnabledSetting, "true");
+    DebugUtilityManager* console = DebugUtilityManager::OpenWhenEnabled();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->gameObject()->scene(), world.PersistentScene());  // kept across scene loads
+    EXPECT_EQ(DebugUtilityManager::OpenWhenEnabled(), console);          // one console
+    d.Step();
+    EXPECT_EQ(engine::FindObjectsOfType<DebugUtilityManager>().size(), 1u);
+    ASSERT_EQ(d.Tap(Tab("States")), dttest::TapResult::Tapped);
+    EXPECT_TRUE(Shown("StatesContent"));
 }
 
 }  // namespace

@@ -176,6 +176,17 @@ TEST_F(SavedData_, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(SavedData::GetData<SaveProbe>(Disk::LOCAL_SAVEDB), old);
 }
 
+// A file that the platform reads reads here too: what follows the end record is ignored.
+TEST_F(SavedData_, ASaveFileWithBytesAfterItsEndReads) {
+    const SaveProbe probe{1200, "agent", {3, 1, 4}};
+    std::vector<uint8_t> bytes = nrbf::Archive::Save(probe).bytes;
+    bytes.insert(bytes.end(), 512, 0x00);
+    ASSERT_TRUE(Files::WriteAllBytes(PathOf("LOCAL_SAVEDB.bin"), bytes));
+    logs().Clear();
+    EXPECT_EQ(SavedData::GetData<SaveProbe>(Disk::LOCAL_SAVEDB), probe);
+    EXPECT_EQ(LinesWithPrefix("LOCAL_DISK_DATA:LOCAL_SAVEDBread Error:"), 0);
+}
+
 TEST_F(SavedData_, ForeignOrCorruptFilesGiveNullAndTheLine) {
     std::vector<uint8_t> valid = nrbf::Archive::Save(SaveProbe{1, "x", {2}}).bytes;
     std::vector<uint8_t> foreign = nrbf::Archive::Save(ForeignRecord{}).bytes;

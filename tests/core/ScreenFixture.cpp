@@ -5,6 +5,7 @@
 
 #include "core/GameTypes.h"
 #include "core/LumaroHooks.h"
+#include "core/SoundComponents.h"
 #include "core/lumaro/ScreenComponents.h"
 #include "platform/engine/ContentSource.h"
 #include "platform/engine/SceneManager.h"
@@ -83,6 +84,7 @@ void ScreenFixture::SetUp() {
     engine::ui::InstallUi();
     dt::RegisterScreenComponents();
     dt::RegisterTemplateScreens();
+    dt::RegisterSoundComponents();  // the click sound on the screens' buttons
     dt::InstallLumaroHooks();
     engine::ComponentRegistry::Register<TestScreen>();
     engine::Input::Reset();

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,6 +171,36 @@ TEST_F(SoundContent, SwitchesSilenceTheirOwnGroups) {
         }
         ASSERT_TRUE(mixer.SetFloat(c.parameter, 0.0f));
     }
+}
+
+// Every button of every screen and popup plays the click: its object carries a UISoundHandler.
+TEST(SoundContentButtons, EveryButtonOfEveryTemplateAndSceneHasTheClickSound) {
+    std::vector<std::string> silent;
+    size_t buttons = 0;
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& o,
+                                                                              const std::string& path) {
+        const std::string here = path + "/" + o.value("name", std::string("?"));
+        bool button = false, sound = false;
+        for (const auto& c : o.value("components", nlohmann::json::array())) {
+            button = button || c.value("type", "") == "Button";
+            sound = sound || c.value("type", "") == "UISoundHandler";
+        }
+        if (button) ++buttons;
+        if (button && !sound) silent.push_back(here);
+        for (const auto& child : o.value("children", nlohmann::json::array())) walk(child, here);
+    };
+    for (const char* folder : {"templates", "scenes"}) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(engine::Paths::ContentDir() + "/" + folder)) {
+            if (entry.path().extension() != ".json") continue;
+            nlohmann::json doc = ReadJson(entry.path().string());
+            ASSERT_TRUE(doc.is_object()) << entry.path();
+            for (const auto& o : doc.value("objects", nlohmann::json::array()))
+                walk(o, std::string(folder) + "/" + entry.path().stem().string());
+        }
+    }
+    EXPECT_GT(buttons, 0u);
+    EXPECT_EQ(silent, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -10,8 +10,12 @@
 #include "core/UIScreenState.h"
 #include "core/UISetting.h"
 #include "core/lumaro/StateController.h"
+#include "platform/engine/ContentSource.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/engine/anim/Animator.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "tests/core/ScreenFixture.h"
 
 namespace {
@@ -29,6 +33,19 @@ protected:
                            s ? s->StateName() : "-", int(controller->HasSingleLoad()),
                            int(controller->HasGroupLoad()), controller->SceneLoadProgress(),
                            screen ? screen->gameObject()->name : "-", fmt::join(LoadedScenes(), ","));
+    }
+    // The current screen leaves for state_ by its exit animation, as a button would make it.
+    void LeaveFor(const dt::StateInfo& state_) {
+        ASSERT_NE(CurrentScreen(), nullptr);
+        CurrentScreen()->SetExitAnimation(&state_);
+    }
+    // The current screen plays its exit, then a screen takes input again.
+    bool LeftAndBack() {
+        return StepUntil([&] { return !CurrentScreenReady(); }, 10) &&
+               StepUntil([&] { return CurrentScreenReady(); }, 120);
+    }
+    bool InputOn() const {
+        return controller->CurrentEventSystem && controller->CurrentEventSystem->enabled();
     }
     std::vector<std::string> Timeline(int frames) {
         std::vector<std::string> rows;
@@ -233,6 +250,152 @@ TEST_F(StateController, AGroupWhoseBundleIsNotLoadedIsNotEntered) {
     EXPECT_FALSE(controller->HasSingleLoad());
     EXPECT_EQ(controller->CurrentState(), &UIScreenState::MainHome);
     EXPECT_TRUE(CurrentScreenReady());  // the menu still takes input
+}
+
+// A button outside every screen, on a scene of its own; counts its clicks.
+class ScreenlessStates : public StateController {
+protected:
+    int clicks = 0;
+    void AddButton() {
+        ASSERT_NE(driver->LoadSceneText(R"({"objects": [{"name": "Overlay", "components": [
+            {"type": "RectTransform"}, {"type": "Canvas"}], "children": [{"name": "Tap", "components": [
+            {"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"}, {"type": "Button"}]}]}]})",
+                                        "Overlay", engine::LoadSceneMode::Additive),
+                  nullptr);
+        driver->Get<engine::ui::Button>("Overlay/Tap")->onClick.AddListener(this, [this] { ++clicks; });
+    }
+    void LeaveForAndTap(const dt::StateInfo& target_);
+};
+
+// Leaves the main home for target_, taps the button, then leaves for a screen state.
+void ScreenlessStates::LeaveForAndTap(const dt::StateInfo& target_) {
+    EnterMainHome();
+    AddButton();
+    LeaveFor(target_);
+    ASSERT_TRUE(StepUntil([&] { return controller->CurrentState() == &target_; }, 60));
+    driver->Step(2);
+    EXPECT_EQ(CurrentScreen(), nullptr);
+    EXPECT_TRUE(InputOn());
+    EXPECT_EQ(driver->Tap("Overlay/Tap"), dttest::TapResult::Tapped);
+    EXPECT_EQ(clicks, 1);
+    // The way on still works: a screen state after it shows and takes input.
+    controller->SetState(&UIScreenState::Settings);
+    EXPECT_TRUE(StepUntil([&] { return CurrentScreenReady(); }, 60));
+}
+
+TEST_F(ScreenlessStates, AStateWithoutBehaviourTurnsInputBackOn) {
+    LeaveForAndTap(UIScreenState::SecondHome);
+}
+
+TEST_F(ScreenlessStates, AStateWithoutATemplateTurnsInputBackOn) {
+    LeaveForAndTap(UIScreenState::Option);
+}
+
+TEST_F(StateController, AMissingBuildSceneIsRefusedAndTheMenuStaysUsable) {
+    dt::SceneInfo group;
+    group.AddBuildScene("NoSuchScene").AddBuildScene("HeroScene");
+    const dt::StateInfo mission("MissionDetail", group);
+    EnterMainHome();
+    logs().Clear();
+    LeaveFor(mission);
+    ASSERT_TRUE(LeftAndBack());
+    EXPECT_TRUE(logs().Contains(
+        "StateController: scene 'NoSuchScene' of state 'MissionDetail' is not in the build; not entered"));
+    EXPECT_EQ(controller->CurrentState(), &UIScreenState::MainHome);
+    EXPECT_FALSE(controller->HasSingleLoad());
+    EXPECT_TRUE(IsLoaded("Menu"));
+    // The menu answers: it leaves for another screen as before.
+    controller->SetState(&UIScreenState::Settings);
+    EXPECT_TRUE(StepUntil([&] { return CurrentScreenReady(); }, 60));
+    EXPECT_EQ(controller->CurrentState(), &UIScreenState::Settings);
+}
+
+TEST_F(StateController, AGroupMoveThatCannotLoadIsRefusedBeforeTheMenuIsLeft) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> scenes;
+        const char* line;
+    };
+    const std::vector<Case> cases{
+        {"missing scene",
+         {"HeroScene", "NoSuchScene"},
+         "StateController: scene 'NoSuchScene' of state 'MissionDetail' is not in the build; not entered "
+         "through 'Loading'"},
+        {"empty group",
+         {},
+         "StateController: state 'MissionDetail' has no scenes to load; not entered through 'Loading'"}};
+    EnterMainHome();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dt::SceneInfo group;
+        for (const auto& name : c.scenes) group.AddBuildScene(name);
+        const dt::StateInfo mission("MissionDetail", group);
+        logs().Clear();
+        controller->NextSceneState = &mission;
+        LeaveFor(UIScreenState::Loading);
+        ASSERT_TRUE(LeftAndBack());
+        EXPECT_TRUE(logs().Contains(c.line));
+        EXPECT_EQ(controller->CurrentState(), &UIScreenState::MainHome);
+        EXPECT_EQ(controller->NextSceneState, nullptr);
+        EXPECT_FALSE(IsLoaded("Loading"));
+        EXPECT_FALSE(controller->HasGroupLoad());
+    }
+}
+
+TEST_F(StateController, AGroupThatEmptiedOnTheWayIsRefusedByTheLoadingScreenWhichLeadsBack) {
+    dt::SceneInfo group;
+    group.AddBuildScene("HeroScene");
+    const dt::StateInfo mission("MissionDetail", group);
+    EnterMainHome();
+    controller->NextSceneState = &mission;
+    controller->SetState(&UIScreenState::Loading);
+    group.FlushScenes();  // after the move was accepted, before the loading screen builds its load
+    logs().Clear();
+    ASSERT_TRUE(StepUntil([&] { return controller->CurrentState() == &UIScreenState::Loading; }, 10));
+    ASSERT_TRUE(StepUntil(
+        [&] { return controller->CurrentState() == &UIScreenState::MainHome && CurrentScreenReady(); }, 120));
+    EXPECT_TRUE(logs().Contains("StateController: state 'MissionDetail' has no scenes to load; not entered"));
+    EXPECT_EQ(controller->PreviousState(), &UIScreenState::Loading);
+    EXPECT_EQ(controller->NextSceneState, nullptr);
+    EXPECT_FALSE(controller->HasGroupLoad());
+    EXPECT_EQ(LoadedScenes(), std::vector<std::string>{"Menu"});
+}
+
+// A scene that the content has when the move is checked and loses before the load reads it.
+class VanishingScene : public engine::ContentSource {
+public:
+    std::string Label() const override { return "vanishing"; }
+    bool Read(engine::ContentKind kind, const std::string& name, std::string& text) const override {
+        if (!Has(kind, name)) return false;
+        text = R"({"objects": [{"name": "Gone"}]})";
+        return true;
+    }
+    bool Has(engine::ContentKind kind, const std::string& name) const override {
+        return kind == engine::ContentKind::Scene && name == "Vanishing";
+    }
+};
+
+TEST_F(StateController, AFailedUnloadOfTheLoadingSceneEntersNothingAndLeadsBack) {
+    dt::SceneInfo group;
+    group.AddBuildScene("Vanishing");
+    const dt::StateInfo mission("MissionDetail", group);
+    EnterMainHome();
+    engine::Content::AddSource(std::make_shared<VanishingScene>(), 300);
+    controller->NextSceneState = &mission;
+    controller->SetState(&UIScreenState::Loading);
+    ASSERT_TRUE(StepUntil([&] { return controller->HasGroupLoad(); }, 10));
+    driver->Step();  // the group load starts: its scene is asked for
+    engine::Content::RemoveSource("vanishing");
+    logs().Clear();
+    ASSERT_EQ(controller->CurrentState(), &UIScreenState::Loading);
+    ASSERT_TRUE(StepUntil(
+        [&] { return controller->CurrentState() == &UIScreenState::MainHome && CurrentScreenReady(); }, 120));
+    EXPECT_TRUE(
+        logs().Contains("StateController: the loading scene 'Loading' could not be unloaded; state "
+                        "'MissionDetail' is not entered"));
+    EXPECT_EQ(controller->PreviousState(), &UIScreenState::Loading);
+    EXPECT_EQ(controller->NextSceneState, nullptr);
+    EXPECT_EQ(LoadedScenes(), std::vector<std::string>{"Menu"});
 }
 
 TEST_F(StateController, ALaterCopyDestroysItselfAndTheFirstStays) {

@@ -15,7 +15,9 @@
 #include "data/GameHeroManager.h"
 #include "data/MissionDBManager.h"
 #include "data/SaveDBManager.h"
+#include "platform/engine/net/BundleCache.h"
 #include "tests/data/GameDataFixture.h"
+#include "tests/support/ContentBombs.h"
 
 using dt::ChapterDBManager;
 
@@ -27,6 +29,46 @@ protected:
     bool ChapterTwoReady() {
         return Db() && Db()->allChaptersRef.size() == 3 && Db()->allChaptersRef[2] &&
                Db()->allChaptersRef[2]->GetComponent<dt::ChapterDBInfo>();
+    }
+    // The mission database bundle holds a hostile template set, placed under its database object.
+    void ServeHostileMissionDb(const std::map<std::string, std::string>& templates,
+                               const std::string& first) {
+        StartServer([&](const std::string& src) {
+            for (auto& [name, text] : templates)
+                std::ofstream(src + "/infodb/templates/" + name + ".json") << text;
+            std::string path = src + "/infodb/templates/MissionDB_Live.json";
+            std::ifstream in(path);
+            nlohmann::json db = nlohmann::json::parse(in);
+            in.close();
+            db["objects"][0]["children"] = nlohmann::json::array({{{"template", first}}});
+            std::ofstream(path) << db.dump();
+        });
+    }
+    bool MissionDbRefused() {
+        return logs().ContainsSubstring("MissionDBManager: infodb holds no usable chapter list");
+    }
+    void ExpectHostileBundleSetAside(const char* boundLine) {
+        Launch();
+        ASSERT_TRUE(Frames([&] { return MissionDbRefused(); }));
+        EXPECT_EQ(dt::MissionDBManager::Instance()->getNoOfChapters(), 2) << "the built-in list stays";
+        EXPECT_TRUE(logs().ContainsSubstring(boundLine));
+        EXPECT_TRUE(logs().ContainsSubstring(
+            "BundleCache: 'infodb': content in it was refused; the cached copy is set aside"));
+        EXPECT_EQ(Requests("infodb"), 1);
+
+        // The next start does not take the bad copy from the cache: it asks the server again.
+        logs().Clear();
+        Restart();
+        ASSERT_TRUE(Frames([&] { return MissionDbRefused(); }));
+        EXPECT_EQ(Requests("infodb"), 2);
+
+        // Offline, nothing of it is loaded at all.
+        server->Stop();
+        logs().Clear();
+        Restart();
+        SomeFrames(60);
+        EXPECT_FALSE(logs().ContainsSubstring(boundLine));
+        EXPECT_EQ(dt::MissionDBManager::Instance()->getNoOfChapters(), 2);
     }
     bool MissionsLoaded() {
         auto* bm = dt::BundleManager::Instance();
@@ -166,6 +208,36 @@ TEST_F(ContentChain, ACharacterDatabaseLaterThanItsWaitLeavesTheBuiltInOne) {
     EXPECT_EQ(chars->getNoOfSubRoles(1), 1) << "the built-in database stays for this run";
     EXPECT_EQ(chars->characterDownloadState.size(), 3u);
     server->SetFailure(tools::ContentFailure::None);
+}
+
+TEST_F(ContentChain, ADownloadedTemplateBombIsRefusedAndItsCachedBundleSetAside) {
+    ServeHostileMissionDb(dttest::BombTemplates(), "Bomb0");
+    ExpectHostileBundleSetAside("more than 100000 objects in one load, template copies included");
+}
+
+TEST_F(ContentChain, ADownloadedTemplateChainIsRefusedAndItsCachedBundleSetAside) {
+    ServeHostileMissionDb(dttest::ChainTemplates("Chain", 4000), "Chain0");
+    ExpectHostileBundleSetAside("is nested more than 16 templates deep (refused)");
+}
+
+// A start that died while building a bundle's content leaves its marker: the copy is not trusted.
+TEST_F(ContentChain, ABundleWhoseLoadNeverFinishedIsDownloadedAfresh) {
+    StartServer();
+    Launch();
+    ASSERT_TRUE(Frames([&] { return ChapterTwoReady(); }));
+    EXPECT_EQ(Requests("infodb"), 1);
+    std::string marker = engine::BundleCache::CacheDir() + "/infodb/unfinished";
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "removed once the content was built";
+    std::ofstream(marker) << "loading\n";
+
+    Restart();
+    ASSERT_TRUE(Frames([&] { return ChapterTwoReady(); }));
+    EXPECT_EQ(Requests("infodb"), 2);
+    EXPECT_TRUE(logs().ContainsSubstring("BundleCache: 'infodb': the last start did not finish loading it"));
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    Restart();
+    ASSERT_TRUE(Frames([&] { return ChapterTwoReady(); }));
+    EXPECT_EQ(Requests("infodb"), 2) << "a good copy serves from the cache again";
 }
 
 TEST_F(ContentChain, WithoutManifestTheBuiltInDataStays) {

@@ -10,6 +10,7 @@
 #include "data/GameHeroManager.h"
 #include "data/XPManager.h"
 #include "platform/engine/io/Files.h"
+#include "platform/engine/io/JsonMapper.h"
 #include "tests/data/DataFixture.h"
 #include "tests/data/GameDataFixture.h"
 
@@ -242,3 +243,51 @@ TEST(SubCharacterStructure, UpgradeItemsRoundTripWithTheirLevelList) {
 }
 
 }  // namespace
+
+namespace {
+struct NoRefs : engine::ReadContext {
+    void DeferRef(int64_t, bool, std::function<bool(engine::Object*)>) override {}
+};
+}  // namespace
+
+// One member list: the hero templates, the save file and JSON read the same names.
+TEST(SubCharacterStructure, OneMemberListFeedsTheLoaderTheArchiveAndJson) {
+    using Item = dt::SubCharacterStructure::CharacterSubCategory;
+    const auto content = nlohmann::json::parse(R"({"Name": "Upgrades", "itemLevel": 1, "upgradeLevels": [
+        {"upgradeName": "Scope", "upgradeStat": "GUN_ZOOM", "statIncrementVal": 0.5, "costInCoins": "1500",
+         "arrivalTime": 60, "premiumcostInGold": "9"}]})");
+    Item item;
+    NoRefs ctx;
+    std::string error;
+    ASSERT_TRUE(engine::OpsOf<Item>().read(content, &item, ctx, error)) << error;
+    ASSERT_EQ(item.upgradeLevels.size(), 1u);
+    EXPECT_EQ(item.itemLevel, 1);
+    EXPECT_EQ(item.upgradeLevels[0].upgradeStat, dt::CharDBStats::GUN_ZOOM);
+    EXPECT_EQ(item.upgradeLevels[0].premiumcostInGold, "9");
+
+    // The archive writes the loader's fields in the loader's order, the vector as a List`1.
+    const auto written = engine::nrbf::Archive::Save(item);
+    ASSERT_TRUE(written.error.empty()) << written.error;
+    engine::nrbf::ReadOptions any;
+    any.allowAnyClass = true;
+    const auto graph = engine::nrbf::Reader::Read(written.bytes, any);
+    ASSERT_TRUE(graph.ok()) << graph.error;
+    const auto& root = std::get<engine::nrbf::ObjectPtr>(graph.root);
+    engine::RecordBuilder<Item> fields;
+    Item::Describe(fields);
+    ASSERT_EQ(root->members.size(), fields.fields.size());
+    for (size_t i = 0; i < fields.fields.size(); ++i) EXPECT_EQ(root->members[i].name, fields.fields[i].name);
+    EXPECT_EQ(std::get<engine::nrbf::ObjectPtr>(root->Find("upgradeLevels")->value)
+                  ->className.rfind("System.Collections.Generic.List`1", 0),
+              0u);
+    Item back;
+    ASSERT_EQ(engine::nrbf::Archive::Load(written.bytes, back), "");
+    EXPECT_EQ(back, item);
+
+    // JSON keeps the same names; enums travel as numbers.
+    const std::string text = engine::JsonMapper::ToJson(item);
+    const auto j = nlohmann::json::parse(text);
+    EXPECT_EQ(j["upgradeLevels"][0]["upgradeStat"], 2);
+    EXPECT_EQ(j["upgradeLevels"][0]["costInCoins"], "1500");
+    EXPECT_EQ(engine::JsonMapper::FromJson<Item>(text), item);
+}

@@ -276,6 +276,7 @@ TEST_F(StartUpFlow, FreshInstallReachesTheMenusAndASecondLaunchSkipsConsent) {
             ++missingSave;
             continue;
         }
+        if (t == "Reachability: no content.server setting") continue;  // the gate's check at start
         if (t.starts_with("[BundleManager] ") ||
             (t.starts_with("WebRequest: ") && t.find("/AssetBundles/") != std::string::npos))
             continue;

@@ -7,6 +7,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Templates.h"
 #include "tests/engine/Probes.h"
+#include "tests/support/ContentBombs.h"
 #include "tests/support/Driver.h"
 #include "tests/support/TestEnv.h"
 
@@ -202,6 +203,65 @@ TEST_F(Loader, ATemplateThatContainsItselfIsRefused) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->transform()->childCount(), 0);
     EXPECT_TRUE(logs().ContainsSubstring("contains itself"));
+}
+
+int ErrorLines(const CapturingLogSink& sink) {
+    int n = 0;
+    for (const auto& l : sink.Lines()) n += l.level == LogLevel::Error;
+    return n;
+}
+
+// The bomb and the chain: one line each, the rest of the scene loads, the template stays refused.
+TEST_F(Loader, TemplateBombsAndChainsAreRefusedWithOneLine) {
+    struct Case {
+        std::map<std::string, std::string> templates;
+        std::string first;
+        const char* line;
+    };
+    const Case cases[] = {
+        {dttest::BombTemplates(), "Bomb0", "more than 100000 objects in one load, template copies included"},
+        {dttest::ChainTemplates(), "Chain0", "is nested more than 16 templates deep (refused)"},
+    };
+    for (const Case& c : cases) {
+        for (auto& [name, text] : c.templates) WriteTemplate(name, text);
+        logs().Clear();
+        Scene* s = driver.LoadSceneText(R"({"objects": [{"name": "Before"}, {"template": ")" + c.first +
+                                        R"(", "name": "Hostile"}, {"name": "After"}]})");
+        ASSERT_NE(s, nullptr) << c.first;
+        EXPECT_NE(driver.Find("Before"), nullptr) << c.first;
+        EXPECT_NE(driver.Find("After"), nullptr) << c.first;
+        EXPECT_EQ(driver.Find("Hostile"), nullptr) << c.first;
+        EXPECT_EQ(ErrorLines(logs()), 1) << c.first;
+        EXPECT_TRUE(logs().ContainsSubstring(c.line)) << c.first;
+        // Refused for the world: asked again, nothing is built and nothing more is said.
+        logs().Clear();
+        EXPECT_EQ(Instantiate(TemplateRef{c.first}), nullptr) << c.first;
+        EXPECT_EQ(ErrorLines(logs()), 0) << c.first;
+    }
+    // Objects of the scene itself count with the copies: the budget is per load, not per file.
+    WriteTemplate("PfHundred", [] {
+        std::string kids;
+        for (int i = 0; i < 99; ++i) kids += std::string(i ? "," : "") + R"({"name": "k"})";
+        return R"({"objects": [{"name": "h", "children": [)" + kids + "]}]}";
+    }());
+    std::string many;
+    for (int i = 0; i < 1001; ++i) many += std::string(i ? "," : "") + R"({"template": "PfHundred"})";
+    logs().Clear();
+    driver.LoadSceneText(R"({"objects": [)" + many + "]}");
+    EXPECT_EQ(logs().Lines().size(), 1u);
+    EXPECT_TRUE(logs().ContainsSubstring("more than 100000 objects"));
+    EXPECT_EQ(Templates::Exists("PfHundred"), true) << "the template itself was within bounds";
+    EXPECT_NE(Instantiate(TemplateRef{"PfHundred"}), nullptr);
+}
+
+TEST_F(Loader, LongNamesAreShortenedInLogLines) {
+    std::string longName(5000, 'x');
+    std::string deep = R"({"name": ")" + longName + R"(", "layer": 99})";
+    for (int i = 0; i < 20; ++i) deep = R"({"name": ")" + longName + R"(", "children": [)" + deep + "]}";
+    driver.LoadSceneText(R"({"objects": [)" + deep + R"(, {"template": ")" + longName + R"("}]})");
+    ASSERT_FALSE(logs().Lines().empty());
+    for (const auto& l : logs().Lines()) EXPECT_LT(l.text.size(), 800u) << l.text.substr(0, 200);
+    EXPECT_TRUE(logs().ContainsSubstring("layer must be 0..31"));
 }
 
 TEST_F(Loader, BoundsOnNestingAndNames) {

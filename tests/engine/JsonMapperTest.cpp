@@ -207,3 +207,38 @@ TEST_F(JsonMapper_, OverwriteKeepsFieldsTheTextDoesNotName) {
     m.f = 0.1f;
     EXPECT_NE(JsonMapper::ToJson(m).find(R"("f":0.1,)"), std::string::npos) << JsonMapper::ToJson(m);
 }
+
+namespace {
+// A record declared by its member list, as save records are.
+struct Level {
+    std::string name;
+    int cost = 0;
+    template <class V>
+    static void Describe(V& v) {
+        v.Member("name", &Level::name);
+        v.Member("cost", &Level::cost);
+    }
+    bool operator==(const Level&) const = default;
+};
+struct Item {
+    std::string Name = "Upgrades";
+    std::vector<Level> levels;
+    template <class V>
+    static void Describe(V& v) {
+        v.Member("Name", &Item::Name);
+        v.List("levels", &Item::levels);  // a List`1 in save files, a plain array here
+    }
+    bool operator==(const Item&) const = default;
+};
+}  // namespace
+
+TEST_F(JsonMapper_, MemberListsMapLikeFieldsBothWays) {
+    auto item = JsonMapper::FromJson<Item>(R"({"levels":[{"name":"a","cost":5},{"cost":"x"}]})");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Name, "Upgrades");
+    EXPECT_EQ(item->levels, (std::vector<Level>{{"a", 5}, {"", 0}}));
+    EXPECT_TRUE(logs().ContainsSubstring("field levels[1].cost expects an integer"));
+    EXPECT_EQ(JsonMapper::ToJson(*item),
+              R"({"Name":"Upgrades","levels":[{"cost":5,"name":"a"},{"cost":0,"name":""}]})");
+    EXPECT_EQ(JsonMapper::FromJson<Item>(JsonMapper::ToJson(*item)), item);
+}

@@ -206,6 +206,7 @@ TEST_F(Network, VersionKeysAndDamagedCacheFiles) {
 
 TEST_F(Network, StalledServerEndsInATimeoutWithoutBlockingAFrame) {
     Settings::Set("net.timeout", "0.3");
+    Settings::Set("net.low_speed_seconds", "1");  // bundle downloads end on the speed window
     server->SetFailure(tools::ContentFailure::Stall, "/infodb");
     auto d =
         BundleCache::LoadFromCacheOrDownload(BundleUrl("infodb"), Hash128::Compute(std::string_view("x")));
@@ -214,6 +215,25 @@ TEST_F(Network, StalledServerEndsInATimeoutWithoutBlockingAFrame) {
     ASSERT_TRUE(Frames([&] { return d->isDone(); }));
     EXPECT_NE(d->error().find("timed out"), std::string::npos) << d->error();
     EXPECT_FALSE(d->assetBundle());
+}
+
+// A slow link finishes a bundle that takes longer than the request timeout, as long as it moves.
+TEST_F(Network, ASlowButMovingBundleDownloadOutlastsTheTimeout) {
+    Settings::Set("net.timeout", "0.3");
+    Settings::Set("net.low_speed_seconds", "1");
+    std::vector<uint8_t> big(64 * 1024);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 7);
+    AssetBundleBuilder b;
+    b.Add("data/big.bin", AssetType::Data, big);
+    auto bytes = b.Build();
+    WriteAll(Served() + "/Android/slowbundle", bytes);
+    server->SetThrottle(4096, 60);  // about a second in all, well above the speed limit
+    auto start = std::chrono::steady_clock::now();
+    auto d = BundleCache::LoadFromCacheOrDownload(BundleUrl("slowbundle"), Hash128::Compute(bytes));
+    ASSERT_TRUE(Frames([&] { return d->isDone(); }));
+    EXPECT_EQ(d->error(), "");
+    EXPECT_TRUE(d->assetBundle());
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
 }
 
 TEST_F(Network, ADisposedDownloadEndsWithoutAnErrorLine) {

@@ -1,12 +1,16 @@
 // Preferences and files: durability across a killed process, isolation per data folder, bad input.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/io/Files.h"
@@ -162,6 +166,124 @@ TEST_F(PlayerPrefs_, DamagedStoreIsMovedAsideAndPreferencesStartEmpty) {
     PlayerPrefs::Close();
     EXPECT_EQ(PlayerPrefs::GetInt("a"), 3);
     EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+}
+
+TEST_F(PlayerPrefs_, ADamagedStoreMovesAsideWithItsLogFiles) {
+    const std::string path = env.DataDir() + "/prefs.sqlite";
+    ASSERT_TRUE(Files::WriteAllText(path, std::string(4096, 'g')));
+    ASSERT_TRUE(Files::WriteAllText(path + "-wal", std::string(100, 'w')));
+    EXPECT_EQ(PlayerPrefs::GetInt("a", 9), 9);
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged-wal"));
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal") && std::filesystem::file_size(path + "-wal") == 100u)
+        << "the old log must not be replayed into the new store";
+}
+
+// Another connection holds the store exclusively for two seconds while the game starts: the game
+// runs on, nothing is moved aside or written over, and every preference is there once it is free.
+TEST_F(PlayerPrefs_, AStoreLockedForTwoSecondsAtStartKeepsEveryPreference) {
+    const std::string path = env.DataDir() + "/prefs.sqlite";
+    PlayerPrefs::SetInt("consent", 1);
+    PlayerPrefs::SetFloat("volume", 0.5f);
+    PlayerPrefs::SetString("name", "dorvan");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+
+    std::atomic<bool> locked{false};
+    std::thread holder([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                     "UPDATE prefs SET value = value WHERE key = 'consent';",
+                     nullptr, nullptr, nullptr);
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    while (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    auto start = std::chrono::steady_clock::now();
+    PlayerPrefs::HasKey("consent");  // the start asks; the store is busy
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900)) << "runs on";
+    EXPECT_TRUE(logs().ContainsSubstring("is busy or locked; running on"));
+    PlayerPrefs::SetInt("later", 7);
+    PlayerPrefs::SetInt("consent", 2);
+    PlayerPrefs::Save();  // while busy: not now; never an empty store over the file
+    holder.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    EXPECT_EQ(PlayerPrefs::GetInt("consent"), 2) << "set this run: wins over the file";
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "dorvan");
+    EXPECT_EQ(PlayerPrefs::GetInt("later"), 7);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+    EXPECT_FALSE(logs().ContainsSubstring("unreadable"));
+    EXPECT_EQ(PlayerPrefs::GetInt("consent"), 2);
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "dorvan");
+    EXPECT_EQ(PlayerPrefs::GetInt("later"), 7);
+}
+
+// The process dies after a save (no close); a backup that keeps only the main file loses nothing.
+TEST_F(PlayerPrefs_, RemovingTheLogAfterAQuitLosesNothing) {
+    const std::string path = env.DataDir() + "/prefs.sqlite";
+    PlayerPrefs::Close();
+    ASSERT_TRUE(RunChildAndKill([](int fd) {
+        PlayerPrefs::SetInt("consent", 1);
+        PlayerPrefs::SetString("PREF_DAILY_MISSION", "m3");
+        if (!PlayerPrefs::Save()) ::_exit(2);
+        PlayerPrefs::SetInt("coins", 40);
+        if (!PlayerPrefs::Save()) ::_exit(2);
+        ReportAndWait(fd);
+    }));
+    std::error_code ec;
+    std::filesystem::remove(path + "-wal", ec);
+    std::filesystem::remove(path + "-shm", ec);
+    EXPECT_EQ(PlayerPrefs::GetInt("consent"), 1);
+    EXPECT_EQ(PlayerPrefs::GetString("PREF_DAILY_MISSION"), "m3");
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 40);
+}
+
+TEST_F(PlayerPrefs_, AStoreThatHadALogAndOpensEmptyIsLogged) {
+    const std::string path = env.DataDir() + "/prefs.sqlite";
+    ASSERT_TRUE(Files::WriteAllText(path + "-wal", std::string(64, 'w')));
+    EXPECT_FALSE(PlayerPrefs::HasKey("consent"));
+    EXPECT_TRUE(logs().ContainsSubstring("opened empty although it had a write-ahead log"));
+}
+
+// A value outside 32 bits (another build, a tool) is neither cut nor lost by a save.
+TEST_F(PlayerPrefs_, WideIntegersAreKeptNotTruncated) {
+    const std::string path = env.DataDir() + "/prefs.sqlite";
+    PlayerPrefs::SetInt("small", 3);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+    const int64_t wide = (int64_t(1) << 40) + 5;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql = "INSERT INTO prefs (key, kind, value) VALUES ('wide', 0, " + std::to_string(wide) + ")";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    EXPECT_EQ(PlayerPrefs::GetInt("wide", -1), -1);
+    EXPECT_TRUE(logs().ContainsSubstring("outside the integer range"));
+    EXPECT_TRUE(PlayerPrefs::HasKey("wide"));
+    PlayerPrefs::SetInt("small", 4);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'wide'", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(st, 0), wide);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(PlayerPrefs::GetInt("small"), 4);
 }
 
 class Files_ : public dttest::DtTest {

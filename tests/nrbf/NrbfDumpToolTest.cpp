@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/nrbf/Archive.h"
@@ -22,9 +23,9 @@ struct Timestamp {
 
 class NrbfDump : public dttest::DtTest {
 protected:
-    // Runs the tool; returns its exit status and stdout.
-    int Run(const std::string& file, std::string& out) {
-        std::string cmd = std::string(DT_BINARY_DIR) + "/tools/nrbf-dump '" + file + "' 2>/dev/null";
+    // Runs the tool; returns its exit status and stdout (stderr goes to errFile when given).
+    int Run(const std::string& file, std::string& out, const std::string& errFile = "/dev/null") {
+        std::string cmd = std::string(DT_BINARY_DIR) + "/tools/nrbf-dump '" + file + "' 2>'" + errFile + "'";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return -1;
         char buf[4096];
@@ -48,6 +49,18 @@ TEST_F(NrbfDump, PrintsTheGraphAsJson) {
     EXPECT_EQ(j["$class"], "Timer+SaveLastTime");
     EXPECT_EQ(j["lastTimestampValue"], 1700000000);
     EXPECT_EQ(j["lastTimerValue"], 42);
+}
+
+TEST_F(NrbfDump, SaysOnStderrHowManyBytesAfterTheEndItIgnored) {
+    auto bytes = engine::nrbf::Archive::Save(Timestamp{1700000000, 42}).bytes;
+    bytes.insert(bytes.end(), {0x00, 0x00, 0x00, 0x00, 0x00});
+    const std::string file = WriteFile("padded.bin", bytes), err = env.DataDir() + "/err.txt";
+    std::string out;
+    ASSERT_EQ(Run(file, out, err), 0);
+    EXPECT_EQ(nlohmann::json::parse(out)["lastTimerValue"], 42);
+    std::ifstream in(err);
+    std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said, "nrbf-dump: " + file + ": 5 bytes after the end of the stream were ignored\n");
 }
 
 TEST_F(NrbfDump, FailsOnAForeignFile) {

@@ -231,13 +231,6 @@ TEST_F(Nrbf, HostileStreamsAreErrors) {
                          b.u8(0x0A).u8(0x0B);
                          return b.v;
                      }()});
-    cases.push_back({"trailing data", [&] {
-                         Bytes b;
-                         b.header().u8(0x0C).i32(2).str(kGameLib);
-                         slotHeader(b, 1);
-                         b.i32(0).i32(0).u8(0x0B).u8(0x00);
-                         return b.v;
-                     }()});
     cases.push_back({"members without types", [&] {
                          Bytes b;
                          b.header().u8(0x0C).i32(2).str(kGameLib);
@@ -261,6 +254,30 @@ TEST_F(Nrbf, HostileStreamsAreErrors) {
         auto r = Reader::Read(c.bytes, any);
         EXPECT_FALSE(r.ok()) << c.what;
     }
+}
+
+// The platform's reader stops at the end record and ignores what follows; so does ours.
+TEST_F(Nrbf, BytesAfterTheEndRecordAreIgnoredAndCounted) {
+    for (const auto& file : SampleFiles()) {
+        auto clean = Reader::Read(file, {{}, true, {}});
+        ASSERT_TRUE(clean.ok()) << clean.error;
+        EXPECT_EQ(clean.ignoredBytes, 0u);
+        for (const std::vector<uint8_t>& tail :
+             {std::vector<uint8_t>{0x00}, std::vector<uint8_t>{0x0B, 0x0B}, std::vector<uint8_t>(4096, 0xAB),
+              std::vector<uint8_t>(file.begin(), file.end())}) {
+            std::vector<uint8_t> padded = file;
+            padded.insert(padded.end(), tail.begin(), tail.end());
+            auto r = Reader::Read(padded, {{}, true, {}});
+            ASSERT_TRUE(r.ok()) << r.error;
+            EXPECT_EQ(r.ignoredBytes, tail.size());
+            EXPECT_TRUE(DeepEqual(r.root, clean.root));
+        }
+    }
+    Everything e;
+    std::vector<uint8_t> padded = Archive::Save(FullRecord()).bytes;
+    padded.push_back(0x00);
+    EXPECT_EQ(Archive::Load(padded, e), "");
+    EXPECT_EQ(e, FullRecord());
 }
 
 TEST_F(Nrbf, SharedObjectIsReadOnce) {

@@ -133,7 +133,7 @@ enum class Mode : int32_t { A = 0, B = 1, C = 2 };
 }  // namespace nrbftest
 
 template <>
-struct engine::nrbf::EnumName<nrbftest::Mode> {
+struct engine::nrbf::EnumClass<nrbftest::Mode> {
     static constexpr std::string_view kClassName = "Mode";
 };
 

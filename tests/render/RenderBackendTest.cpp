@@ -110,6 +110,28 @@ TEST_F(RenderBackend_, DrawsTheFixtureFrameUnderXvfb) {
     EXPECT_EQ(stray, 0);
 }
 
+// A screenshot run steps fixed frames of 1/35 s: after 400 frames (11.4 s of the game) a fresh
+// install shows the consent panel, whatever the speed of the machine.
+TEST_F(RenderBackend_, TheGameAfter400ScreenshotFramesShowsTheConsentPanel) {
+    const std::string dorvan = std::string(DT_BINARY_DIR) + "/app/dorvan";
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    ASSERT_TRUE(std::filesystem::exists(dorvan)) << dorvan << " was not built";
+    const std::string shot = env.DataDir() + "/shot.png", log = env.DataDir() + "/dorvan.log";
+    RunResult run = RunUnderXvfb(Quote(dorvan) + " --screenshot " + Quote(shot) +
+                                     " --frames 400 --data-dir " + Quote(env.DataDir() + "/game"),
+                                 log);
+    if (NoOpenGl(run)) GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << run.output;
+    ASSERT_EQ(run.code, 0) << run.output;
+    auto image = PngImage::Load(shot);
+    ASSERT_TRUE(image) << run.output;
+    // The middle of the orange ACCEPT button.
+    auto px = image->At(image->width / 2, image->height * 380 / 720);
+    EXPECT_GT(px[0], 200) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+    EXPECT_GT(px[1], 80);
+    EXPECT_LT(px[1], 180);
+    EXPECT_LT(px[2], 80);
+}
+
 TEST_F(RenderBackend_, WithoutADisplayInitSaysHowToRunHeadless) {
     std::string saved[3];
     const char* names[3] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};

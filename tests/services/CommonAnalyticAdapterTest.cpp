@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/app/SystemInfo.h"
+#include "platform/engine/io/Settings.h"
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/engine/io/PlayerPrefs.h"
@@ -112,6 +115,30 @@ TEST(FlurryAdapter, DeviceInfoIsSentOncePerInstallation) {
     const auto* call = LoggingAnalytics::Instance().Calls().Last("LogEventWithParams");
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(call->args.size(), 7u);  // the name and six device values
+}
+
+TEST(FlurryAdapter, DeviceInfoDescribesTheDeviceAsSystemInfoDoes) {
+    dttest::TestEnv env;
+    engine::World world;
+    engine::sdk::StandIns::ResetAll();
+    engine::Settings::Set("device.model", "Tolvar Phone 3");
+    engine::Settings::Set("device.graphics_memory_mb", "2048");
+    engine::Settings::Set("device.memory_mb", "3072");
+    auto* flurry = engine::GameObject::Create("Flurry")->AddComponent<dt::FlurryAdapter>();
+    flurry->DeviceInfo();
+    const auto* call = LoggingAnalytics::Instance().Calls().Last("LogEventWithParams");
+    ASSERT_NE(call, nullptr);
+    auto value = [&](const std::string& key) {
+        for (const std::string& a : call->args)
+            if (a.starts_with(key + "=")) return a.substr(key.size() + 1);
+        return std::string("(none)");
+    };
+    EXPECT_EQ(value("Device_Brand"), "Tolvar Phone 3");
+    EXPECT_EQ(value("Device_Brand"), engine::SystemInfo::deviceModel());
+    EXPECT_EQ(value("Device_GraphicsMemory"), "2048");
+    EXPECT_EQ(value("Device_SystemMemory"), "3072");
+    EXPECT_EQ(value("Device_OSInfo"), engine::SystemInfo::operatingSystem());
+    EXPECT_EQ(value("Device_ProcessorCount"), std::to_string(engine::SystemInfo::processorCount()));
 }
 
 }  // namespace

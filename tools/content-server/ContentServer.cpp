@@ -37,11 +37,7 @@ ContentServer::~ContentServer() {
 }
 
 std::optional<ContentFailure> ContentServer::FailureFromName(const std::string& name) {
-    if (name == "none") return ContentFailure::None;
-    if (name == "refuse") return ContentFailure::Refuse;
-    if (name == "wrong-bytes") return ContentFailure::WrongBytes;
-    if (name == "stall") return ContentFailure::Stall;
-    return std::nullopt;
+    return engine::EnumFromName<ContentFailure>(name);
 }
 
 bool ContentServer::Start() {

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/engine/EnumName.h"
+
 namespace httplib {
 class Server;
 }
@@ -19,6 +21,7 @@ class Server;
 namespace tools {
 
 enum class ContentFailure { None, Refuse, WrongBytes, Stall };
+ENGINE_ENUM(ContentFailure, "none", "refuse", "wrong-bytes", "stall")
 
 struct ContentServerOptions {
     std::string root;

@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nrbf-dump: %s: %s\n", argv[1], result.error.c_str());
         return 1;
     }
+    if (result.ignoredBytes > 0)
+        std::fprintf(stderr, "nrbf-dump: %s: %zu bytes after the end of the stream were ignored\n", argv[1],
+                     result.ignoredBytes);
     std::cout << engine::nrbf::JsonDump::ToJson(result.root)
                      .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
               << "\n";

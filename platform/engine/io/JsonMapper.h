@@ -1,13 +1,18 @@
 // JsonMapper: maps JSON texts onto plain records by field name (nlohmann-json underneath).
-// A record declares its fields once, for both directions:
+// A record declares its fields once, for both directions: either the member list that save files
+// and the content loader read too (see platform/nrbf/Archive.h)
 //     struct AdProvideInfo {
 //         std::string adProviderId, flag;
-//         void MapJson(engine::JsonFields& f) { f.Field("adProviderId", adProviderId); f.Field("flag", flag);
+//         template <class V>
+//         static void Describe(V& v) {
+//             v.Member("adProviderId", &AdProvideInfo::adProviderId);
+//             v.Member("flag", &AdProvideInfo::flag);
 //         }
 //     };
+// or, for a record only JSON reads, `void MapJson(engine::JsonFields& f) { f.Field("flag", flag); }`.
 // Reading: absent and null fields keep their values; a field of the wrong type is logged and keeps its
-// value; arrays (std::vector) and nested records map element by element. Texts are bounded in size and
-// nesting. Nothing throws.
+// value; arrays (std::vector) and nested records map element by element; enums travel as their
+// numbers. Texts are bounded in size and nesting. Nothing throws.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -29,10 +34,19 @@ struct IsJsonVector : std::false_type {};
 template <class T, class A>
 struct IsJsonVector<std::vector<T, A>> : std::true_type {};
 
+template <class R>
+class JsonMembers;
+
 template <class T>
-concept JsonRecord = requires(T& t, JsonFields& f) {
+concept MapsJson = requires(T& t, JsonFields& f) {
     t.MapJson(f);
 };
+template <class T>
+concept DescribesJson = requires(JsonMembers<T>& v) {
+    T::Describe(v);
+};
+template <class T>
+concept JsonRecord = MapsJson<T> || DescribesJson<T>;
 
 class JsonFields {
 public:
@@ -61,7 +75,7 @@ public:
         } else if constexpr (JsonRecord<T>) {
             if (!j.is_object()) return WrongType(path, "an object", j);
             JsonFields f(const_cast<nlohmann::json*>(&j), true, path);
-            out.MapJson(f);
+            MapRecord(f, out);
         } else if constexpr (IsJsonVector<T>::value) {
             if (!j.is_array()) return WrongType(path, "an array", j);
             T items(j.size());
@@ -80,7 +94,7 @@ public:
         } else if constexpr (JsonRecord<T>) {
             j = nlohmann::json::object();
             JsonFields f(&j, false, "");
-            const_cast<T&>(v).MapJson(f);  // writing only reads the fields
+            MapRecord(f, const_cast<T&>(v));  // writing only reads the fields
         } else if constexpr (IsJsonVector<T>::value) {
             j = nlohmann::json::array();
             for (const auto& e : v) WriteValue(j.emplace_back(), e);
@@ -92,6 +106,8 @@ public:
     }
 
 private:
+    template <class T>
+    static void MapRecord(JsonFields& f, T& record);
     static void ReadPrimitive(const nlohmann::json& j, bool& out, const std::string& path);
     static void ReadPrimitive(const nlohmann::json& j, int& out, const std::string& path);
     static void ReadPrimitive(const nlohmann::json& j, int64_t& out, const std::string& path);
@@ -108,6 +124,35 @@ private:
     bool mReading;
     std::string mPath;
 };
+
+// The JSON visitor of a member list; a List member is the vector it is.
+template <class R>
+class JsonMembers {
+public:
+    JsonMembers(JsonFields& fields, R& record) : mFields(fields), mRecord(record) {}
+    template <class C, class M>
+    void Member(std::string_view name, M C::*member) {
+        mFields.Field(name, mRecord.*member);
+    }
+    template <class C, class T>
+    void List(std::string_view name, std::vector<T> C::*member) {
+        mFields.Field(name, mRecord.*member);
+    }
+
+private:
+    JsonFields& mFields;
+    R& mRecord;
+};
+
+template <class T>
+void JsonFields::MapRecord(JsonFields& f, T& record) {
+    if constexpr (requires { record.MapJson(f); }) {
+        record.MapJson(f);
+    } else {
+        JsonMembers<T> v(f, record);
+        T::Describe(v);
+    }
+}
 
 class JsonMapper {
 public:

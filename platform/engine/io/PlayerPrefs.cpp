@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <set>
 #include <variant>
 
 #include "platform/engine/Log.h"
@@ -14,12 +17,23 @@ namespace engine {
 namespace {
 
 enum Kind { kInt = 0, kFloat = 1, kString = 2 };
-using Value = std::variant<int, float, std::string>;
+// Integers outside 32 bits (written by another build or tool) are kept as they are, never cut.
+using Value = std::variant<int, float, std::string, int64_t>;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kOpenWaitMs = 1000;   // how long the start waits for a busy store
+constexpr int kRetryEveryMs = 250;  // later tries, without waiting, while it stays busy
 
 struct Store {
     std::string folder;  // Data folder the store was loaded from; empty when closed.
     sqlite3* db = nullptr;
     std::map<std::string, Value, std::less<>> values;
+    // The file could not be read yet (busy, locked, read-only): what is in memory is only what
+    // was set since, so nothing is written until the file has been read.
+    bool pending = false;
+    Clock::time_point nextTry;
+    std::set<std::string, std::less<>> touched;  // set or deleted while pending
+    bool clearedAll = false;
 };
 
 Store gStore;
@@ -33,59 +47,83 @@ void CloseDb() {
     gStore.db = nullptr;
 }
 
-bool Exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        DT_LOG_ERROR("PlayerPrefs: {} failed: {}", sql, err ? err : "unknown error");
-        sqlite3_free(err);
-        return false;
+// Busy, locked, read-only, no access: the file is fine, only not available now.
+bool NotNow(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_PROTOCOL:
+            return true;
+        default:
+            return false;
     }
-    return true;
 }
 
-bool OpenDb(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &gStore.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+int Exec(sqlite3* db, const char* sql, bool logFailure = true) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK && logFailure)
+        DT_LOG_ERROR("PlayerPrefs: {} failed: {}", sql, err ? err : "unknown error");
+    sqlite3_free(err);
+    return rc;
+}
+
+int OpenDb(const std::string& path, int waitMs) {
+    int rc = sqlite3_open_v2(path.c_str(), &gStore.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
         DT_LOG_ERROR("PlayerPrefs: cannot open {}: {}", path,
                      gStore.db ? sqlite3_errmsg(gStore.db) : "no memory");
         CloseDb();
-        return false;
+        return rc;
     }
-    sqlite3_busy_timeout(gStore.db, 2000);
+    sqlite3_extended_result_codes(gStore.db, 1);
+    sqlite3_busy_timeout(gStore.db, waitMs);
     // WAL with FULL sync: each commit reaches the disk before Save returns, with one sync per commit.
-    if (!Exec(gStore.db, "PRAGMA journal_mode=WAL") || !Exec(gStore.db, "PRAGMA synchronous=FULL") ||
-        !Exec(gStore.db,
-              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
-              "value)")) {
-        CloseDb();
-        return false;
-    }
-    return true;
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER "
+                            "NOT NULL, value)"})
+        if ((rc = Exec(gStore.db, sql, false)) != SQLITE_OK) {
+            // Left open: closing would delete a -wal that must move aside with a damaged store.
+            DT_LOG_WARNING("PlayerPrefs: {} failed: {}", sql, sqlite3_errmsg(gStore.db));
+            return rc;
+        }
+    return SQLITE_OK;
 }
 
-bool ReadAll() {
+int ReadAll(std::map<std::string, Value, std::less<>>& out) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(gStore.db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
-        DT_LOG_ERROR("PlayerPrefs: cannot read: {}", sqlite3_errmsg(gStore.db));
-        return false;
+    int rc = sqlite3_prepare_v2(gStore.db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        DT_LOG_WARNING("PlayerPrefs: cannot read: {}", sqlite3_errmsg(gStore.db));
+        return rc;
     }
-    int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const unsigned char* k = sqlite3_column_text(st, 0);
         if (!k) continue;
         std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(st, 0)));
         switch (sqlite3_column_int(st, 1)) {
-            case kInt:
-                gStore.values[key] = static_cast<int>(sqlite3_column_int64(st, 2));
+            case kInt: {
+                int64_t v = sqlite3_column_int64(st, 2);
+                if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                    out[key] = static_cast<int>(v);
+                else
+                    out[key] = v;
                 break;
+            }
             case kFloat:
-                gStore.values[key] = static_cast<float>(sqlite3_column_double(st, 2));
+                out[key] = static_cast<float>(sqlite3_column_double(st, 2));
                 break;
             case kString: {
                 const unsigned char* t = sqlite3_column_text(st, 2);
-                gStore.values[key] = t ? std::string(reinterpret_cast<const char*>(t),
-                                                     static_cast<size_t>(sqlite3_column_bytes(st, 2)))
-                                       : std::string();
+                out[key] = t ? std::string(reinterpret_cast<const char*>(t),
+                                           static_cast<size_t>(sqlite3_column_bytes(st, 2)))
+                             : std::string();
                 break;
             }
             default:
@@ -95,32 +133,90 @@ bool ReadAll() {
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-        DT_LOG_ERROR("PlayerPrefs: cannot read: {}", sqlite3_errmsg(gStore.db));
-        gStore.values.clear();
-        return false;
+        DT_LOG_WARNING("PlayerPrefs: cannot read: {}", sqlite3_errmsg(gStore.db));
+        out.clear();
+        return rc;
     }
+    return SQLITE_OK;
+}
+
+bool HasWal(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::file_size(path + "-wal", ec) > 0 && !ec;
+}
+
+// Moves a damaged store aside with its -wal and -shm, so they stay together for inspection.
+void MoveAside(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::rename(path, path + ".damaged", ec);
+    for (const char* side : {"-wal", "-shm"})
+        if (std::filesystem::exists(path + side, ec))
+            std::filesystem::rename(path + side, path + ".damaged" + side, ec);
+    DT_LOG_ERROR("PlayerPrefs: {} is unreadable; moved aside, starting with empty preferences", path);
+}
+
+// One try to read the store of gStore.folder. True when it was read (or is new); false when it
+// is not available now. A damaged store is moved aside and counts as read (empty).
+bool TryLoad(int waitMs) {
+    const std::string path = DbPath(gStore.folder);
+    const bool hadWal = HasWal(path);
+    std::map<std::string, Value, std::less<>> disk;
+    int rc = gStore.db ? SQLITE_OK : OpenDb(path, waitMs);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(gStore.db, waitMs);
+        rc = ReadAll(disk);
+        sqlite3_busy_timeout(gStore.db, kOpenWaitMs);
+    }
+    if (rc != SQLITE_OK) {
+        if (NotNow(rc)) {
+            CloseDb();
+            return false;
+        }
+        MoveAside(path);
+        CloseDb();
+        if (OpenDb(path, kOpenWaitMs) != SQLITE_OK) CloseDb();
+        return true;
+    }
+    if (disk.empty() && hadWal)
+        DT_LOG_WARNING("PlayerPrefs: {} opened empty although it had a write-ahead log", path);
+    // What was set or deleted meanwhile wins over the file.
+    if (!gStore.clearedAll)
+        for (auto& [k, v] : disk)
+            if (!gStore.touched.count(k)) gStore.values.emplace(k, std::move(v));
     return true;
+}
+
+void TryPending(int waitMs) {
+    if (!TryLoad(waitMs)) {
+        gStore.nextTry = Clock::now() + std::chrono::milliseconds(kRetryEveryMs);
+        return;
+    }
+    if (gStore.pending) DT_LOG_INFO("PlayerPrefs: {} is available again", DbPath(gStore.folder));
+    gStore.pending = false;
+    gStore.touched.clear();
+    gStore.clearedAll = false;
 }
 
 // Loads the store of the current data folder, replacing one loaded from another folder.
 void Ensure() {
     const std::string& folder = Paths::PersistentDataDir();
-    if (gStore.folder == folder) return;
-    CloseDb();
-    gStore.values.clear();
-    gStore.folder = folder;
-    const std::string path = DbPath(folder);
-    if (OpenDb(path) && ReadAll()) return;
-    // A damaged store must not stop the game: keep it aside for inspection and start empty.
-    CloseDb();
-    gStore.values.clear();
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        std::filesystem::rename(path, path + ".damaged", ec);
-        for (const char* side : {"-wal", "-shm"}) std::filesystem::remove(path + side, ec);
-        DT_LOG_ERROR("PlayerPrefs: {} is unreadable; moved aside, starting with empty preferences", path);
-        OpenDb(path);
+    if (gStore.folder != folder) {
+        CloseDb();
+        gStore = Store();
+        gStore.folder = folder;
+        if (!TryLoad(kOpenWaitMs)) {
+            gStore.pending = true;
+            gStore.nextTry = Clock::now() + std::chrono::milliseconds(kRetryEveryMs);
+            DT_LOG_WARNING("PlayerPrefs: {} is busy or locked; running on, it is read again later and kept",
+                           DbPath(folder));
+        }
+        return;
     }
+    if (gStore.pending && Clock::now() >= gStore.nextTry) TryPending(0);
+}
+
+void Touch(std::string_view key) {
+    if (gStore.pending) gStore.touched.emplace(key);
 }
 
 template <class T>
@@ -133,6 +229,7 @@ const T* Find(std::string_view key) {
 
 void Put(std::string_view key, Value v) {
     Ensure();
+    Touch(key);
     auto it = gStore.values.find(key);
     if (it == gStore.values.end())
         gStore.values.emplace(std::string(key), std::move(v));
@@ -144,6 +241,14 @@ struct Statement {
     sqlite3_stmt* st = nullptr;
     ~Statement() { sqlite3_finalize(st); }
 };
+
+// Moves the log into the main file, so the main file alone holds every saved value.
+void Checkpoint() {
+    if (!gStore.db) return;
+    int rc = sqlite3_wal_checkpoint_v2(gStore.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK && !NotNow(rc))
+        DT_LOG_WARNING("PlayerPrefs: checkpoint failed: {}", sqlite3_errmsg(gStore.db));
+}
 
 }  // namespace
 
@@ -159,6 +264,12 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     const int* v = Find<int>(key);
+    if (!v)
+        if (const int64_t* wide = Find<int64_t>(key)) {
+            DT_LOG_WARNING("PlayerPrefs: \"{}\" holds {}, outside the integer range; the default is used",
+                           key, *wide);
+            return defaultValue;
+        }
     return v ? *v : defaultValue;
 }
 
@@ -179,21 +290,33 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
     Ensure();
+    Touch(key);
     auto it = gStore.values.find(key);
     if (it != gStore.values.end()) gStore.values.erase(it);
 }
 
 void PlayerPrefs::DeleteAll() {
     Ensure();
+    if (gStore.pending) gStore.clearedAll = true;
     gStore.values.clear();
 }
 
 bool PlayerPrefs::Save() {
     Ensure();
-    if (!gStore.db && !OpenDb(DbPath(gStore.folder))) return false;
+    // Never write over a store that was not read: it holds values this run has not seen.
+    if (gStore.pending) TryPending(kOpenWaitMs / 4);
+    if (gStore.pending) {
+        DT_LOG_WARNING("PlayerPrefs: {} is still busy; not saved now, the file is kept",
+                       DbPath(gStore.folder));
+        return false;
+    }
+    if (!gStore.db && OpenDb(DbPath(gStore.folder), kOpenWaitMs) != SQLITE_OK) {
+        CloseDb();
+        return false;
+    }
     sqlite3* db = gStore.db;
-    if (!Exec(db, "BEGIN IMMEDIATE")) return false;
-    bool ok = Exec(db, "DELETE FROM prefs");
+    if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
+    bool ok = Exec(db, "DELETE FROM prefs") == SQLITE_OK;
     Statement ins;
     if (ok && sqlite3_prepare_v2(db, "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &ins.st,
                                  nullptr) != SQLITE_OK) {
@@ -207,6 +330,9 @@ bool PlayerPrefs::Save() {
         if (const int* i = std::get_if<int>(&v)) {
             sqlite3_bind_int(ins.st, 2, kInt);
             sqlite3_bind_int64(ins.st, 3, *i);
+        } else if (const int64_t* w = std::get_if<int64_t>(&v)) {
+            sqlite3_bind_int(ins.st, 2, kInt);
+            sqlite3_bind_int64(ins.st, 3, *w);
         } else if (const float* f = std::get_if<float>(&v)) {
             sqlite3_bind_int(ins.st, 2, kFloat);
             sqlite3_bind_double(ins.st, 3, *f);
@@ -220,15 +346,16 @@ bool PlayerPrefs::Save() {
             ok = false;
         }
     }
-    if (ok) ok = Exec(db, "COMMIT");
+    if (ok) ok = Exec(db, "COMMIT") == SQLITE_OK;
     if (!ok) Exec(db, "ROLLBACK");
+    if (ok) Checkpoint();
     return ok;
 }
 
 void PlayerPrefs::Close() {
+    Checkpoint();
     CloseDb();
-    gStore.values.clear();
-    gStore.folder.clear();
+    gStore = Store();
 }
 
 }  // namespace engine

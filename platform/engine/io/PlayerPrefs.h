@@ -1,6 +1,7 @@
 // PlayerPrefs: the persistent key-value preference store (integers, floats and strings by key).
 // Values live in memory; Save() commits the whole store to <data folder>/prefs.sqlite in one
-// transaction, so a saved value survives a kill and an unsaved one may be lost. Main thread only.
+// transaction and checkpoints it into the main file, so a saved value survives a kill and an unsaved
+// one may be lost. A busy or locked store is read later, never written over. Main thread only.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -90,6 +91,24 @@ bool Store(const std::string& name, const std::string& path, const std::vector<u
     return true;
 }
 
+std::map<std::string, int>& InUse() {
+    static std::map<std::string, int> m;
+    return m;
+}
+
+std::string MarkerFile(std::string_view name) {
+    return BundleCache::CacheDir() + "/" + std::string(name) + "/unfinished";
+}
+
+// A marker left by an earlier run: that run never finished building the bundle's content.
+void SetAsideIfUnfinished(const std::string& name) {
+    if (!BundleName::IsValid(name) || InUse().count(name)) return;
+    std::error_code ec;
+    if (!fs::exists(MarkerFile(name), ec)) return;
+    fs::remove(MarkerFile(name), ec);
+    BundleCache::SetAside(name, "the last start did not finish loading it");
+}
+
 std::shared_ptr<AssetBundleDownload> Start(std::shared_ptr<AssetBundleDownload> d) {
     static bool registered = false;
     if (!registered) {
@@ -148,7 +167,7 @@ void AssetBundleDownload::Poll() {
         DT_LOG_WARNING("BundleCache: cached copy of '{}' is damaged, downloading again", mName);
         std::error_code ec;
         fs::remove(file, ec);
-        mRequest = WebRequest::Get(mUrl, {0, AssetBundle::kMaxBytes});
+        mRequest = WebRequest::Get(mUrl, {0, AssetBundle::kMaxBytes, true});
         mStage = Stage::Downloading;
         return;
     }
@@ -192,10 +211,11 @@ std::shared_ptr<AssetBundleDownload> BundleCache::LoadFromCacheOrDownload(const 
         d->Complete(nullptr, fmt::format("request for '{}' refused: no content hash", d->mName));
         return d;
     }
+    SetAsideIfUnfinished(d->mName);
     if (IsVersionCached(d->mName, hash)) {
         d->mStage = AssetBundleDownload::Stage::Cached;
     } else {
-        d->mRequest = WebRequest::Get(url, {0, AssetBundle::kMaxBytes});
+        d->mRequest = WebRequest::Get(url, {0, AssetBundle::kMaxBytes, true});
         d->mStage = AssetBundleDownload::Stage::Downloading;
     }
     return Start(d);
@@ -212,10 +232,11 @@ std::shared_ptr<AssetBundleDownload> BundleCache::LoadFromCacheOrDownload(const 
         d->Complete(nullptr, fmt::format("request for '{}' refused: {}", d->mName.substr(0, 64), why));
         return d;
     }
+    SetAsideIfUnfinished(d->mName);
     if (IsVersionCached(d->mName, version)) {
         d->mStage = AssetBundleDownload::Stage::Cached;
     } else {
-        d->mRequest = WebRequest::Get(url, {0, AssetBundle::kMaxBytes});
+        d->mRequest = WebRequest::Get(url, {0, AssetBundle::kMaxBytes, true});
         d->mStage = AssetBundleDownload::Stage::Downloading;
     }
     return Start(d);
@@ -251,6 +272,47 @@ bool BundleCache::ClearCache() {
         return false;
     }
     return true;
+}
+
+std::string BundleCache::OriginOf(std::string_view label) {
+    constexpr std::string_view kPrefix = "bundle:";
+    if (label.substr(0, kPrefix.size()) != kPrefix) return {};
+    label.remove_prefix(kPrefix.size());
+    std::string_view name = label.substr(0, label.find(':'));
+    return BundleName::IsValid(name) ? std::string(name) : std::string();
+}
+
+void BundleCache::BeginUse(const std::string& bundleName) {
+    if (!BundleName::IsValid(bundleName) || InUse()[bundleName]++ > 0) return;
+    std::error_code ec;
+    if (!fs::is_directory(CacheDir() + "/" + bundleName, ec)) return;  // not from the cache
+    std::ofstream(MarkerFile(bundleName), std::ios::trunc) << "loading\n";
+}
+
+void BundleCache::EndUse(const std::string& bundleName, bool ok) {
+    auto it = InUse().find(bundleName);
+    if (it == InUse().end()) return;
+    if (--it->second <= 0) {
+        InUse().erase(it);
+        std::error_code ec;
+        fs::remove(MarkerFile(bundleName), ec);
+    }
+    if (!ok) SetAside(bundleName, "content in it was refused");
+}
+
+void BundleCache::SetAside(const std::string& bundleName, std::string_view why) {
+    if (!BundleName::IsValid(bundleName)) return;
+    std::error_code ec;
+    bool any = false;
+    for (auto& e : fs::directory_iterator(CacheDir() + "/" + bundleName, ec)) {
+        if (e.path().extension() != ".bundle") continue;
+        std::error_code rec;
+        fs::rename(e.path(), e.path().string() + ".aside", rec);
+        any = any || !rec;
+    }
+    if (any)
+        DT_LOG_ERROR("BundleCache: '{}': {}; the cached copy is set aside until it is downloaded again",
+                     bundleName, why);
 }
 
 void BundleCache::PollAll() {

@@ -70,6 +70,16 @@ public:
     static std::string CacheDir();
 
     static void PollAll();
+
+    // Content built from a bundle is watched (ContentLoader): "bundle:<name>" or
+    // "bundle:<name>:<asset>" labels name their bundle; other labels give "".
+    static std::string OriginOf(std::string_view label);
+    // While content of the bundle is built, a marker "unfinished" sits in its cache folder; one
+    // found by the next start means that start crashed in it. Such a bundle, and one whose content
+    // was refused (`ok` false), has its cached copy set aside: the next request downloads it afresh.
+    static void BeginUse(const std::string& bundleName);
+    static void EndUse(const std::string& bundleName, bool ok);
+    static void SetAside(const std::string& bundleName, std::string_view why);
 };
 
 }  // namespace engine

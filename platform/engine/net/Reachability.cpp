@@ -72,7 +72,8 @@ void Reachability::StartCheck() {
     auto path = Settings::GetString("net.reachability_path", "/reachability");
     if (path.empty() || path.front() != '/') path = "/" + path;
     gState = ReachabilityState::Checking;
-    gRequest = WebRequest::Get(server + path, {Settings::GetDouble("net.reachability_timeout", 5), 4096});
+    gRequest = WebRequest::Get(server + path,
+                               {Settings::GetDouble("net.reachability_timeout", 5, 0.001, 3600), 4096});
 }
 
 void Reachability::Update() {
@@ -87,7 +88,7 @@ void Reachability::Update() {
         r->Dispose();
         return;
     }
-    double every = Settings::GetDouble("net.reachability_recheck", 15);
+    double every = Settings::GetDouble("net.reachability_recheck", 15, 0, 7 * 24 * 3600.0);
     if (!gRequest && gState != ReachabilityState::NotChecked && every > 0 &&
         Clock::RealSeconds() - gAnsweredAt >= every)
         StartCheck();

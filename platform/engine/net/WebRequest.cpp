@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/engine/Checked.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ServicePump.h"
 #include "platform/engine/io/Settings.h"
@@ -38,11 +39,16 @@ bool PlainUrl(const std::string& url) {
 }
 
 long Millis(double seconds) {
-    return std::max(1L, long(seconds * 1000.0));
+    return std::max(1L, CheckedConvert<long>(seconds * 1000.0, "WebRequest: timeout"));
+}
+
+// Seconds settings: a value outside the range (or not finite) is refused with a log line.
+double Seconds(const char* key, double fallback) {
+    return Settings::GetDouble(key, fallback, 0.001, 24 * 3600.0);
 }
 
 // Settings shared by every handle: certificate checks on, http(s) only, bounded redirects.
-void CommonOptions(CURL* e, const std::string& url, double timeoutSeconds) {
+void CommonOptions(CURL* e, const std::string& url, double timeoutSeconds, bool lowSpeedLimit = false) {
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -53,8 +59,17 @@ void CommonOptions(CURL* e, const std::string& url, double timeoutSeconds) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (auto ca = Settings::GetString("net.ca_file"); !ca.empty())
         curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(timeoutSeconds));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(Settings::GetDouble("net.connect_timeout", 10)));
+    if (lowSpeedLimit) {
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, 0L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT,
+                         long(Settings::GetInt("net.low_speed_bytes", 1024, 1, 1 << 30)));
+        curl_easy_setopt(
+            e, CURLOPT_LOW_SPEED_TIME,
+            std::max(1L, CheckedConvert<long>(Seconds("net.low_speed_seconds", 30), "WebRequest: window")));
+    } else {
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(timeoutSeconds));
+    }
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(Seconds("net.connect_timeout", 10)));
 }
 
 }  // namespace
@@ -141,10 +156,10 @@ std::shared_ptr<WebRequest> WebRequest::Send(Method method, std::string url, std
     }
     std::shared_ptr<WebRequest> r(new WebRequest());
     r->mUrl = std::move(url);
-    r->mMaxBytes =
-        options.maxBytes
-            ? options.maxBytes
-            : size_t(std::max(1, Settings::GetInt("net.max_response_bytes", int(kDefaultMaxBytes))));
+    r->mMaxBytes = options.maxBytes
+                       ? options.maxBytes
+                       : size_t(std::max(1, Settings::GetInt("net.max_response_bytes", int(kDefaultMaxBytes),
+                                                             1, 1 << 30)));
     if (Settings::GetBool("net.offline")) {
         r->Fail("offline: network access is switched off (net.offline)");
         return r;
@@ -159,9 +174,9 @@ std::shared_ptr<WebRequest> WebRequest::Send(Method method, std::string url, std
         return r;
     }
     r->mEasy = e;
-    double timeout =
-        options.timeoutSeconds > 0 ? options.timeoutSeconds : Settings::GetDouble("net.timeout", 30);
-    CommonOptions(e, r->mUrl, timeout);
+    double timeout = options.timeoutSeconds > 0 ? options.timeoutSeconds : Seconds("net.timeout", 30);
+    CommonOptions(e, r->mUrl, timeout, options.lowSpeedLimit);
+    r->mLowSpeedLimit = options.lowSpeedLimit;
     curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->mErrorBuffer);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebRequestCallbacks::Write);
@@ -224,6 +239,20 @@ void WebRequest::Finish(int curlResult) {
         error = fmt::format("response larger than {} bytes", mMaxBytes);
     } else if (curlResult != CURLE_OK) {
         error = mErrorBuffer[0] ? std::string(mErrorBuffer) : curl_easy_strerror(CURLcode(curlResult));
+        if (curlResult == CURLE_OPERATION_TIMEDOUT && mLowSpeedLimit) error = "timed out: " + error;
+        switch (curlResult) {
+            case CURLE_COULDNT_RESOLVE_HOST:
+            case CURLE_COULDNT_CONNECT:
+            case CURLE_OPERATION_TIMEDOUT:
+            case CURLE_SEND_ERROR:
+            case CURLE_RECV_ERROR:
+            case CURLE_GOT_NOTHING:
+            case CURLE_PARTIAL_FILE:
+                mConnectionFailed = true;
+                break;
+            default:
+                break;
+        }
     } else if (mResponseCode >= 400) {
         error = fmt::format("HTTP {}", mResponseCode);
     }
@@ -274,7 +303,7 @@ int64_t WebRequest::BlockingContentLength(const std::string& url) {
     CURL* e = curl_easy_init();
     if (!e) return -1;
     Multi();  // makes sure the global init ran
-    CommonOptions(e, url, Settings::GetDouble("net.head_timeout", 5));
+    CommonOptions(e, url, Seconds("net.head_timeout", 5));
     curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     char errors[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errors);

@@ -28,6 +28,9 @@ struct WebRequestOptions {
     double timeoutSeconds = 0;
     // 0: the "net.max_response_bytes" setting (256 MiB by default).
     size_t maxBytes = 0;
+    // Large downloads: no total time; the transfer fails when it moves slower than
+    // "net.low_speed_bytes" (1024 B/s) for "net.low_speed_seconds" (30 s) in a row.
+    bool lowSpeedLimit = false;
 };
 
 class WebRequest {
@@ -46,6 +49,8 @@ public:
     // Empty on success. Transport failures, timeouts, HTTP status >= 400 and oversized replies.
     const std::string& error() const { return mError; }
     long responseCode() const { return mResponseCode; }
+    // The failure was the connection (refused, dropped, no answer, too slow), not an answer: worth a retry.
+    bool connectionFailed() const { return mConnectionFailed; }
     const std::vector<uint8_t>& bytes() const { return mBody; }
     std::string text() const { return std::string(mBody.begin(), mBody.end()); }
     // Header names are compared without case; empty when absent.
@@ -83,6 +88,8 @@ private:
     char mErrorBuffer[256] = {};
     bool mDone = false;
     bool mTooLarge = false;
+    bool mLowSpeedLimit = false;
+    bool mConnectionFailed = false;
     size_t mMaxBytes = 0;
     uint64_t mReceived = 0;
     uint64_t mAnnounced = 0;
