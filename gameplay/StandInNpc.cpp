@@ -22,24 +22,7 @@ void StandInNpc::Awake() {
     if (!fileInRules) return;
     MissionManager* rules = MissionManager::Instance();
     if (!rules) return;
-    engine::Ref<engine::GameObject> root(gameObject());
-    switch (role) {
-        case NpcRole::Normal:
-            rules->normalCrowd.push_back(root);
-            break;
-        case NpcRole::Victim:
-            rules->victimCrowd.push_back(root);
-            break;
-        case NpcRole::Enemy:
-            if (!enemyOptional) rules->enemyCrowd.push_back(root);
-            break;
-        case NpcRole::Helper:
-            rules->helperCrowd.push_back(root);
-            break;
-        case NpcRole::Defence:
-            rules->defenceCrowd.push_back(root);
-            break;
-    }
+    rules->FileNpc(role, enemyOptional, gameObject());
 }
 
 void StandInNpc::Die(bool byHero_, bool headShot_, WeaponType weapon_) {

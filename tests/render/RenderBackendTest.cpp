@@ -158,6 +158,25 @@ TEST_F(RenderBackend_, WithoutADisplayInitSaysHowToRunHeadless) {
     window.Present();
 }
 
+// The window runner paced at 35: frames never come faster than the pacer's grid. A loaded machine
+// may only make them slower; bench_render's BM_PacedWindow35 carries the figure.
+TEST_F(RenderBackend_, TheWindowRunnerHoldsThirtyFiveFramesASecond) {
+    const std::string probe = std::string(DT_BINARY_DIR) + "/tools/render-probe";
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    ASSERT_TRUE(std::filesystem::exists(probe)) << probe << " was not built";
+    const std::string shot = env.DataDir() + "/paced.png";
+    RunResult run = RunUnderXvfb(Quote(probe) + " --rate 35 --frames 30 --screenshot " + Quote(shot),
+                                 env.DataDir() + "/paced.log");
+    if (NoOpenGl(run)) GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << run.output;
+    ASSERT_EQ(run.code, 0) << run.output;
+    const std::string mark = "render-probe: paced at 35: 30 frames, ";
+    const size_t at = run.output.find(mark);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const double fps = std::stod(run.output.substr(at + mark.size()));
+    EXPECT_LE(fps, 36.0) << run.output;  // an unpaced window runs at hundreds
+    EXPECT_GT(fps, 0.0);
+}
+
 // The game itself on a fixture scene: a lit red cube before the main camera, a green image and a
 // two-coloured text on an overlay canvas.
 TEST_F(RenderBackend_, TheGameDrawsAFixtureSceneUnderXvfb) {

@@ -1,7 +1,10 @@
 // render-probe: draws a fixed test frame (or, with --showcase, one with every kind of item, or a
 // named scene of Scenes.h) through the window runner and writes a screenshot:
 //   render-probe --screenshot FILE.png [--frames N] [--sprites DIR] [--showcase | --scene NAME]
-//                [--size WxH]
+//                [--size WxH] [--rate FPS]
+// --rate paces the window at FPS frames a second (default: unpaced) and prints the rate reached
+// from the sixth frame's step to the last (the first swaps are slow), as
+// "render-probe: paced at FPS: N frames, R fps".
 // The scene "burst" is a particle system of the engine: one burst of 0.5 s at the screen's
 // centre, stepped 1/30 s a frame.
 // Exit status 0 on success, 2 for bad arguments, 3 when no window or GL could be opened (the
@@ -9,7 +12,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/engine/fx/ParticleSystem.h"
@@ -23,7 +28,7 @@ namespace {
 
 const char* kUsage =
     "usage: render-probe --screenshot FILE.png [--frames N] [--sprites DIR] [--showcase | --scene NAME] "
-    "[--size WxH]\n";
+    "[--size WxH] [--rate FPS]\n";
 
 // The engine side of the "burst" scene.
 struct Burst {
@@ -67,6 +72,7 @@ int main(int argc, char** argv) {
     bool showcase = false;
     std::string scene;
     int width = probe::kWidth, height = probe::kHeight;
+    int rate = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--showcase") {
@@ -77,6 +83,11 @@ int main(int argc, char** argv) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1 ||
                 width > 4096 || height > 4096) {
                 std::fprintf(stderr, "render-probe: --size needs WxH, as 1280x720\n");
+                return 2;
+            }
+        } else if (a == "--rate" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d", &rate) != 1 || rate < 1 || rate > 1000) {
+                std::fprintf(stderr, "render-probe: --rate needs frames a second, 1 to 1000\n");
                 return 2;
             }
         } else if (a == "--sprites" && i + 1 < argc) {
@@ -120,5 +131,14 @@ int main(int argc, char** argv) {
         else
             f = showcase ? probe::MakeShowcase() : probe::MakeFrame();
     };
-    return engine::render::WindowRunner::Run(options, hooks);
+    std::vector<double> steps;
+    if (rate > 0) {
+        hooks.targetFrameRate = [rate] { return rate; };
+        hooks.step = [&steps](float) { steps.push_back(engine::Clock::RealSeconds()); };
+    }
+    const int code = engine::render::WindowRunner::Run(options, hooks);
+    if (rate > 0 && steps.size() > 6 && steps.back() > steps[5])
+        std::printf("render-probe: paced at %d: %zu frames, %.2f fps\n", rate, steps.size(),
+                    static_cast<double>(steps.size() - 6) / (steps.back() - steps[5]));
+    return code;
 }

@@ -8,6 +8,7 @@
 
 #include <vector>
 #include "platform/engine/Component.h"
+#include "platform/engine/LiveList.h"
 
 #include "platform/engine/fx/ParticleEmitter.h"
 
@@ -82,6 +83,7 @@ class ParticleSystem : public Component {
     static const std::vector<ParticleSystem*>& All();
 
 private:
+    LiveSlot mLive;  // in the list of live ones
     void Push();
     void ApplyStopAction(fx::StopAction action);
     template <class F>
