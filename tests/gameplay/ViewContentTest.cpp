@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "core/GameTypes.h"
 #include "gameplay/UmbrellaMenu.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/anim/AnimatorController.h"
@@ -15,7 +16,10 @@ namespace {
 
 using Hud = dt::InGameHudManager;
 
-class ViewContent : public gameplaytest::ViewTest {};
+class ViewContent : public gameplaytest::ViewTest {
+protected:
+    ViewContent() { dt::RegisterGameTypes(); }  // the screens' sound and animation-state types
+};
 
 TEST_F(ViewContent, TheHudTemplateHoldsEveryNamedControl) {
     engine::GameObject* go = engine::Instantiate(engine::TemplateRef{"InGameHud"});
