@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/lumaro/StateController.h"
 #include "data/ChapterDBManager.h"
 #include "gameplay/DirectionalNavigationHandler.h"
 #include "gameplay/FpsHandler.h"
@@ -10,6 +9,7 @@
 #include "gameplay/HeroScript.h"
 #include "gameplay/InGameHudManager.h"
 #include "gameplay/MicroMovement.h"
+#include "gameplay/ScreenPoints.h"
 #include "gameplay/TargetPracticeLevel.h"
 #include "gameplay/TweenCameraBreadth.h"
 #include "gameplay/TweenRot.h"
@@ -19,7 +19,6 @@
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/graphics/Camera.h"
 #include "platform/engine/input/Input.h"
-#include "platform/engine/ui/EventSystem.h"
 
 namespace dt {
 
@@ -323,10 +322,7 @@ void CamHandler::AimUpdate() {
 }
 
 bool CamHandler::IsTouchOverUi(int fingerId_) const {
-    engine::ui::EventSystem* es = nullptr;
-    if (StateController* sc = StateController::Instance()) es = sc->CurrentEventSystem.Get();
-    if (!es) es = engine::ui::EventSystem::current();
-    return es && es->IsPointerOverGameObject(fingerId_);
+    return IsPointerOverUi(fingerId_);
 }
 
 void CamHandler::UpdateInputForCameraPosition() {

@@ -2,6 +2,7 @@
 
 #include "data/ChapterDBManager.h"
 #include "gameplay/MissionNpc.h"
+#include "gameplay/ScreenPoints.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/graphics/Camera.h"
@@ -26,8 +27,7 @@ void PrecisionMarkHandler::Update() {
     if (!target || !cam || !rt || !canvas) return;
     glm::vec3 v = cam->WorldToViewportPoint(target->TransformPoint({0, 0.9f, 0}));
     mViewportPosition = {v.x, v.y};
-    glm::vec2 size = canvas->rect().size();
-    mWorldObject_ScreenPosition = {v.x * size.x - size.x / 2, v.y * size.y - size.y / 2};
+    mWorldObject_ScreenPosition = AnchoredFromViewport(*canvas, mViewportPosition);
     rt->SetAnchoredPosition(mWorldObject_ScreenPosition);
 }
 

@@ -2,16 +2,15 @@
 
 #include <memory>
 
-#include "core/lumaro/StateController.h"
 #include "data/ChapterDBManager.h"
 #include "gameplay/DirectionalNavigationHandler.h"
 #include "gameplay/HeroAnimData.h"
 #include "gameplay/HeroScript.h"
 #include "gameplay/InGameHudManager.h"
 #include "gameplay/MissionManager.h"
+#include "gameplay/ScreenPoints.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
-#include "platform/engine/ui/EventSystem.h"
 
 namespace dt {
 
@@ -139,10 +138,7 @@ void PickThrowable::DeActivate() {
 }
 
 bool PickThrowable::IsPointerOverGameObject(int fingerId) {
-    engine::ui::EventSystem* es = nullptr;
-    if (StateController* sc = StateController::Instance()) es = sc->CurrentEventSystem.Get();
-    if (!es) es = engine::ui::EventSystem::current();
-    return es && es->IsPointerOverGameObject(fingerId);
+    return IsPointerOverUi(fingerId);
 }
 
 void PickThrowable::OnMouseDown() {

@@ -6,6 +6,7 @@
 #include "gameplay/HeroAnimData.h"
 #include "gameplay/HeroScript.h"
 #include "gameplay/MissionManager.h"
+#include "gameplay/ScreenPoints.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/anim/Animator.h"
@@ -282,8 +283,7 @@ void UserTapAreaForCelebrationHandler::SetPos(glm::vec3 targetPos_, engine::Came
             mCanvas = parent->gameObject()->GetComponent<engine::ui::RectTransform>();
     engine::ui::RectTransform* canvas = mCanvas.Get();
     if (!canvas || !mRectTrans) return;
-    glm::vec2 size = canvas->rect().size();
-    mWorldObject_ScreenPosition = {v.x * size.x - size.x / 2, v.y * size.y - size.y / 2};
+    mWorldObject_ScreenPosition = AnchoredFromViewport(*canvas, mViewportPosition);
     mRectTrans->SetAnchoredPosition(mWorldObject_ScreenPosition);
 }
 

@@ -2,15 +2,14 @@
 
 #include <cmath>
 
-#include "core/lumaro/StateController.h"
 #include "data/CharDBManager.h"
 #include "gameplay/BulletTravel.h"
 #include "gameplay/HeroScript.h"
+#include "gameplay/ScreenPoints.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/graphics/Camera.h"
 #include "platform/engine/input/Input.h"
-#include "platform/engine/ui/EventSystem.h"
 
 namespace dt {
 
@@ -106,11 +105,8 @@ void WinCamHandler::UpdateInputForCameraPosition() {
         return;
     }
     if (!mAiming) {
-        engine::ui::EventSystem* es = nullptr;
-        if (StateController* sc = StateController::Instance()) es = sc->CurrentEventSystem.Get();
-        if (!es) es = engine::ui::EventSystem::current();
         for (int i = 0; i < n; ++i) {
-            if (es && es->IsPointerOverGameObject(i)) continue;
+            if (IsPointerOverUi(i)) continue;
             mCurrentCrossHairMovmentFingerId = i;
             if (engine::Input::GetTouch(i).phase == engine::TouchPhase::Began) mAiming = true;
             return;
