@@ -3,8 +3,8 @@
 // file, or anywhere from the start on. After each kill the save file, the countdown's files and the
 // preferences must read back as one whole earlier or later state (never torn, never behind what a
 // returned save promised), and the next start (the next child) must reach the main home screen with
-// every value as the files hold it. Seeded; DT_KILL_ROUNDS (default 300) and DT_KILL_SEED change the
-// run, e.g. a soak of DT_KILL_ROUNDS=5000.
+// every value as the files hold it. Seeded; DT_KILL_ROUNDS (default 300, 120 under the sanitizers)
+// and DT_KILL_SEED change the run, e.g. a soak of DT_KILL_ROUNDS=5000.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -133,6 +133,19 @@ int ChildRun(Shared& sh, const Expect& ex) {
     }
 }
 
+// A start under the sanitizers takes ten times as long: fewer rounds there by default.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDefaultRounds = 120;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kDefaultRounds = 120;
+#else
+constexpr int kDefaultRounds = 300;
+#endif
+#else
+constexpr int kDefaultRounds = 300;
+#endif
+
 int EnvInt(const char* name, int fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::atoi(v) : fallback;
@@ -165,7 +178,7 @@ protected:
 };
 
 TEST_F(KillDuringSaves, EveryKillLeavesWholeFilesAndTheNextStartReachesTheMenusWithNothingLost) {
-    const int rounds = EnvInt("DT_KILL_ROUNDS", 300);
+    const int rounds = EnvInt("DT_KILL_ROUNDS", kDefaultRounds);
     std::mt19937 rng(uint32_t(EnvInt("DT_KILL_SEED", 1)));
     Expect ex;
     int64_t saveLow = -1, prefsLow = -1;  // the least the files may hold (states returned as saved)
