@@ -38,6 +38,10 @@ class MissionNpc : public engine::Component {
     virtual void SetUpForMelee(int move_) = 0;
     // The take-down animation ended: the NPC resolves it (a death or the melee loss).
     virtual void MeleeAttackReached() = 0;
+    // The kill-cam bullet reached the victim of the winning shot; a thrown object reached its
+    // victim. Both play what the hit left pending (the death animation, the coin effect).
+    virtual void BulletReached() {}
+    virtual void ThrowableReached() {}
 };
 
 class BreakableTarget : public engine::Component {

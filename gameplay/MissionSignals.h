@@ -7,6 +7,10 @@
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/Event.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace dt {
 
 struct UiMissionDetailSignals {
@@ -26,6 +30,42 @@ public:
     virtual void KilledHostages(int count) = 0;
     virtual void SavedHostages(int count) = 0;
     virtual void ThrowableListCount(int count) = 0;
+    // Won melee take-downs (the crowd reports it).
+    virtual void BadGuysBashed(int) {}
+};
+
+// The scope overlay's notification (FpsHandler.OnScopeStateChange): true when the scope shows.
+struct FpsHandlerSignals {
+    static inline engine::Event<bool> OnScopeStateChange;
+};
+
+// The named particle points (Locator.OnParticleEffectsEvent) that NPCs and the hero raise.
+enum class Location : int {
+    CrowdGun = 0,
+    CrowdKnife = 1,
+    CrowdBack = 2,
+    DorvanGun = 3,
+    DorvanHand = 4,
+    DorvanHandFinger = 5,
+    DorvanRLeg = 6,
+    DorvanRLegToe = 7,
+    DorvanLLeg = 8,
+    DorvanLLegToe = 9,
+    HeadShotCoins = 10,
+    ThrowableCoins = 11,
+    Levelup = 12,
+    BulletImpact = 13,
+    DorvanLeg1 = 14,
+    DorvanLeg2 = 15,
+    DorvanLeg11 = 16,
+    DorvanLeg21 = 17
+};
+ENGINE_ENUM(Location, "CrowdGun", "CrowdKnife", "CrowdBack", "DorvanGun", "DorvanHand", "DorvanHandFinger",
+            "DorvanRLeg", "DorvanRLegToe", "DorvanLLeg", "DorvanLLegToe", "HeadShotCoins", "ThrowableCoins",
+            "Levelup", "BulletImpact", "DorvanLeg1", "DorvanLeg2", "DorvanLeg11", "DorvanLeg21")
+
+struct LocatorSignals {
+    static inline engine::Event<Location, engine::GameObject*> OnParticleEffectsEvent;
 };
 
 // Not owned; null until installed (the reports are skipped then).

@@ -5,6 +5,7 @@
 #include "core/GameTypes.h"
 #include "core/LumaroHooks.h"
 #include "core/UIStartUp.h"
+#include "crowd/CrowdComponents.h"
 #include "data/ChapterDBManager.h"
 #include "data/DataComponents.h"
 #include "data/EconomyTypes.h"
@@ -36,6 +37,7 @@ void RegisterGame() {
     RegisterDataComponents();        // data: chapter, mission and character databases, hero models
     RegisterServiceAdaptersTypes();  // services/adapters: ads, ad configuration, social, notifications,
                                      // toasts
+    RegisterCrowdComponents();       // crowd: NPC persons, controllers, states, props and indicators
     // Later layers (gameplay, crowd, menus, results, target practice) add theirs here.
 }
 
