@@ -7,6 +7,7 @@
 // and DT_KILL_SEED change the run, e.g. a soak of DT_KILL_ROUNDS=5000.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -204,11 +205,14 @@ TEST_F(KillDuringSaves, EveryKillLeavesWholeFilesAndTheNextStartReachesTheMenusW
                     break;
                 }
                 ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the child never reached a save";
+                sched_yield();  // a loaded machine runs the child meanwhile
             }
         }
         const auto at = std::chrono::steady_clock::now() + delay;
-        while (!ended && std::chrono::steady_clock::now() < at)
+        while (!ended && std::chrono::steady_clock::now() < at) {
             if (waitpid(pid, &status, WNOHANG) == pid) ended = true;
+            sched_yield();
+        }
         if (!ended) {
             kill(pid, SIGKILL);
             ASSERT_EQ(waitpid(pid, &status, 0), pid);
