@@ -14,6 +14,7 @@
 #include "crowd/HolderInstance.h"
 #include "crowd/HoldingHostage.h"
 #include "crowd/Knife.h"
+#include "crowd/LooksComponents.h"
 #include "crowd/KnifeAttack.h"
 #include "crowd/Movement.h"
 #include "crowd/PullOutGun.h"
@@ -35,6 +36,7 @@ void RegisterCrowdComponents() {
     ComponentRegistry::Register<AttributeConfig>();
     ComponentRegistry::Register<CostumeConfig>();
     ComponentRegistry::Register<Creator>();
+    RegisterLooksComponents();
     ComponentRegistry::Register<Human>();
     ComponentRegistry::Register<CrowdAI>();
     ComponentRegistry::Register<EnemyAI>();

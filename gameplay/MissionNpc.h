@@ -42,6 +42,9 @@ class MissionNpc : public engine::Component {
     // victim. Both play what the hit left pending (the death animation, the coin effect).
     virtual void BulletReached() {}
     virtual void ThrowableReached() {}
+    // The target power-up's highlight of the NPC's look, and its end.
+    virtual void PresenceHighLight() {}
+    virtual void PresenceNormal() {}
 };
 
 class BreakableTarget : public engine::Component {

@@ -1,0 +1,165 @@
+#include "crowd/PigeonAI.h"
+
+#include <algorithm>
+
+#include "core/ThreeDSoundHandler.h"
+#include "crowd/WayPointsManager.h"
+#include "gameplay/MissionSignals.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Maths.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/anim/Animator.h"
+
+namespace dt {
+
+void PigeonAI::Reflect(engine::TypeBuilder<PigeonAI>& t) {
+    t.Field("_wayPoint", &PigeonAI::_wayPoint);
+    t.Field("pointNo", &PigeonAI::pointNo);
+    t.Field("delay", &PigeonAI::delay);
+    t.Field("isBulletFire", &PigeonAI::isBulletFire);
+    t.Field("moveSpeed", &PigeonAI::moveSpeed);
+    t.Field("rotateSpeed", &PigeonAI::rotateSpeed);
+    t.Field("isHide", &PigeonAI::isHide);
+    t.Field("isReachedLocation", &PigeonAI::isReachedLocation);
+    t.Field("_Type", &PigeonAI::_Type);
+    t.Field("anim", &PigeonAI::anim);
+    t.Message("ReachedLocation", &PigeonAI::ReachedLocation);
+}
+
+namespace {
+
+engine::Transform* PointAt(const std::vector<engine::Ref<engine::Transform>>& points_, int i_) {
+    if (i_ < 0 || i_ >= int(points_.size())) return nullptr;
+    return points_[size_t(i_)].Get();
+}
+
+}  // namespace
+
+void PigeonAI::Awake() {
+    mThreeSoundHandler = gameObject()->GetComponent<ThreeDSoundHandler>();
+    float offset = engine::Random::Range(0.f, 1.f);
+    if (anim) anim->SetFloat("PigeonCycleOffset", offset);
+}
+
+void PigeonAI::Start() {
+    mWayPoints.clear();
+    if (engine::GameObject* route = _wayPoint.Get())
+        for (int i = 0; i < route->transform()->childCount(); ++i)
+            mWayPoints.push_back(route->transform()->GetChild(i));
+    target = PointAt(mWayPoints, pointNo);
+    speed = 0;
+    mPlayBird3DSound = true;
+    StartCoroutine(PlayBirdIdleSound());
+}
+
+void PigeonAI::OnEnable() {
+    UiMissionDetailSignals::OnPlayButtonClickedEvent.Add(this, [this] { OnPlayButtonEventReceiver(); });
+    MissionManager::OnMissionEvent.Add(
+        this, [this](MissionManager::MissionEvent e, engine::GameObject* go) { MissionEventReceiver(e, go); });
+}
+
+void PigeonAI::OnDisable() {
+    UiMissionDetailSignals::OnPlayButtonClickedEvent.Remove(this);
+    MissionManager::OnMissionEvent.Remove(this);
+}
+
+engine::Routine PigeonAI::PlayBirdIdleSound() {
+    while (true) {
+        if (engine::Random::Range(0, 100) > 80 && mThreeSoundHandler) {
+            mThreeSoundHandler->SetClip(SoundManager::THREEDSOUND::PIEGON_IDLE);
+            mThreeSoundHandler->PlaySound(false, 0.05f);
+        }
+        co_await engine::WaitForSeconds{engine::Random::Range(2.f, 4.f)};
+        if (!mPlayBird3DSound) co_return;
+    }
+}
+
+void PigeonAI::TakeOff() {
+    isFly = true;
+    StartCoroutine(Wait());
+}
+
+void PigeonAI::OnPlayButtonEventReceiver() {
+    if (!isReachedLocation && !isBulletFire) TakeOff();
+}
+
+void PigeonAI::ReachedLocation() {
+    TakeOff();
+}
+
+void PigeonAI::MissionEventReceiver(MissionManager::MissionEvent missionEvent_, engine::GameObject*) {
+    if (missionEvent_ == MissionManager::MissionEvent::BulletFired && isBulletFire) TakeOff();
+}
+
+engine::Routine PigeonAI::Wait() {
+    if (!isFly) co_return;
+    isFly = false;
+    if (anim) anim->SetBool("IsFly", false);
+    speed = 0;
+    if (delay > 0)
+        co_await engine::WaitForSeconds{delay};
+    else
+        co_await engine::NextFrame{};
+    speed = moveSpeed;
+    target = PointAt(mWayPoints, pointNo);
+    if (anim) anim->SetBool("IsFly", true);
+    mPlayBird3DSound = false;
+    if (mThreeSoundHandler) {
+        mThreeSoundHandler->SetClip(SoundManager::THREEDSOUND::PIEGON_FLY);
+        mThreeSoundHandler->PlaySound(false, 0.2f);
+    }
+    isFly = true;
+}
+
+void PigeonAI::RotateTowards(engine::Transform* goTransform_, engine::Transform* target_) {
+    if (!goTransform_ || !target_) return;
+    glm::vec3 d = target_->position() - goTransform_->position();
+    if (glm::length(d) <= 0) return;
+    glm::quat look = engine::Quaternion::LookRotation(glm::normalize(d));
+    float t = std::clamp(engine::Time::deltaTime * rotateSpeed, 0.f, 1.f);
+    goTransform_->SetRotation(engine::Quaternion::Slerp(goTransform_->rotation(), look, t));
+}
+
+void PigeonAI::Update() {
+    if (!isFly) return;
+    engine::Transform* to = target.Get();
+    if (!to) return;
+    glm::vec3 pos = transform()->position(), goal = to->position();
+    glm::vec3 d = goal - pos;
+    float len = glm::length(d), step = speed * engine::Time::deltaTime;
+    transform()->SetPosition(len <= step || len <= 0 ? goal : pos + d / len * step);
+    RotateTowards(transform(), to);
+    if (glm::length(goal - transform()->position()) > 0.1f) return;
+    engine::Transform* here = PointAt(mWayPoints, pointNo);
+    WayPoint* w = here ? here->gameObject()->GetComponent<WayPoint>() : nullptr;
+    delay = w ? w->WaitTime() : 0.f;
+    if (pointNo >= int(mWayPoints.size()) - 1) {
+        SetType(_Type);
+    } else {
+        ++pointNo;
+        StartCoroutine(Wait());
+    }
+}
+
+void PigeonAI::SetType(Type) {
+    switch (_Type) {
+        case Type::Stopping:
+            isFly = false;
+            if (anim) anim->SetBool("IsFly", false);
+            if (isHide) gameObject()->SetActive(false);
+            break;
+        case Type::ReverseTravelling:
+            pointNo = 0;
+            std::reverse(mWayPoints.begin(), mWayPoints.end());
+            StartCoroutine(Wait());
+            break;
+        case Type::LoopFromFirst:
+            pointNo = 0;
+            StartCoroutine(Wait());
+            break;
+    }
+}
+
+}  // namespace dt
