@@ -25,7 +25,7 @@ engine::Color SwatchColor(const engine::GameObject* swatch_) {
 
 void PaintObject(engine::GameObject* go_, const engine::Color& color_) {
     if (!go_) return;
-    if (auto* r = go_->GetComponentInChildren<engine::Renderer>(true))
+    for (auto* r : go_->GetComponentsInChildren<engine::Renderer>(true))
         if (engine::Material* m = r->material()) m->color = color_;
 }
 
@@ -268,15 +268,16 @@ void Crowd::ChangeCharacterColor(const engine::Color& color_) {
     renderers.clear();
     if (transform()->childCount() == 0) return;
     engine::Transform* model = transform()->GetChild(0);
-    for (int i = 1; i < model->childCount(); ++i) {
-        auto* r = model->GetChild(i)->gameObject()->GetComponentInChildren<engine::Renderer>();
-        if (!r || r->gameObject()->GetComponent<HolderInstance>()) continue;
-        engine::Material* m = r->material();
-        if (!m) continue;
-        colors.push_back(m->color);
-        renderers.push_back(r);
-        m->color = color_;
-    }
+    // A part is built of several primitive pieces: each of its renderers is tinted.
+    for (int i = 1; i < model->childCount(); ++i)
+        for (auto* r : model->GetChild(i)->gameObject()->GetComponentsInChildren<engine::Renderer>()) {
+            if (r->gameObject()->GetComponent<HolderInstance>()) continue;
+            engine::Material* m = r->material();
+            if (!m) continue;
+            colors.push_back(m->color);
+            renderers.push_back(r);
+            m->color = color_;
+        }
 }
 
 void Crowd::ChangeCharacterColorToDefault() {

@@ -177,7 +177,7 @@ private:
 
 // The colour of a swatch object; clear when it has no ColorType.
 engine::Color SwatchColor(const engine::GameObject* swatch_);
-// Gives the first renderer on the object or below its own material of that colour.
+// Gives every renderer on the object or below (the pieces of one part) its own material of that colour.
 void PaintObject(engine::GameObject* go_, const engine::Color& color_);
 
 }  // namespace dt
