@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SoundComponents.h"
 #include "crowd/BreakableObject.h"
 #include "crowd/PigeonAI.h"
 #include "crowd/SlowTimeBehaviour.h"
@@ -327,6 +328,49 @@ TEST_F(SlowTimeTest, NeverOverridesThePause) {
     engine::Time::timeScale = 0.1f;
     other.OnStateExit(core, At(1), 0);
     EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.1f);
+}
+
+}  // namespace
+}  // namespace crowdtest
+
+namespace crowdtest {
+namespace {
+
+// The world templates a mission scene places: they load cleanly and run from Play.
+TEST_F(CrowdTest, WorldTemplatesPlaceAndRun) {
+    dt::RegisterSoundComponents();
+    engine::Instantiate(engine::TemplateRef{"SoundManager"});
+    const char* names[] = {"Vehicle_Taxi",   "Vehicle_Car",      "Vehicle_AutoRickshaw", "Vehicle_Bus",
+                           "Pigeon_Flock",   "Pigeon_FlockShy",  "Breakable_Bottle",     "Breakable_Pot",
+                           "Breakable_Window", "NpcBody_Male",   "NpcBody_Female",       "NpcBody_Cop",
+                           "NpcBody_SpecialEnemy1", "NpcBody_SpecialEnemy2"};
+    for (const char* n : names) ASSERT_NE(engine::Templates::Get(n), nullptr) << n;
+    float x = 0;
+    std::vector<dt::VehicleAI*> vehicles;
+    for (const char* n : {"Vehicle_Taxi", "Vehicle_Car", "Vehicle_AutoRickshaw", "Vehicle_Bus"}) {
+        engine::GameObject* lane = engine::Instantiate(engine::TemplateRef{n}, {x += 20, 0, 0}, engine::Quaternion::identity);
+        vehicles.push_back(lane->GetComponentInChildren<dt::VehicleAI>());
+    }
+    engine::GameObject* flock =
+        engine::Instantiate(engine::TemplateRef{"Pigeon_Flock"}, {0, 0, -10}, engine::Quaternion::identity);
+    engine::GameObject* pot =
+        engine::Instantiate(engine::TemplateRef{"Breakable_Pot"}, {0, 0, -5}, engine::Quaternion::identity);
+    driver.SetDelta(1.f / 50.f);
+    driver.Step();
+    Play();
+    driver.Step(150);
+    for (dt::VehicleAI* v : vehicles) {
+        ASSERT_NE(v, nullptr);
+        EXPECT_GT(glm::length(v->transform()->localPosition()), 1.f) << v->transform()->parent()->gameObject()->name;
+    }
+    int flying = 0;
+    for (auto* p : flock->GetComponentsInChildren<PigeonAI>(true))
+        flying += p->transform()->localPosition().y > 0.5f || !p->gameObject()->activeSelf();
+    EXPECT_EQ(flying, 6);
+    pot->GetComponent<dt::BreakableTarget>()->ReceivedGunFier();
+    EXPECT_FALSE(pot->activeSelf());
+    for (const auto& line : logs().Lines())
+        EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 }  // namespace
