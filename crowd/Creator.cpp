@@ -51,7 +51,8 @@ void Creator::Awake() {
     }
     if (!body) return;
     if (body->name.empty()) {
-        DT_LOG_ERROR("Creator '{}': no body template for {}", gameObject()->name, engine::EnumName(costume->Gender()));
+        DT_LOG_ERROR("Creator '{}': no body template for {}", gameObject()->name,
+                     engine::EnumName(costume->Gender()));
         return;
     }
     mBody = engine::Instantiate(*body, transform());

@@ -56,9 +56,26 @@ void PartBone::Start() {
 
 void PartBone::LateUpdate() {
     engine::Transform* bone = _Bone.Get();
-    if (!bone) return;
-    glm::quat r = bone->rotation();
-    transform()->SetPositionAndRotation(bone->position() + r * _Offset, r * mRotation);
+    engine::Transform* part = transform()->parent();
+    if (!bone || !part) return;
+    // The pose in the model's space, climbed from the bone through local poses only (cheaper than
+    // world matrices for a few hundred pieces a frame), then in the part object's space.
+    engine::Transform* model = part->parent();
+    glm::vec3 p = _Offset;
+    glm::quat r = mRotation;
+    engine::Transform* t = bone;
+    for (; t && t != model; t = t->parent()) {
+        p = t->localPosition() + t->localRotation() * (t->localScale() * p);
+        r = t->localRotation() * r;
+    }
+    if (t != model) {  // the bone is not under the model: follow it in world space
+        transform()->SetPositionAndRotation(bone->position() + bone->rotation() * _Offset,
+                                            bone->rotation() * mRotation);
+        return;
+    }
+    glm::quat inv = glm::conjugate(part->localRotation());
+    transform()->SetLocalPosition(inv * (p - part->localPosition()) / part->localScale());
+    transform()->SetLocalRotation(inv * r);
 }
 
 void Crowd::CrowdGos::Shoes::Reflect(engine::RecordBuilder<Shoes>& r) {
@@ -176,7 +193,7 @@ void ChooseAccessory(std::vector<Crowd::Candidate<T>>& list_, const CostumeConfi
 // The colour entry of one clothes level: the configured one, else a draw among the unreserved.
 template <class E>
 E* PickColorEntry(std::vector<E>& list_, const engine::Color& own_,
-                        const std::vector<engine::Color>* reserved_, const char* what_) {
+                  const std::vector<engine::Color>* reserved_, const char* what_) {
     if (ColorIsSet(own_)) {
         for (E& e : list_)
             if (SameColor(SwatchColor(e.go.Get()), own_)) return &e;
@@ -207,14 +224,14 @@ void Crowd::RandomIt() {
     if (pant) kept.push_back(pant->go.Get());
     if (shoes) kept.push_back(shoes->shoeGo.Get());
 
-    ChooseAccessory(_Hairstyles, own ? own->_Hairstyle : CostumeConfig::Hairstyle{}, manager ? &manager->hairstyles : nullptr, HairstyleType::Any,
-                    HairstyleType::None, kept);
-    ChooseAccessory(_Beards, own ? own->_Beard : CostumeConfig::Beard{}, manager ? &manager->beards : nullptr, BeardType::Any, BeardType::None,
-                    kept);
-    ChooseAccessory(_Spectacles, own ? own->_Spectacle : CostumeConfig::Spectacle{}, manager ? &manager->spectacles : nullptr, SpectacleType::Any,
-                    SpectacleType::None, kept);
-    ChooseAccessory(_Jackets, own ? own->_Jacket : CostumeConfig::Jacket{}, manager ? &manager->jackets : nullptr, JacketType::Any,
-                    JacketType::None, kept);
+    ChooseAccessory(_Hairstyles, own ? own->_Hairstyle : CostumeConfig::Hairstyle{},
+                    manager ? &manager->hairstyles : nullptr, HairstyleType::Any, HairstyleType::None, kept);
+    ChooseAccessory(_Beards, own ? own->_Beard : CostumeConfig::Beard{}, manager ? &manager->beards : nullptr,
+                    BeardType::Any, BeardType::None, kept);
+    ChooseAccessory(_Spectacles, own ? own->_Spectacle : CostumeConfig::Spectacle{},
+                    manager ? &manager->spectacles : nullptr, SpectacleType::Any, SpectacleType::None, kept);
+    ChooseAccessory(_Jackets, own ? own->_Jacket : CostumeConfig::Jacket{},
+                    manager ? &manager->jackets : nullptr, JacketType::Any, JacketType::None, kept);
 
     for (engine::GameObject* go : kept)
         if (go)
@@ -241,14 +258,14 @@ void Crowd::ApplyColors() {
     if (!skin) return;
     CrowdColors::Torso* torsoColor = PickColorEntry(skin->torso, own ? own->_TorsoColor : unset,
                                                     manager ? &manager->torsoColors : nullptr, "torso");
-    CrowdColors::Pant* pantColor =
-        torsoColor ? PickColorEntry(torsoColor->pants, own ? own->_PantColor : unset,
-                                    manager ? &manager->pantColors : nullptr, "trousers")
-                   : nullptr;
-    CrowdColors::Shoes* shoeColor =
-        pantColor ? PickColorEntry(pantColor->shoes, own ? own->_ShoeColor : unset,
-                                   manager ? &manager->shoeColors : nullptr, "shoe")
-                  : nullptr;
+    CrowdColors::Pant* pantColor = torsoColor
+                                       ? PickColorEntry(torsoColor->pants, own ? own->_PantColor : unset,
+                                                        manager ? &manager->pantColors : nullptr, "trousers")
+                                       : nullptr;
+    CrowdColors::Shoes* shoeColor = pantColor
+                                        ? PickColorEntry(pantColor->shoes, own ? own->_ShoeColor : unset,
+                                                         manager ? &manager->shoeColors : nullptr, "shoe")
+                                        : nullptr;
 
     mSkin = SwatchColor(skin->go.Get());
     mTorso = torsoColor ? SwatchColor(torsoColor->go.Get()) : engine::Color::clear();

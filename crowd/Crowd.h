@@ -25,7 +25,9 @@ namespace dt {
 // The colour test of the looks: equal when the squared channel differences sum below 1e-10.
 bool SameColor(const engine::Color& a_, const engine::Color& b_);
 // (0, 0, 0, 0) means "not configured".
-inline bool ColorIsSet(const engine::Color& c_) { return !SameColor(c_, engine::Color::clear()); }
+inline bool ColorIsSet(const engine::Color& c_) {
+    return !SameColor(c_, engine::Color::clear());
+}
 
 class ColorType : public engine::Component {
     ENGINE_COMPONENT(ColorType, engine::Component)
@@ -63,7 +65,14 @@ class Crowd : public engine::Component {
     ENGINE_COMPONENT(Crowd, engine::Component)
     static void Reflect(engine::TypeBuilder<Crowd>& t);
 
-    enum class HairstyleType : int { Any = 0, None = 1, Cap1 = 2, HairStyle1 = 3, HairStyle2 = 4, HairStyle3 = 5 };
+    enum class HairstyleType : int {
+        Any = 0,
+        None = 1,
+        Cap1 = 2,
+        HairStyle1 = 3,
+        HairStyle2 = 4,
+        HairStyle3 = 5
+    };
     ENGINE_NESTED_ENUM(HairstyleType, "Any", "None", "Cap1", "HairStyle1", "HairStyle2", "HairStyle3")
     enum class BeardType : int { Any = 0, None = 1, Beard1 = 2, Beard2 = 3, Beard3 = 4 };
     ENGINE_NESTED_ENUM(BeardType, "Any", "None", "Beard1", "Beard2", "Beard3")

@@ -13,9 +13,10 @@
 
 namespace dt {
 
-class CrowdManager : public engine::Component,
-                     public engine::SceneSingleton<CrowdManager, engine::SingletonPolicy{
-                                                                     .claim = engine::SingletonClaim::FirstOnly}> {
+class CrowdManager
+    : public engine::Component,
+      public engine::SceneSingleton<CrowdManager,
+                                    engine::SingletonPolicy{.claim = engine::SingletonClaim::FirstOnly}> {
     ENGINE_COMPONENT(CrowdManager, engine::Component)
     static void Reflect(engine::TypeBuilder<CrowdManager>& t);
 

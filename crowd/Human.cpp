@@ -184,11 +184,13 @@ void Human::cbGameOverEventReceiver() {
 }
 
 void Human::PresenceHighLight() {
-    if (auto* crowd = gameObject()->GetComponentInChildren<Crowd>(true)) crowd->ChangeCharacterColor({1, 0, 0, 1});
+    if (auto* crowd = gameObject()->GetComponentInChildren<Crowd>(true))
+        crowd->ChangeCharacterColor({1, 0, 0, 1});
 }
 
 void Human::PresenceNormal() {
-    if (auto* crowd = gameObject()->GetComponentInChildren<Crowd>(true)) crowd->ChangeCharacterColorToDefault();
+    if (auto* crowd = gameObject()->GetComponentInChildren<Crowd>(true))
+        crowd->ChangeCharacterColorToDefault();
 }
 
 void Human::cbScopeEventReceiver(bool scoped_) {

@@ -56,8 +56,9 @@ void PigeonAI::Start() {
 
 void PigeonAI::OnEnable() {
     UiMissionDetailSignals::OnPlayButtonClickedEvent.Add(this, [this] { OnPlayButtonEventReceiver(); });
-    MissionManager::OnMissionEvent.Add(
-        this, [this](MissionManager::MissionEvent e, engine::GameObject* go) { MissionEventReceiver(e, go); });
+    MissionManager::OnMissionEvent.Add(this, [this](MissionManager::MissionEvent e, engine::GameObject* go) {
+        MissionEventReceiver(e, go);
+    });
 }
 
 void PigeonAI::OnDisable() {

@@ -65,7 +65,8 @@ void SlowTimeBehaviour::OnStateEnter(engine::AnimatorCore&, const engine::Animat
     Write(std::max(kMinTimeScale, _StartTimeScale));
 }
 
-void SlowTimeBehaviour::OnStateUpdate(engine::AnimatorCore&, const engine::AnimatorStateInfo& stateInfo, int) {
+void SlowTimeBehaviour::OnStateUpdate(engine::AnimatorCore&, const engine::AnimatorStateInfo& stateInfo,
+                                      int) {
     if (!_Blend) return;
     if (!Owns()) {
         mOwner = false;

@@ -108,8 +108,9 @@ void VehicleAI::startAuto() {
 
 void VehicleAI::OnEnable() {
     UiMissionDetailSignals::OnPlayButtonClickedEvent.Add(this, [this] { OnPlayButtonEventReceiver(); });
-    MissionManager::OnMissionEvent.Add(
-        this, [this](MissionManager::MissionEvent e, engine::GameObject* go) { MissionEventReceiver(e, go); });
+    MissionManager::OnMissionEvent.Add(this, [this](MissionManager::MissionEvent e, engine::GameObject* go) {
+        MissionEventReceiver(e, go);
+    });
 }
 
 void VehicleAI::OnDisable() {

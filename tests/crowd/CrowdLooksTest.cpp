@@ -79,7 +79,8 @@ protected:
         std::vector<std::string> names;
         engine::Transform* model = Body(npc)->transform()->GetChild(0);
         for (int i = 0; i < model->childCount(); ++i)
-            if (model->GetChild(i)->gameObject()->activeSelf()) names.push_back(model->GetChild(i)->gameObject()->name);
+            if (model->GetChild(i)->gameObject()->activeSelf())
+                names.push_back(model->GetChild(i)->gameObject()->name);
         return names;
     }
     static bool Wears(CrowdAI* npc, const std::string& part) {
@@ -100,11 +101,15 @@ protected:
 };
 
 std::string Signature(Crowd* c) {
-    auto s = [](Color x) { return std::to_string(x.r) + "," + std::to_string(x.g) + "," + std::to_string(x.b); };
-    std::string out = s(c->SkinColor()) + "|" + s(c->TorsoColor()) + "|" + s(c->PantColor()) + "|" + s(c->ShoeColor());
+    auto s = [](Color x) {
+        return std::to_string(x.r) + "," + std::to_string(x.g) + "," + std::to_string(x.b);
+    };
+    std::string out =
+        s(c->SkinColor()) + "|" + s(c->TorsoColor()) + "|" + s(c->PantColor()) + "|" + s(c->ShoeColor());
     engine::Transform* model = c->transform()->GetChild(0);
     for (int i = 0; i < model->childCount(); ++i)
-        if (model->GetChild(i)->gameObject()->activeSelf()) out += "|" + model->GetChild(i)->gameObject()->name;
+        if (model->GetChild(i)->gameObject()->activeSelf())
+            out += "|" + model->GetChild(i)->gameObject()->name;
     return out;
 }
 
@@ -133,7 +138,8 @@ TEST_F(CrowdLooksTest, ReservedColoursNeverOnRandomNpcs) {
         c._TorsoColor = kBlue;
         c._PantColor = kBlack;
     });
-    CrowdAI* capped = MakeDressed("Cap", [](CostumeConfig& c) { c._Hairstyle._Type = Crowd::HairstyleType::Cap1; });
+    CrowdAI* capped =
+        MakeDressed("Cap", [](CostumeConfig& c) { c._Hairstyle._Type = Crowd::HairstyleType::Cap1; });
     CrowdAI* brown = MakeDressed("Brown", [](CostumeConfig& c) { c._Hairstyle._Color = kHairBrown; });
     std::vector<CrowdAI*> crowd;
     for (int i = 0; i < 60; ++i)
@@ -227,7 +233,7 @@ TEST_F(CrowdLooksTest, RandomJacketDrawnByWeight) {
     driver.Step();
     int jackets = 0;
     for (CrowdAI* npc : random) jackets += Wears(npc, "Jacket_Bomber");
-    EXPECT_GT(jackets, 0);   // weight 2 of 8
+    EXPECT_GT(jackets, 0);  // weight 2 of 8
     EXPECT_LT(jackets, 25);
 }
 
@@ -238,8 +244,8 @@ TEST_F(CrowdLooksTest, CopKeepsItsModelAndStillReserves) {
     });
     driver.Step();
     std::vector<std::string> parts = Parts(cop);
-    EXPECT_EQ(parts, (std::vector<std::string>{"Hips", "Face_Round", "Hands_Broad", "Torso_Uniform", "Pant_Uniform",
-                                               "Shoes_Boots", "Hair_Cap1"}));
+    EXPECT_EQ(parts, (std::vector<std::string>{"Hips", "Face_Round", "Hands_Broad", "Torso_Uniform",
+                                               "Pant_Uniform", "Shoes_Boots", "Hair_Cap1"}));
     ASSERT_EQ(manager->torsoColors.size(), 1u);
     EXPECT_TRUE(dt::SameColor(manager->torsoColors[0], kRed));
 }
@@ -294,6 +300,33 @@ TEST_F(CrowdLooksTest, CreatorBuildsTheBodyAndDropsThePlaceholder) {
     }
     EXPECT_FALSE(kept->GetComponent<engine::NavMeshAgent>()->enabled());
     EXPECT_TRUE(npc->GetComponent<engine::NavMeshAgent>()->enabled());
+}
+
+}  // namespace
+}  // namespace crowdtest
+
+namespace crowdtest {
+namespace {
+
+TEST_F(CrowdTest, PartPiecesFollowTheirBones) {
+    dt::CrowdAI* npc = MakeNpc("Walker", dt::NpcRole::Normal, {2, 0, 1});
+    npc->RootObject()->transform()->SetEulerAngles({0, 40, 0});
+    driver.Step(3);
+    // A turned bone: the piece follows it in the model's space.
+    auto* pieces = npc->gameObject()->GetComponentInChildren<dt::Crowd>()->gameObject();
+    int checked = 0;
+    for (auto* piece : pieces->GetComponentsInChildren<dt::PartBone>()) {
+        piece->_Bone->SetLocalEulerAngles({25, 10, 0});
+        piece->LateUpdate();
+        engine::Transform* bone = piece->_Bone.Get();
+        glm::vec3 want = bone->position() + bone->rotation() * piece->_Offset;
+        EXPECT_LT(glm::length(piece->transform()->position() - want), 1e-4f) << piece->gameObject()->name;
+        EXPECT_GT(std::abs(glm::dot(piece->transform()->rotation(),
+                                    bone->rotation() * glm::quat(glm::radians(piece->_Rotation)))),
+                  0.9999f);
+        ++checked;
+    }
+    EXPECT_GT(checked, 6);
 }
 
 }  // namespace

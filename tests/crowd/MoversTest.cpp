@@ -340,15 +340,17 @@ namespace {
 TEST_F(CrowdTest, WorldTemplatesPlaceAndRun) {
     dt::RegisterSoundComponents();
     engine::Instantiate(engine::TemplateRef{"SoundManager"});
-    const char* names[] = {"Vehicle_Taxi",   "Vehicle_Car",      "Vehicle_AutoRickshaw", "Vehicle_Bus",
-                           "Pigeon_Flock",   "Pigeon_FlockShy",  "Breakable_Bottle",     "Breakable_Pot",
-                           "Breakable_Window", "NpcBody_Male",   "NpcBody_Female",       "NpcBody_Cop",
+    const char* names[] = {"Vehicle_Taxi",          "Vehicle_Car",          "Vehicle_AutoRickshaw",
+                           "Vehicle_Bus",           "Pigeon_Flock",         "Pigeon_FlockShy",
+                           "Breakable_Bottle",      "Breakable_Pot",        "Breakable_Window",
+                           "NpcBody_Male",          "NpcBody_Female",       "NpcBody_Cop",
                            "NpcBody_SpecialEnemy1", "NpcBody_SpecialEnemy2"};
     for (const char* n : names) ASSERT_NE(engine::Templates::Get(n), nullptr) << n;
     float x = 0;
     std::vector<dt::VehicleAI*> vehicles;
     for (const char* n : {"Vehicle_Taxi", "Vehicle_Car", "Vehicle_AutoRickshaw", "Vehicle_Bus"}) {
-        engine::GameObject* lane = engine::Instantiate(engine::TemplateRef{n}, {x += 20, 0, 0}, engine::Quaternion::identity);
+        engine::GameObject* lane =
+            engine::Instantiate(engine::TemplateRef{n}, {x += 20, 0, 0}, engine::Quaternion::identity);
         vehicles.push_back(lane->GetComponentInChildren<dt::VehicleAI>());
     }
     engine::GameObject* flock =
@@ -361,7 +363,8 @@ TEST_F(CrowdTest, WorldTemplatesPlaceAndRun) {
     driver.Step(150);
     for (dt::VehicleAI* v : vehicles) {
         ASSERT_NE(v, nullptr);
-        EXPECT_GT(glm::length(v->transform()->localPosition()), 1.f) << v->transform()->parent()->gameObject()->name;
+        EXPECT_GT(glm::length(v->transform()->localPosition()), 1.f)
+            << v->transform()->parent()->gameObject()->name;
     }
     int flying = 0;
     for (auto* p : flock->GetComponentsInChildren<PigeonAI>(true))
@@ -369,8 +372,7 @@ TEST_F(CrowdTest, WorldTemplatesPlaceAndRun) {
     EXPECT_EQ(flying, 6);
     pot->GetComponent<dt::BreakableTarget>()->ReceivedGunFier();
     EXPECT_FALSE(pot->activeSelf());
-    for (const auto& line : logs().Lines())
-        EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+    for (const auto& line : logs().Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 }  // namespace
