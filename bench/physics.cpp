@@ -1,5 +1,6 @@
 // Physics query cost: 1,000 raycasts against 500 colliders, with and without the colliders moving
-// in between (which costs one broad-phase rebuild), plus overlap queries and one fixed step.
+// in between (the broad phase is refitted, rebuilt only when it degrades), plus overlap queries
+// and one fixed step. BM_Move500ThenRaycast10 is a crowd frame's share: goal 50 us (budget_us).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -49,6 +50,16 @@ std::vector<Ray> Rays(int count) {
     return rays;
 }
 
+// Moves every collider by step(i), as a frame's transform sync would.
+template <class F>
+void MoveAll(PhysicsWorld& world, const std::vector<ColliderId>& ids, F step) {
+    for (size_t i = 0; i < ids.size(); ++i) {
+        Pose p = world.GetCollider(ids[i])->pose;
+        p.position += step(static_cast<float>(i));
+        world.SetColliderPose(ids[i], p);
+    }
+}
+
 void BM_Raycast1000Against500(benchmark::State& state) {
     PhysicsWorld world;
     Populate(world, 500);
@@ -72,17 +83,34 @@ void BM_MoveAllThenRaycast1000(benchmark::State& state) {
     float t = 0.0f;
     for (auto _ : state) {
         t += 0.016f;
-        for (size_t i = 0; i < ids.size(); ++i) {
-            Pose p = world.GetCollider(ids[i])->pose;
-            p.position.x += 0.01f * std::sin(t + static_cast<float>(i));
-            world.SetColliderPose(ids[i], p);
-        }
+        MoveAll(world, ids, [t](float i) { return glm::vec3(0.01f * std::sin(t + i), 0, 0); });
         int hits = 0;
         for (const Ray& r : rays) hits += world.Raycast(r, 1000.0f, 1 << 11) ? 1 : 0;
         benchmark::DoNotOptimize(hits);
     }
 }
 BENCHMARK(BM_MoveAllThenRaycast1000)->Unit(benchmark::kMicrosecond);
+
+// Every collider walks a little each frame (a crowd), then ten rays: the tree is refitted, and
+// rebuilt whenever the walk has spread it too far.
+void BM_Move500ThenRaycast10(benchmark::State& state) {
+    PhysicsWorld world;
+    std::vector<ColliderId> ids = Populate(world, 500);
+    std::vector<Ray> rays = Rays(10);
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += 1.0f / 35;
+        MoveAll(world, ids, [t](float i) {
+            const float a = i * 0.7f + t * 0.1f;
+            return glm::vec3(std::cos(a), 0, std::sin(a)) * 0.04f;
+        });
+        int hits = 0;
+        for (const Ray& r : rays) hits += world.Raycast(r, 1000.0f) ? 1 : 0;
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["budget_us"] = 50;
+}
+BENCHMARK(BM_Move500ThenRaycast10)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlapSphere1000(benchmark::State& state) {
     PhysicsWorld world;

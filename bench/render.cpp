@@ -1,6 +1,7 @@
 // The window backend drawing a mission street at 1280x720: bodies of 20 primitives each (cubes,
 // spheres, capsules, cylinders), walking and turning, with particle bursts and trails. Run under a
 // display (xvfb-run ./bench_render); each scene reports its frames per second as the counter "fps".
+// BM_PacedWindow35 runs the window runner at the game's 35 frames a second; the goal is 35 +- 1.
 #include <benchmark/benchmark.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -8,8 +9,10 @@
 
 #include <cmath>
 
+#include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/WindowRunner.h"
 
 using namespace engine::render;
 
@@ -140,5 +143,43 @@ void BM_Street(benchmark::State& state) {
     window.Shutdown();
 }
 BENCHMARK(BM_Street)->Arg(0)->Arg(30)->Arg(150)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The street of 30 bodies through the window runner at 35 frames a second, 2 s a run. The rate is
+// taken from the sixth step to the last (the first swaps are slow).
+void BM_PacedWindow35(benchmark::State& state) {
+    engine::Log::SetStderrEnabled(false);
+    Street street;
+    street.bodies = 30;
+    for (int b = 0; b < street.bodies; ++b)
+        street.homes.push_back({(b % 15) * 1.6f - 11.2f, 0, (b / 15) * 3.0f + 2});
+    RunOptions options;
+    options.window.title = "bench_render";
+    options.window.audio = false;
+    options.frames = 71;
+    double fps = 0;
+    for (auto _ : state) {
+        std::vector<double> steps;
+        float time = 0;
+        RunHooks hooks;
+        hooks.connectEngine = false;
+        hooks.targetFrameRate = [] { return 35; };
+        hooks.step = [&](float dt) {
+            time += dt;
+            steps.push_back(engine::Clock::RealSeconds());
+        };
+        hooks.extract = [&](RenderFrame& f) {
+            Pose(street, time);
+            f = street.frame;
+        };
+        if (WindowRunner::Run(options, hooks) != 0) {
+            state.SkipWithError("no window (run under xvfb-run)");
+            return;
+        }
+        fps = static_cast<double>(steps.size() - 6) / (steps.back() - steps[5]);
+    }
+    state.counters["fps"] = fps;
+    state.counters["off_target_fps"] = std::abs(fps - 35.0);
+}
+BENCHMARK(BM_PacedWindow35)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -18,24 +18,7 @@ void AIConfig::Reflect(engine::TypeBuilder<AIConfig>& t) {
 void AIConfig::Awake() {
     MissionManager* rules = MissionManager::Instance();
     if (!rules) return;
-    engine::Ref<engine::GameObject> root(gameObject());
-    switch (_Role) {
-        case NpcRole::Normal:
-            rules->normalCrowd.push_back(root);
-            break;
-        case NpcRole::Victim:
-            rules->victimCrowd.push_back(root);
-            break;
-        case NpcRole::Enemy:
-            if (!_EnemyOptional) rules->enemyCrowd.push_back(root);
-            break;
-        case NpcRole::Helper:
-            rules->helperCrowd.push_back(root);
-            break;
-        case NpcRole::Defence:
-            rules->defenceCrowd.push_back(root);
-            break;
-    }
+    rules->FileNpc(_Role, _EnemyOptional, gameObject());
 }
 
 void AttributeConfig::Reflect(engine::TypeBuilder<AttributeConfig>& t) {

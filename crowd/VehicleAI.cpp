@@ -4,6 +4,7 @@
 
 #include "core/ThreeDSoundHandler.h"
 #include "crowd/CrowdAI.h"
+#include "crowd/GoToStates.h"
 #include "crowd/State.h"
 #include "crowd/WayPointsManager.h"
 #include "gameplay/MissionSignals.h"
@@ -132,10 +133,7 @@ void VehicleAI::ReachedLocation() {
 }
 
 void VehicleAI::TellDriver(float speed_) {
-    if (!isAuto || !_CrowdAI) return;
-    State* state = _CrowdAI->CurrentAIState();
-    if (state && state->GetType().FindMessage("AutoRikshawDriveReceiver"))
-        state->CallMessage("AutoRikshawDriveReceiver", speed_);
+    if (isAuto) DriveAutoRickshaw::TellDriver(_CrowdAI.Get(), speed_);
 }
 
 void VehicleAI::PlayEngine() {

@@ -1,8 +1,8 @@
 // VehicleAI: a bus, taxi or auto-rickshaw that drives the route of `_wayPoint`'s children once the
 // mission starts (or the hero reaches its location), waits each point's WaitTime and ends the route
 // by `_Type`. Driving runs in the physics step, waiting in the frame step. A taxi or bus halts while
-// an NPC stands in its trigger; an auto-rickshaw never halts and animates its driver
-// (the driver's DriveAutoRickshaw state takes "AutoRikshawDriveReceiver" with the speed).
+// an NPC stands in its trigger; an auto-rickshaw never halts and animates its driver (when the
+// driver sits in a DriveAutoRickshaw state).
 #pragma once
 
 #include <vector>

@@ -11,6 +11,7 @@
 #include "data/HeroIndividualData.h"
 #include "gameplay/HeroAnimData.h"
 #include "gameplay/InGameHudManager.h"
+#include "gameplay/Locator.h"
 #include "gameplay/MissionManager.h"
 #include "gameplay/MissionNpc.h"
 #include "gameplay/MissionSignals.h"
@@ -21,6 +22,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/graphics/Camera.h"
+#include "platform/engine/graphics/Renderer.h"
 #include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
@@ -41,6 +43,14 @@ void HeroScript::Reflect(engine::TypeBuilder<HeroScript>& t) {
     t.Message("cbSetupForMeleeAttack", &HeroScript::cbSetupForMeleeAttack);
     t.Message("BulletFier", &HeroScript::BulletFier);
     t.Message("cbCheckForMeleeMissionSuccess", &HeroScript::cbCheckForMeleeMissionSuccess);
+    t.Message("cbGoToStartLocation", &HeroScript::cbGoToStartLocation);
+    t.Message("cbGoToFirstPersonView", &HeroScript::cbGoToFirstPersonView);
+    t.Message("cbObjectPullInOver", &HeroScript::cbObjectPullInOver);
+    t.Message("cbObjectPullOutOver", &HeroScript::cbObjectPullOutOver);
+    t.Message("cbAnticipationOver", &HeroScript::cbAnticipationOver);
+    t.Message("cbLandingOver", &HeroScript::cbLandingOver);
+    t.Message("StandAndAim", &HeroScript::StandAndAim);
+    t.Message("GoToCelebrationFinalMode", &HeroScript::GoToCelebrationFinalMode);
 }
 
 // --- weapon records ---------------------------------------------------------------------------
@@ -127,7 +137,7 @@ void HeroScript::Awake() {
     if (!chars) return;
     if (auto* a = mAnim.Get()) a->speed = 0;  // frozen until Play
     HeroAttributes::sPower = chars->GetStatValue(Stats::GUN_POWER);
-    HeroAttributes::sClip = chars->GetStatValue(Stats::GUN_CLIPSIZE);
+    HeroAttributes::sClip = TargetPracticeRunning() ? 100000.f : chars->GetStatValue(Stats::GUN_CLIPSIZE);
     HeroAttributes::sRange = chars->GetStatValue(Stats::GUN_RANGE);
     HeroAttributes::sZoom = chars->GetStatValue(Stats::GUN_ZOOM);
     // As designed, the stability and melee upgrades do not reach the mission.
@@ -143,9 +153,19 @@ void HeroScript::Start() {
     mMelee = std::make_unique<WeaponMelee>(WeaponType::Melee);
     mWeaponDict[WeaponType::Gun] = mGun.get();
     mWeaponDict[WeaponType::Melee] = mMelee.get();
-    if (HeroIndividualData* model = Model()) model->DeactivateDynamicObject(DynamicObject::Gun);
+    HeroIndividualData* model = Model();
+    if (engine::Animator* a = mAnim.Get()) {
+        if (model && !model->GetAvatar().name.empty()) a->SetAvatar(model->GetAvatar().name);
+        a->applyRootMotion = true;
+    }
+    if (model) model->DeactivateDynamicObject(DynamicObject::Gun);
     cbUmbrellaMenuEventReceiver(WeaponType::Melee, kNoWeaponSubType);
     if (auto* a = mAnim.Get()) sCurrState = sPreState = a->GetCurrentAnimatorStateInfo(0).shortNameHash;
+    for (auto* r : gameObject()->GetComponentsInChildren<engine::Renderer>(true))
+        r->gameObject()->SetLayer(13);
+    // Restarts the animator on the new avatar.
+    gameObject()->SetActive(false);
+    gameObject()->SetActive(true);
 }
 
 void HeroScript::OnEnable() {
@@ -172,6 +192,11 @@ void HeroScript::OnDisable() {
 
 void HeroScript::OnDestroy() {
     ReleaseInstance();
+}
+
+bool HeroScript::TargetPracticeRunning() {
+    ChapterDBManager* chapters = ChapterDBManager::Instance();
+    return chapters && chapters->IsTargetPracticePlay();
 }
 
 HeroIndividualData* HeroScript::Model() const {
@@ -309,6 +334,8 @@ void HeroScript::Shoot() {
         rules->MissionOver();
         return;
     }
+    if (!mInScope && !Locator::OnParticleEffectsEvent.IsEmpty())
+        Locator::OnParticleEffectsEvent.Raise(Location::DorvanGun, gameObject());
     if (!MissionManager::OnMissionEvent.IsEmpty())
         MissionManager::OnMissionEvent.Raise(MissionManager::MissionEvent::BulletFired, gameObject());
     bool gunSelected = mCurrWeapon == mGun.get();

@@ -169,6 +169,22 @@ class HeroScript : public engine::Component,
 
     // Moves.
     void SpwanPlayer();
+    // Animation events of the hero's clips.
+    void cbGoToStartLocation();
+    void cbGoToFirstPersonView();
+    void cbObjectPullInOver();
+    void cbObjectPullOutOver();
+    void cbAnticipationOver() { bUpdatePosition = true; }
+    void cbLandingOver();
+    void StandAndAim();
+    void GoToThirdPersonView();
+    void GoToCelebrationMode();
+    void GoToCelebrationFinalMode();
+    void Aim();
+    void CrouchToggle();
+    void Crouch();
+    bool IsInFirstPersionView() const { return mIsInFirstPersionView; }
+    float ModifiedVelocity() const { return modifiedVelocity; }
     void StartMissionInitialState(int state_);
     void cbHudEvent(int event_);
     void cbOnScopeValueChange(float value_) { mInScope = value_ > 0; }
@@ -198,12 +214,22 @@ class HeroScript : public engine::Component,
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
+    void LateUpdate() override;
 
 private:
+    // The gameplay camera rig's hooks: the hero's state changed, the node's pan limits, first person.
+    void TellCameraStateChanged() {}
+    void ResetCameraPanConstraint() {}
+    void CameraToFirstPersonView() {}
+    // The kill-cam bullet's camera goes off for the celebration.
+    void KillCamCameraOff() {}
+    static bool TargetPracticeRunning();
+    void SetLeftCrouchFromLocation();
+    void TrackState();
     void StartKillCam(engine::Transform* target_, glm::vec3 point_);
     void EnableMoves();
     void DisableMoves();
-    void InterruptFirstPersonView() {}
+    void InterruptFirstPersonView();
     void DeactivateNavigation(DirectionalNavigationHandler* nav_);
     void MovementStep();
     void Lose();
@@ -230,6 +256,10 @@ private:
     bool mInScope = false;
     bool mGameStarted = false;
     glm::vec3 mPrePos{0}, mPreRot{0};
+    glm::quat mTargetRotation{1, 0, 0, 0}, mStartRotation{1, 0, 0, 0};
+    float modifiedVelocity = 0;
+    bool mIsInFirstPersionView = false;
+    bool bUpdatePosition = false;
 };
 
 }  // namespace dt

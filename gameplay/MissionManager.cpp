@@ -182,6 +182,27 @@ void MissionManager::Lose() {
     if (!OnGameOverEvent.IsEmpty()) OnGameOverEvent.Raise();
 }
 
+void MissionManager::FileNpc(NpcRole role_, bool enemyOptional_, engine::GameObject* root_) {
+    engine::Ref<engine::GameObject> root(root_);
+    switch (role_) {
+        case NpcRole::Normal:
+            normalCrowd.push_back(root);
+            break;
+        case NpcRole::Victim:
+            victimCrowd.push_back(root);
+            break;
+        case NpcRole::Enemy:
+            if (!enemyOptional_) enemyCrowd.push_back(root);
+            break;
+        case NpcRole::Helper:
+            helperCrowd.push_back(root);
+            break;
+        case NpcRole::Defence:
+            defenceCrowd.push_back(root);
+            break;
+    }
+}
+
 void MissionManager::GotKilled(engine::GameObject* go_, std::optional<HolderType> holder_, bool byHero_,
                                bool headShot_, dt::WeaponType weaponType_) {
     if (GameOver()) return;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/MissionNpc.h"
 #include "gameplay/WeaponTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
@@ -83,6 +84,8 @@ class MissionManager : public engine::Component,
     std::string sMissionType;
     std::string currentSubRole;
 
+    // Files an NPC in the role list the decision reads; an optional enemy is not required.
+    void FileNpc(NpcRole role_, bool enemyOptional_, engine::GameObject* root_);
     // `holder_` is the kind of prop the NPC held, none when it held nothing.
     void GotKilled(engine::GameObject* go_, std::optional<HolderType> holder_, bool byHero_, bool headShot_,
                    dt::WeaponType weaponType_);

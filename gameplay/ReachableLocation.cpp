@@ -240,4 +240,14 @@ void ReachableLocation::Update() {
     SetArrowGraphics(true);
 }
 
+void ReachableLocationArrow::Reflect(engine::TypeBuilder<ReachableLocationArrow>& t) {
+    t.Message("OnMouseUpAsButton", &ReachableLocationArrow::OnMouseUpAsButton);
+}
+
+void ReachableLocationArrow::OnMouseUpAsButton() {
+    auto* image = gameObject()->GetComponent<engine::ui::Image>();
+    if (image && !image->enabled()) return;
+    if (auto* node = gameObject()->GetComponentInParent<ReachableLocation>(true)) node->cbSelected();
+}
+
 }  // namespace dt

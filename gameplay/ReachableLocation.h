@@ -106,4 +106,12 @@ private:
     bool mIsAllEnemyKilled = false;
 };
 
+// The tap target of a node's arrow: a collider on the arrow image's object. A tap chooses the node
+// above it while the arrow shows; a hidden arrow ignores taps.
+class ReachableLocationArrow : public engine::Component {
+    ENGINE_COMPONENT(ReachableLocationArrow, engine::Component)
+    static void Reflect(engine::TypeBuilder<ReachableLocationArrow>& t);
+    void OnMouseUpAsButton();
+};
+
 }  // namespace dt

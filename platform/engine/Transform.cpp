@@ -32,11 +32,28 @@ Transform* Transform::parent() const {
     return p ? p->transform() : nullptr;
 }
 
+const glm::mat4& Transform::CachedWorld() const {
+    static uint64_t versions = 0;
+    const Transform* p = parent();
+    const glm::mat4* parentWorld = p ? &p->CachedWorld() : nullptr;
+    const uint64_t parentVersion = p ? p->mCache.version : 0;
+    WorldCache& c = mCache;
+    if (c.version && c.parentVersion == parentVersion && c.position == mLocalPosition &&
+        c.rotation == mLocalRotation && c.scale == mLocalScale)
+        return c.world;
+    const glm::mat4 m = glm::translate(glm::mat4(1), mLocalPosition) * glm::toMat4(mLocalRotation) *
+                        glm::scale(glm::mat4(1), mLocalScale);
+    c.world = parentWorld ? *parentWorld * m : m;
+    c.position = mLocalPosition;
+    c.rotation = mLocalRotation;
+    c.scale = mLocalScale;
+    c.parentVersion = parentVersion;
+    c.version = ++versions;
+    return c.world;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1), mLocalPosition) * glm::toMat4(mLocalRotation) *
-                  glm::scale(glm::mat4(1), mLocalScale);
-    if (Transform* p = parent()) return p->localToWorldMatrix() * m;
-    return m;
+    return CachedWorld();
 }
 glm::mat4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());

@@ -4,6 +4,7 @@
 // content entry of that type) swaps it in, keeping pose, children and every handle to the old one.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include <glm/mat4x4.hpp>
@@ -85,6 +86,20 @@ private:
     glm::vec3 mLocalPosition{0, 0, 0};
     glm::quat mLocalRotation{1, 0, 0, 0};
     glm::vec3 mLocalScale{1, 1, 1};
+
+    // The world matrix as last computed, with the local pose and the parent's matrix version it
+    // came from. A read checks both up the chain and recomputes only what changed, so every way of
+    // writing the pose (setters, content fields, copies) stays correct without a dirty mark.
+    struct WorldCache {
+        glm::mat4 world{1.0f};
+        glm::vec3 position{0, 0, 0};
+        glm::quat rotation{1, 0, 0, 0};
+        glm::vec3 scale{1, 1, 1};
+        uint64_t parentVersion = 0;
+        uint64_t version = 0;  // 0: never computed; else unique among all transforms
+    };
+    mutable WorldCache mCache;
+    const glm::mat4& CachedWorld() const;
 };
 
 }  // namespace engine

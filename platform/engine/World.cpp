@@ -61,10 +61,25 @@ void RunHooks(Phase phase) {
 }  // namespace
 
 namespace {
-bool Before(const Component* a, const Component* b) {
-    int oa = a->GetType().ExecutionOrder(), ob = b->GetType().ExecutionOrder();
-    if (oa != ob) return oa < ob;
-    return ComponentAccess::seq(a) < ComponentAccess::seq(b);
+// Hook order: execution order, then creation. Keys are read once per item (the type is a virtual
+// call) and a batch already in order, the usual case for a copied tree, is left as it is.
+void SortForHooks(std::vector<Component*>& items) {
+    struct Key {
+        int order;
+        uint64_t seq;
+        Component* c;
+        bool operator<(const Key& o) const { return order != o.order ? order < o.order : seq < o.seq; }
+    };
+    std::vector<Key> keys;
+    keys.reserve(items.size());
+    bool sorted = true;
+    for (Component* c : items) {
+        keys.push_back({c->GetType().ExecutionOrder(), ComponentAccess::seq(c), c});
+        if (keys.size() > 1 && keys.back() < keys[keys.size() - 2]) sorted = false;
+    }
+    if (sorted) return;
+    std::sort(keys.begin(), keys.end());  // creation numbers are unique: no ties to keep
+    for (size_t i = 0; i < keys.size(); ++i) items[i] = keys[i].c;
 }
 }  // namespace
 
@@ -87,7 +102,7 @@ void WorldInternal::RemoveFrom(UpdateList& l, Component* c, int Component::*slot
 void WorldInternal::Tidy(UpdateList& l, int Component::*slot) {
     if (!l.holes && !l.unsorted) return;
     l.items.erase(std::remove(l.items.begin(), l.items.end(), nullptr), l.items.end());
-    if (l.unsorted) std::stable_sort(l.items.begin(), l.items.end(), Before);
+    if (l.unsorted) SortForHooks(l.items);
     for (size_t i = 0; i < l.items.size(); ++i) l.items[i]->*slot = int(i);
     l.holes = 0;
     l.unsorted = false;
@@ -412,7 +427,7 @@ void WorldInternal::DisableHierarchy(GameObject* root, std::vector<Component*>& 
 }
 
 void WorldInternal::RunAwakeEnable(std::vector<Component*>& batch) {
-    std::stable_sort(batch.begin(), batch.end(), Before);
+    SortForHooks(batch);
     // A component may be destroyed immediately by an earlier hook of the batch: track by handle.
     std::vector<Ref<Component>> refs(batch.begin(), batch.end());
     for (auto& r : refs) {
@@ -459,7 +474,7 @@ void WorldInternal::RunPendingStarts() {
     order.reserve(queued.size());
     for (auto& r : queued)
         if (Component* c = r.Get(); c && c->mStartQueued) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(), Before);
+    SortForHooks(order);
     // By handle: a Start may destroy a component later in the batch.
     std::vector<Ref<Component>> batch(order.begin(), order.end());
     for (auto& r : batch) {

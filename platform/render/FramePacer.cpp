@@ -5,7 +5,9 @@
 namespace engine::render {
 
 void FramePacer::SetTargetFrameRate(int fps) {
-    mFps = fps <= 0 ? kDefaultRate : std::min(fps, 1000);
+    const int rate = fps <= 0 ? kDefaultRate : std::min(fps, 1000);
+    if (rate == mFps) return;  // the same rate keeps its grid, so a caller may set it every frame
+    mFps = rate;
     mNext = -1;
 }
 

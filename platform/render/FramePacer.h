@@ -8,6 +8,7 @@ namespace engine::render {
 class FramePacer {
 public:
     // 0 or below (the engine's "platform default") uses kDefaultRate; the rate is capped at 1000.
+    // Only a new rate restarts the grid; setting the current one again changes nothing.
     void SetTargetFrameRate(int fps);
     int targetFrameRate() const { return mFps; }
 

@@ -1,6 +1,7 @@
 #include "platform/render/SceneExtractor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -65,10 +66,34 @@ std::shared_ptr<const MeshData> DataFor(const std::shared_ptr<const Mesh>& mesh)
     return e.data;
 }
 
+// The engine's primitive meshes (they live for the whole run), to tell them from content meshes.
+std::optional<PrimitiveKind> PrimitiveOf(const Mesh* mesh) {
+    static const std::array<const Mesh*, 6> primitives = [] {
+        std::array<const Mesh*, 6> p{};
+        for (int i = 0; i < 6; ++i) p[i] = Mesh::Primitive(PrimitiveType(i)).get();
+        return p;
+    }();
+    for (int i = 0; i < 6; ++i)
+        if (primitives[i] == mesh) return KindOf(PrimitiveType(i));
+    return std::nullopt;
+}
+
+// The first component of each kind in one pass, by type record instead of dynamic_cast.
+template <class T>
+bool Is(const Component& c) {
+    return c.GetType().IsA(T::StaticType());
+}
+
 void AddMesh(RenderFrame& f, const MeshRenderer& r) {
     GameObject* go = r.gameObject();
+    const TextMesh* tm = nullptr;
+    const MeshFilter* filter = nullptr;
+    for (const auto& c : go->components()) {
+        if (!tm && Is<TextMesh>(*c)) tm = static_cast<const TextMesh*>(c.get());
+        if (!filter && Is<MeshFilter>(*c)) filter = static_cast<const MeshFilter*>(c.get());
+    }
     const glm::mat4 world = r.transform()->localToWorldMatrix();
-    if (auto* tm = go->GetComponent<TextMesh>()) {
+    if (tm) {
         if (!tm->isActiveAndEnabled() || tm->text.empty()) return;
         Text3DItem t;
         t.text = tm->text;
@@ -82,7 +107,6 @@ void AddMesh(RenderFrame& f, const MeshRenderer& r) {
         f.texts.push_back(t);
         return;
     }
-    auto* filter = go->GetComponent<MeshFilter>();
     std::shared_ptr<const Mesh> mesh = filter ? filter->sharedMesh() : nullptr;
     if (!mesh) return;
     MeshItem m;
@@ -90,9 +114,8 @@ void AddMesh(RenderFrame& f, const MeshRenderer& r) {
     m.layer = r.layer();
     m.sortingOrder = r.sortingOrder;
     m.color = r.sharedMaterial() ? ToVec(r.sharedMaterial()->color) : ToVec(r.color);
-    auto type = Mesh::PrimitiveByName(mesh->name);
-    if (type && Mesh::Primitive(*type) == mesh) {
-        m.primitive = *KindOf(*type);
+    if (auto kind = PrimitiveOf(mesh.get())) {
+        m.primitive = *kind;
     } else {
         m.mesh = DataFor(mesh);
     }
@@ -221,6 +244,7 @@ void AddParticles(RenderFrame& f, const ParticleSystem& p) {
     if (e.particles().empty()) return;
     ParticleItem item;
     item.layer = p.gameObject()->layer();
+    item.sprite = p.sprite.name;
     const bool local = e.modules.simulationSpace == fx::SimulationSpace::Local;
     const glm::mat4 world = p.transform()->localToWorldMatrix();
     item.particles.reserve(e.particles().size());
@@ -281,14 +305,14 @@ void SceneExtractor::Extract(RenderFrame& frame) {
             drawn.push_back(cam);
         }
     }
-    for (Renderer* r : Renderer::All()) {
+    for (Renderer* r : Renderer::Enabled()) {
         if (!r || !r->isVisible()) continue;
-        if (auto* m = dynamic_cast<MeshRenderer*>(r))
-            AddMesh(frame, *m);
-        else if (auto* s = dynamic_cast<SpriteRenderer*>(r))
-            AddSprite(frame, *s);
-        else if (auto* t = dynamic_cast<TrailRenderer*>(r))
-            AddTrail(frame, *t);
+        if (Is<MeshRenderer>(*r))
+            AddMesh(frame, *static_cast<MeshRenderer*>(r));
+        else if (Is<SpriteRenderer>(*r))
+            AddSprite(frame, *static_cast<SpriteRenderer*>(r));
+        else if (Is<TrailRenderer>(*r))
+            AddTrail(frame, *static_cast<TrailRenderer*>(r));
     }
     for (ParticleSystem* p : ParticleSystem::All())
         if (p && p->gameObject() && p->isActiveAndEnabled()) AddParticles(frame, *p);

@@ -65,9 +65,14 @@ int WindowRunner::Run(const RunOptions& options, const RunHooks& hooks) {
 
     int code = 0;
     double last = Clock::RealSeconds();
+    int rate = options.window.targetFrameRate;
     for (int frame = 1; running; ++frame) {
         if (!window.PumpEvents() || (hooks.shouldStop && hooks.shouldStop())) break;
-        if (hooks.targetFrameRate) window.SetTargetFrameRate(hooks.targetFrameRate());
+        // Set on a change only: a new rate restarts the pacer's grid.
+        if (const int want = hooks.targetFrameRate ? hooks.targetFrameRate() : rate; want != rate) {
+            rate = want;
+            window.SetTargetFrameRate(rate);
+        }
         const double now = Clock::RealSeconds();
         // A stall (debugger, dragged window) must not feed the game one huge step.
         const float dt = static_cast<float>(std::clamp(now - last, 0.0, 0.25));

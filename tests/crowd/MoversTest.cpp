@@ -6,6 +6,7 @@
 
 #include "core/SoundComponents.h"
 #include "crowd/BreakableObject.h"
+#include "crowd/GoToStates.h"
 #include "crowd/PigeonAI.h"
 #include "crowd/SlowTimeBehaviour.h"
 #include "crowd/VehicleAI.h"
@@ -37,22 +38,9 @@ engine::GameObject* Route(const std::string& name, const std::vector<glm::vec3>&
     return route;
 }
 
-// The driver's drive state as the vehicle sees it: a state that takes the drive speed.
-class DriveRecorder : public dt::State {
-    ENGINE_COMPONENT(DriveRecorder, dt::State)
-    static void Reflect(engine::TypeBuilder<DriveRecorder>& t) {
-        t.Message("AutoRikshawDriveReceiver", &DriveRecorder::AutoRikshawDriveReceiver);
-    }
-    void AutoRikshawDriveReceiver(float speed_) { told.push_back(speed_); }
-    std::vector<float> told;
-};
-
 class VehicleTest : public CrowdTest {
 protected:
-    VehicleTest() {
-        engine::ComponentRegistry::Register<DriveRecorder>();
-        driver.SetDelta(1.f / 50.f);
-    }
+    VehicleTest() { driver.SetDelta(1.f / 50.f); }
     VehicleAI* MakeVehicle(const std::string& name, engine::GameObject* route, bool isAuto = false,
                            float startDelay = 0) {
         engine::GameObject* go = engine::GameObject::Create(name);
@@ -99,22 +87,25 @@ TEST_F(VehicleTest, TaxiHaltedByTwoPeopleDrivesOnWhenBothLeave) {
     EXPECT_GT(taxi->transform()->position().z, z + 0.3f);
 }
 
-TEST_F(VehicleTest, AutoRickshawNeverHaltsAndTellsItsDriver) {
+TEST_F(VehicleTest, AutoRickshawTellsItsDriver) {
     struct Case {
         float startDelay;
-        std::vector<float> toldAfterPlay;  // what the driver hears in the first 1.5 s
+        float driverSpeed;  // the driver's animation 1.5 s after Play
     };
-    // Told 0 after the first second; a departure before it (delay under 1 s) drives on unspoiled.
-    for (Case c : {Case{2.f, {0.f}}, Case{0.2f, {1.f}}}) {
+    // Told to stop after the first second; a departure before it (a delay under 1 s) keeps the
+    // driver animating while the vehicle drives.
+    for (Case c : {Case{2.f, 0.f}, Case{0.2f, 1.f}}) {
         VehicleAI* autoRickshaw = MakeVehicle("Auto", Route("Lane", {{0, 0, 40}}), true, c.startDelay);
         dt::CrowdAI* npc = MakeNpc("Driver", dt::NpcRole::Normal);
         npc->RootObject()->transform()->SetParent(autoRickshaw->transform());
-        auto* drive = AddState<DriveRecorder>(npc, "Drive");
-        npc->RootObject()->GetComponent<dt::AIConfig>()->_FirstState = drive;
+        auto* seat = AddState<dt::DriveAutoRickshaw>(npc, "Drive");
+        npc->RootObject()->GetComponent<dt::AIConfig>()->_FirstState = seat;
         driver.Step();
         Play();
         driver.Step(75);
-        EXPECT_EQ(drive->told, c.toldAfterPlay) << "delay " << c.startDelay;
+        ASSERT_EQ(npc->CurrentAIState(), seat);
+        EXPECT_EQ(npc->CrowdAnimator()->speed, c.driverSpeed) << "delay " << c.startDelay;
+        EXPECT_EQ(autoRickshaw->isWait, c.startDelay > 1.5f);
         engine::Destroy(autoRickshaw->gameObject());
         driver.Step();
     }

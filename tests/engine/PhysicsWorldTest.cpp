@@ -641,3 +641,29 @@ TEST_F(PhysicsWorld_, OnlyStaticSolidCollidersStopABody) {
     for (int i = 0; i < 50; ++i) world.Simulate(0.02f);
     EXPECT_LT(world.GetBody(falling)->position.y, -2.0f);
 }
+
+// Moves refit the broad phase; a walk far from where the tree was built degrades it and rebuilds.
+// Either way every query sees each collider where it is now.
+TEST_F(PhysicsWorld_, QueriesFollowCollidersThatMoveAFewOrAFarWay) {
+    std::vector<ColliderId> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(world.AddCollider(Box({i * 2.0f, 0, 0}, {1, 1, 1}, "B" + std::to_string(i))));
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(Ray({10, 5, 0}, {0, -1, 0}), hit, 100));
+    EXPECT_EQ(hit.name, "B5");
+    // A small step (refit), a spread far out (the tree degrades: rebuilt), then back near the
+    // start. Box i moves by dx (1 + i / 100), so the boxes stay at least 2 apart.
+    for (float dx : {0.5f, 300.0f, -299.0f}) {
+        for (int i = 0; i < 40; ++i) {
+            Pose p = world.GetCollider(ids[i])->pose;
+            p.position.x += dx * (1.0f + 0.01f * float(i));
+            world.SetColliderPose(ids[i], p);
+        }
+        for (int i : {0, 5, 39}) {
+            const float x = world.GetCollider(ids[i])->pose.position.x;
+            ASSERT_TRUE(world.Raycast(Ray({x, 5, 0}, {0, -1, 0}), hit, 100)) << dx;
+            EXPECT_EQ(hit.name, "B" + std::to_string(i)) << dx;
+            EXPECT_EQ(world.OverlapSphere({x, 0, 0}, 0.1f), std::vector<ColliderId>{ids[i]}) << dx;
+        }
+    }
+}

@@ -93,3 +93,30 @@ TEST_F(TransformMaths, RotationHelpers) {
               glm::normalize(glm::vec3(1, 0, 1)));
     ExpectVec(Vector3::Lerp({0, 0, 0}, {2, 0, 0}, 2.f), {2, 0, 0});
 }
+
+// The world matrix is kept between reads; every way of changing a pose up the chain shows at once.
+TEST_F(TransformMaths, CachedWorldMatricesFollowEveryChange) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B", a->transform());
+    GameObject* c = GameObject::Create("C", b->transform());
+    GameObject* other = GameObject::Create("Other");
+    other->transform()->SetPosition({0, 100, 0});
+    Transform* t = c->transform();
+    auto at = [&] { return glm::vec3(t->localToWorldMatrix()[3]); };
+    ExpectVec(at(), {0, 0, 0});
+    a->transform()->SetPosition({1, 0, 0});  // a grandparent's setter
+    ExpectVec(at(), {1, 0, 0});
+    b->transform()->SetLocalScale({2, 2, 2});
+    t->SetLocalPosition({1, 0, 0});
+    ExpectVec(at(), {3, 0, 0});
+    // A content field written through its address (as loaders and copies do).
+    const FieldInfo* f = Transform::StaticType().FindField("localPosition");
+    ASSERT_NE(f, nullptr);
+    *static_cast<glm::vec3*>(f->address(static_cast<Component*>(b->transform()))) = {0, 0, 5};
+    ExpectVec(at(), {3, 0, 5});
+    b->transform()->SetParent(other->transform(), false);  // a new parent
+    ExpectVec(at(), {2, 100, 5});
+    other->transform()->Rotate({0, 90, 0});
+    ExpectVec(at(), {5, 100, -2});
+    ExpectVec(t->position(), {5, 100, -2});
+}

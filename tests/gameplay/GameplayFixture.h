@@ -32,7 +32,6 @@ protected:
         dt::RegisterEconomyTypes();
         dt::RegisterDataComponents();
         dt::RegisterGameplayComponents();
-        RegisterStandIns();
         dt::InstallAchievementReports(&achievements);
         MM::OnMissionEvent.Add(this, [this](Ev e, engine::GameObject*) { events.push_back(e); });
         MM::OnGameOverEvent.Add(this, [this] { ++gameOvers; });

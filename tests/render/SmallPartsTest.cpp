@@ -41,6 +41,19 @@ TEST_F(FramePacer_, RatesAtOrBelowZeroUseTheDefaultAndAreCapped) {
     EXPECT_EQ(p.targetFrameRate(), 1000);
 }
 
+TEST_F(FramePacer_, SettingTheSameRateKeepsTheGridAndANewRateRestartsIt) {
+    FramePacer p;
+    p.SetTargetFrameRate(50);
+    EXPECT_DOUBLE_EQ(p.WaitBefore(1.000), 0.0);
+    for (int i = 0; i < 3; ++i) p.SetTargetFrameRate(50);  // once a frame, as the window loop may
+    EXPECT_NEAR(p.WaitBefore(1.005), 0.015, 1e-9);         // still the slot at 1.020
+    p.SetTargetFrameRate(0);                               // the default rate: a new grid
+    EXPECT_DOUBLE_EQ(p.WaitBefore(1.021), 0.0);
+    EXPECT_NEAR(p.WaitBefore(1.022), 1.0 / 60 - 0.001, 1e-9);
+    p.SetTargetFrameRate(-5);  // also the default: kept
+    EXPECT_NEAR(p.WaitBefore(1.040), 1.021 + 2.0 / 60 - 1.040, 1e-9);
+}
+
 class KeyNames_ : public dttest::DtTest {};
 
 TEST_F(KeyNames_, DesktopKeysUseTheEngineNames) {

@@ -17,14 +17,15 @@ namespace {
 
 // Enabled animators of one World, in the order they were enabled.
 struct RunningAnimators {
-    std::vector<Animator*> items;
+    LiveList<Animator> items;
 };
 
 void TickAll(bool fixedStep) {
     auto running = WorldLocal<RunningAnimators>::Find();
     if (!running || running->items.empty()) return;
+    const auto& items = running->items.Items();
     // Events and behaviours may enable, disable or destroy animators: step a snapshot by handle.
-    std::vector<Ref<Animator>> snapshot(running->items.begin(), running->items.end());
+    std::vector<Ref<Animator>> snapshot(items.begin(), items.end());
     for (auto& ref : snapshot) {
         Animator* a = ref.Get();
         if (!a || !a->isActiveAndEnabled()) continue;
@@ -138,15 +139,12 @@ void Animator::OnEnable() {
         mCore->SetController(mCore->controller());
     }
     mBindDirty = true;  // the model below may have changed while the object was off
-    WorldLocal<RunningAnimators>::Get()->items.push_back(this);
+    WorldLocal<RunningAnimators>::Get()->items.Add(this, mRunning);
 }
 
 void Animator::OnDisable() {
     if (!keepAnimatorStateOnDisable) mResetOnEnable = true;
-    if (auto running = WorldLocal<RunningAnimators>::Find()) {
-        auto& v = running->items;
-        v.erase(std::remove(v.begin(), v.end(), this), v.end());
-    }
+    if (auto running = WorldLocal<RunningAnimators>::Find()) running->items.Remove(mRunning);
 }
 
 void Animator::SyncSettings() {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/LiveList.h"
 #include "platform/engine/anim/AnimatorCore.h"
 #include "platform/engine/anim/ClipBinding.h"
 
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<AnimatorCore> mCore;
     bool mResetOnEnable = false;
     bool mControllerSet = false;  // assigned at run time: the content name no longer applies
+    LiveSlot mRunning;            // in the World's list of enabled animators
 };
 
 // Registers the Animator type and its frame hooks (PostUpdate "animators", FixedStep

@@ -35,8 +35,9 @@ bool ReadFile(const std::filesystem::path& path, uintmax_t limit, std::vector<ui
     if (ec || size > limit) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return out.size() == size;
+    out.resize(static_cast<size_t>(size));  // one read of the whole file
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+    return in.gcount() == static_cast<std::streamsize>(size) && in.peek() == std::char_traits<char>::eof();
 }
 
 }  // namespace

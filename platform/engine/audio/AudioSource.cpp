@@ -14,8 +14,8 @@
 namespace engine {
 
 namespace {
-std::vector<AudioSource*>& Live() {
-    static auto* live = new std::vector<AudioSource*>();
+LiveList<AudioSource>& Live() {
+    static auto* live = new LiveList<AudioSource>();
     return *live;
 }
 std::string ObjectName(const Component* c) {
@@ -75,7 +75,7 @@ audio::Voice* AudioSource::Push() {
 void AudioSource::Awake() {
     RegisterAudioComponents();
     mHandle = AudioService::System().CreateVoice();
-    Live().push_back(this);
+    Live().Add(this, mLive);
 }
 
 void AudioSource::OnEnable() {
@@ -90,8 +90,7 @@ void AudioSource::OnDestroy() {
     if (!mHandle) return;
     AudioService::System().DestroyVoice(mHandle);
     mHandle = {};
-    auto& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    Live().Remove(mLive);
 }
 
 void AudioSource::Play() {
@@ -157,7 +156,8 @@ float AudioSource::clipLength() const {
 }
 
 void AudioSource::SyncAll() {
-    for (AudioSource* s : Live()) s->Push();
+    for (AudioSource* s : Live().Items())
+        if (s) s->Push();
 }
 
 void RegisterAudioComponents() {

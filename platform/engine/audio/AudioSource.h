@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/LiveList.h"
 #include "platform/engine/audio/AudioMixerGroup.h"
 #include "platform/engine/audio/AudioSystem.h"
 
@@ -50,6 +51,7 @@ class AudioSource : public Component {
     static void SyncAll();
 
 private:
+    LiveSlot mLive;  // in the list of live ones
     audio::Voice* Voice() const;
     audio::Voice* Push();
 

@@ -13,8 +13,8 @@
 namespace engine {
 
 namespace {
-std::vector<ParticleSystem*>& Live() {
-    static auto* live = new std::vector<ParticleSystem*>();
+LiveList<ParticleSystem>& Live() {
+    static auto* live = new LiveList<ParticleSystem>();
     return *live;
 }
 // Stop actions met during StepAll wait until every system has stepped: a deactivation or a
@@ -48,6 +48,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
     t.Field("endColor", &ParticleSystem::endColor);
     t.Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
     t.Field("endSize", &ParticleSystem::endSize);
+    t.Field("sprite", &ParticleSystem::sprite);
 }
 
 void ParticleBurst::Reflect(RecordBuilder<ParticleBurst>& b) {
@@ -56,17 +57,16 @@ void ParticleBurst::Reflect(RecordBuilder<ParticleBurst>& b) {
 }
 
 const std::vector<ParticleSystem*>& ParticleSystem::All() {
-    return Live();
+    return Live().Items();
 }
 
 ParticleSystem::ParticleSystem() {
-    Live().push_back(this);
+    Live().Add(this, mLive);
     mEmitter.onStopped = [this](fx::StopAction action) { ApplyStopAction(action); };
 }
 
 ParticleSystem::~ParticleSystem() {
-    auto& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    Live().Remove(mLive);
 }
 
 void ParticleSystem::Push() {
@@ -172,8 +172,9 @@ void ParticleSystem::ApplyStopAction(fx::StopAction action) {
 
 void ParticleSystem::StepAll(float scaledDt, float unscaledDt) {
     std::vector<Ref<ParticleSystem>> running;
-    for (ParticleSystem* p : Live())
-        if (p->gameObject() && p->isActiveAndEnabled() && !p->mEmitter.isStopped()) running.emplace_back(p);
+    for (ParticleSystem* p : Live().Items())
+        if (p && p->gameObject() && p->isActiveAndEnabled() && !p->mEmitter.isStopped())
+            running.emplace_back(p);
     gStepping = true;
     for (auto& r : running) {
         ParticleSystem* p = r.Get();

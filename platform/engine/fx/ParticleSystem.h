@@ -8,6 +8,7 @@
 
 #include <vector>
 #include "platform/engine/Component.h"
+#include "platform/engine/LiveList.h"
 
 #include "platform/engine/fx/ParticleEmitter.h"
 
@@ -56,6 +57,7 @@ class ParticleSystem : public Component {
     Color endColor{1, 1, 1, 0};
     bool sizeOverLifetime = false;
     float endSize = 0.0f;
+    AssetRef sprite;  // the picture of each particle; none: a soft round dot
 
     // withChildren: every ParticleSystem below this object too.
     void Play(bool withChildren = true);
@@ -82,6 +84,7 @@ class ParticleSystem : public Component {
     static const std::vector<ParticleSystem*>& All();
 
 private:
+    LiveSlot mLive;  // in the list of live ones
     void Push();
     void ApplyStopAction(fx::StopAction action);
     template <class F>

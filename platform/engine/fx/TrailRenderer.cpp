@@ -9,8 +9,8 @@
 namespace engine {
 
 namespace {
-std::vector<TrailRenderer*>& Live() {
-    static auto* live = new std::vector<TrailRenderer*>();
+LiveList<TrailRenderer>& Live() {
+    static auto* live = new LiveList<TrailRenderer>();
     return *live;
 }
 }  // namespace
@@ -27,12 +27,11 @@ void TrailRenderer::Reflect(TypeBuilder<TrailRenderer>& t) {
 
 TrailRenderer::TrailRenderer() {
     RegisterFxComponents();
-    Live().push_back(this);
+    Live().Add(this, mLive);
 }
 
 TrailRenderer::~TrailRenderer() {
-    auto& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    Live().Remove(mLive);
 }
 
 void TrailRenderer::Push() {
@@ -46,8 +45,8 @@ void TrailRenderer::Push() {
 }
 
 void TrailRenderer::StepAll(float dt) {
-    for (TrailRenderer* t : Live()) {
-        if (!t->gameObject() || !t->isActiveAndEnabled()) continue;
+    for (TrailRenderer* t : Live().Items()) {
+        if (!t || !t->gameObject() || !t->isActiveAndEnabled()) continue;
         t->Push();
         t->mTrail.Update(t->transform()->position(), dt);
     }

@@ -3,6 +3,7 @@
 // is enabled and emitting; the window backend draws points() with the widths and sorting order.
 #pragma once
 
+#include "platform/engine/LiveList.h"
 #include "platform/engine/fx/Trail.h"
 #include "platform/engine/graphics/Renderer.h"
 
@@ -29,6 +30,7 @@ class TrailRenderer : public Renderer {
     static void StepAll(float dt);
 
 private:
+    LiveSlot mLive;  // in the list of live ones
     void Push();
     fx::Trail mTrail;
 };

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "platform/engine/Log.h"
 
@@ -64,12 +66,12 @@ bool Material::HasProperty(std::string_view property) const {
 }
 
 std::shared_ptr<Material> Material::Shared(Color c) {
-    auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    const std::string key =
-        fmt::format("#{:02X}{:02X}{:02X}{:02X}", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
-    static auto* shared = new std::map<std::string, std::shared_ptr<Material>>();
+    auto byte = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    // Keyed by the packed colour: a mesh renderer's Awake asks once per copy.
+    const uint32_t key = byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
+    static auto* shared = new std::unordered_map<uint32_t, std::shared_ptr<Material>>();
     if (auto it = shared->find(key); it != shared->end()) return it->second;
-    auto m = std::make_shared<Material>("Material " + key, c);
+    auto m = std::make_shared<Material>(fmt::format("Material #{:08X}", key), c);
     if (shared->size() < kMaxShared) shared->emplace(key, m);  // beyond that, each asks gets its own
     return m;
 }

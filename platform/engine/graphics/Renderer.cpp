@@ -1,15 +1,17 @@
 #include "platform/engine/graphics/Renderer.h"
 
-#include <algorithm>
-
 #include "platform/engine/GameObject.h"
 
 namespace engine {
 
 namespace {
-std::vector<Renderer*>& Live() {
-    static auto* live = new std::vector<Renderer*>();
+LiveList<Renderer>& Live() {
+    static auto* live = new LiveList<Renderer>();
     return *live;
+}
+LiveList<Renderer>& EnabledList() {
+    static auto* enabled = new LiveList<Renderer>();
+    return *enabled;
 }
 }  // namespace
 
@@ -18,12 +20,12 @@ void Renderer::Reflect(TypeBuilder<Renderer>& t) {
 }
 
 Renderer::Renderer() {
-    Live().push_back(this);
+    Live().Add(this, mLive);
 }
 
 Renderer::~Renderer() {
-    auto& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    Live().Remove(mLive);
+    EnabledList().Remove(mEnabledSlot);
 }
 
 int Renderer::layer() const {
@@ -45,8 +47,20 @@ Material* Renderer::material() {
     return mShared.get();
 }
 
+void Renderer::OnEnable() {
+    EnabledList().Add(this, mEnabledSlot);
+}
+
+void Renderer::OnDisable() {
+    EnabledList().Remove(mEnabledSlot);
+}
+
+const std::vector<Renderer*>& Renderer::Enabled() {
+    return EnabledList().Items();
+}
+
 const std::vector<Renderer*>& Renderer::All() {
-    return Live();
+    return Live().Items();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/LiveList.h"
 #include "platform/engine/graphics/Material.h"
 
 namespace engine {
@@ -29,8 +30,13 @@ class Renderer : public Component {
     // True once material() made this renderer's own copy.
     bool HasInstanceMaterial() const { return mInstanced; }
 
-    // Every renderer alive, for the window backend (draw order is its business).
+    // Every renderer alive, in creation order.
     static const std::vector<Renderer*>& All();
+    // The active and enabled ones, in the order they were enabled: what the window backend walks
+    // (draw order is its business). A subclass that overrides OnEnable/OnDisable calls these.
+    static const std::vector<Renderer*>& Enabled();
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     Renderer();
@@ -38,6 +44,8 @@ protected:
 private:
     std::shared_ptr<Material> mShared;
     bool mInstanced = false;
+    LiveSlot mLive;
+    LiveSlot mEnabledSlot;
 };
 
 }  // namespace engine

@@ -14,8 +14,8 @@ namespace engine {
 
 namespace {
 // Agents that own a core (awake and not destroyed), in creation order.
-std::vector<NavMeshAgent*>& Live() {
-    static auto* live = new std::vector<NavMeshAgent*>();
+LiveList<NavMeshAgent>& Live() {
+    static auto* live = new LiveList<NavMeshAgent>();
     return *live;
 }
 }  // namespace
@@ -58,7 +58,7 @@ void NavMeshAgent::Push() const {
 void NavMeshAgent::Awake() {
     RegisterNavigationComponents();
     mHandle = NavMesh::World().CreateAgent(transform()->position());
-    Live().push_back(this);
+    Live().Add(this, mLive);
     Push();
     if (!enabled()) Core()->SetEnabled(false, transform()->position());
 }
@@ -79,8 +79,7 @@ void NavMeshAgent::OnDestroy() {
     if (!mHandle) return;
     NavMesh::World().DestroyAgent(mHandle);
     mHandle = {};
-    auto& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    Live().Remove(mLive);
 }
 
 bool NavMeshAgent::SetDestination(glm::vec3 target) {
@@ -167,7 +166,7 @@ void NavMeshAgent::StepAll(float dt) {
     nav::NavWorld& world = NavMesh::World();
     std::vector<NavMeshAgent*> active;
     active.reserve(Live().size());
-    for (NavMeshAgent* agent : Live())
+    for (NavMeshAgent* agent : Live().Items())
         if (agent->isActiveAndEnabled() && world.Agent(agent->mHandle)) active.push_back(agent);
     for (NavMeshAgent* agent : active) agent->BeforeStep();
     world.Update(dt);
@@ -176,7 +175,7 @@ void NavMeshAgent::StepAll(float dt) {
 }
 
 void NavMeshAgent::OnMeshCleared() {
-    for (NavMeshAgent* agent : Live())
+    for (NavMeshAgent* agent : Live().Items())
         if (nav::NavAgent* a = NavMesh::World().Agent(agent->mHandle)) a->OnMeshChanged();
 }
 

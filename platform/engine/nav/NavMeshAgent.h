@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/LiveList.h"
 #include "platform/engine/nav/NavWorld.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ class NavMeshAgent : public Component {
     static void OnMeshCleared();
 
 private:
+    LiveSlot mLive;  // in the list of live ones
     nav::NavAgent* Core() const;
     void Push() const;
     void BeforeStep();

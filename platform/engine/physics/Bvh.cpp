@@ -13,6 +13,7 @@ constexpr uint32_t kLeafSize = 4;
 void Bvh::Clear() {
     mNodes.clear();
     mItems.clear();
+    mBuiltCost = 0;
 }
 
 void Bvh::Build(std::vector<Item> items) {
@@ -22,6 +23,33 @@ void Bvh::Build(std::vector<Item> items) {
     mNodes.reserve(mItems.size() * 2);
     mNodes.emplace_back();
     BuildNode(0, 0, static_cast<uint32_t>(mItems.size()));
+    mBuiltCost = Cost();
+}
+
+float Bvh::Cost() const {
+    float cost = 0;
+    for (const Node& n : mNodes) {
+        const glm::vec3 e = n.box.max - n.box.min;
+        cost += e.x * e.y + e.y * e.z + e.z * e.x;
+    }
+    return cost;
+}
+
+float Bvh::Refit(const std::function<Aabb(uint32_t id)>& boxOf) {
+    for (Item& item : mItems) item.box = boxOf(item.id);
+    // Children always come after their parent, so one backward pass sees them first.
+    for (size_t i = mNodes.size(); i-- > 0;) {
+        Node& n = mNodes[i];
+        if (n.count > 0) {
+            Aabb box = mItems[n.left].box;
+            for (uint32_t k = n.left + 1; k < n.left + n.count; ++k) box = box.Union(mItems[k].box);
+            n.box = box;
+        } else {
+            n.box = mNodes[n.left].box.Union(mNodes[n.left + 1].box);
+        }
+    }
+    const float cost = Cost();
+    return mBuiltCost > 0 ? cost / mBuiltCost : (cost > 0 ? 1e9f : 1.0f);
 }
 
 void Bvh::BuildNode(uint32_t nodeIndex, uint32_t begin, uint32_t end) {

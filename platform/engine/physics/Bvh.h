@@ -1,5 +1,6 @@
-// Bvh: a bounding-volume tree over item boxes, rebuilt in one go (median split on the longest axis).
-// The physics world rebuilds it lazily when colliders move, so a frame pays at most one build.
+// Bvh: a bounding-volume tree over item boxes, built in one go (median split on the longest axis).
+// When items only move, Refit keeps the layout and recomputes the boxes bottom-up in one pass; the
+// physics world rebuilds only when items come or go, or when refits have let the tree degrade.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,9 @@ public:
     };
 
     void Build(std::vector<Item> items);
+    // New boxes for the same items (by id), layout kept. Returns the tree's cost (the sum of its
+    // node surface areas) over its cost when built: above about 2 a rebuild pays off.
+    float Refit(const std::function<Aabb(uint32_t id)>& boxOf);
     void Clear();
     bool Empty() const { return mNodes.empty(); }
 
@@ -36,8 +40,11 @@ private:
     };
     void BuildNode(uint32_t nodeIndex, uint32_t begin, uint32_t end);
 
+    float Cost() const;
+
     std::vector<Node> mNodes;
     std::vector<Item> mItems;
+    float mBuiltCost = 0;
 };
 
 }  // namespace engine::physics

@@ -51,14 +51,14 @@ void Collider::OnEnable() {
     mScene = physics::PhysicsScene::Current();
     mSynced = Describe();
     mId = mScene->world.AddCollider(mSynced);
-    mScene->colliders.push_back(this);
+    mScene->colliders.Add(this, mLive);
     RefreshBody();
 }
 
 void Collider::OnDisable() {
     if (!mScene) return;
     mScene->world.RemoveCollider(mId);
-    std::erase(mScene->colliders, this);
+    mScene->colliders.Remove(mLive);
     mId = {};
     mBody = nullptr;
     mScene.reset();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/LiveList.h"
 #include "platform/engine/physics/PhysicsTypes.h"
 #include "platform/engine/physics/WorldShape.h"
 
@@ -50,6 +51,7 @@ protected:
 private:
     physics::ColliderDesc Describe() const;
     std::shared_ptr<physics::PhysicsScene> mScene;
+    LiveSlot mLive;  // in the scene's list
     physics::ColliderId mId;
     physics::ColliderDesc mSynced;  // last values pushed
     Ref<Rigidbody> mBody;

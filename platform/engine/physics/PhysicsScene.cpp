@@ -54,15 +54,15 @@ std::shared_ptr<PhysicsScene> PhysicsScene::Find() {
 }
 
 void PhysicsScene::SyncTransforms() {
-    for (Rigidbody* b : bodies) b->SyncToPhysics();
-    for (Collider* c : colliders) c->SyncToPhysics();
+    for (Rigidbody* b : bodies.Items()) b->SyncToPhysics();
+    for (Collider* c : colliders.Items()) c->SyncToPhysics();
 }
 
 void PhysicsScene::FixedStep(float dt) {
     SyncTransforms();
     world.SetTriggerListener(this);
     world.Simulate(dt);
-    for (Rigidbody* b : bodies) b->WriteBack();
+    for (Rigidbody* b : bodies.Items()) b->WriteBack();
     // Receivers may change or destroy anything: deliver from a copy.
     std::vector<PendingTrigger> pending;
     pending.swap(mPending);

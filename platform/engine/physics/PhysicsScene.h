@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/LiveList.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/PointerColliderTracker.h"
@@ -24,8 +25,8 @@ public:
     static std::shared_ptr<PhysicsScene> Find();     // null when the World has none yet
 
     PhysicsWorld world;
-    std::vector<Collider*> colliders;  // enabled, in enable order
-    std::vector<Rigidbody*> bodies;
+    LiveList<Collider> colliders;  // enabled, in enable order
+    LiveList<Rigidbody> bodies;
 
     // Pushes moved transforms (bodies first, then colliders) into the physics world.
     void SyncTransforms();

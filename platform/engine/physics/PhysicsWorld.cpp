@@ -52,7 +52,9 @@ bool Finite(const glm::quat& q) {
 }
 
 glm::quat SafeRotation(const glm::quat& q) {
-    float len = glm::length(q);
+    const float len2 = glm::dot(q, q);
+    if (std::abs(len2 - 1.0f) < 1e-7f) return q;  // unit already (poses from transforms are)
+    float len = std::sqrt(len2);
     if (!Finite(q) || len < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     return q / len;
 }
@@ -139,7 +141,8 @@ struct PhysicsWorld::Impl {
     size_t aliveColliders = 0;
 
     mutable Bvh bvh;
-    mutable bool bvhDirty = true;
+    mutable bool bvhDirty = true;   // colliders came or went: rebuild
+    mutable bool bvhMoved = false;  // colliders moved or changed shape: refit
 
     // Current trigger pairs keyed by the registration order of both sides.
     std::map<std::pair<uint64_t, uint64_t>, PairInfo> pairs;
@@ -161,7 +164,7 @@ struct PhysicsWorld::Impl {
 
     void RefreshShape(ColliderSlot& s) {
         s.shape = WorldShape::From(s.desc.shape, s.desc.pose);
-        bvhDirty = true;
+        bvhMoved = true;
     }
 
     // Recomputes the offset that keeps a collider fixed relative to its body.
@@ -190,7 +193,14 @@ struct PhysicsWorld::Impl {
     }
 
     void EnsureBvh() const {
+        if (!bvhDirty && bvhMoved) {
+            bvhMoved = false;
+            constexpr float kDegraded = 2.0f;
+            if (bvh.Refit([this](uint32_t i) { return colliders[i].shape.Bounds(); }) <= kDegraded) return;
+            bvhDirty = true;
+        }
         if (!bvhDirty) return;
+        bvhMoved = false;
         std::vector<Bvh::Item> items;
         items.reserve(aliveColliders);
         for (uint32_t i = 0; i < colliders.size(); ++i) {
@@ -262,6 +272,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
     s.desc.layer = CheckedLayer(desc.layer);
     w.CaptureBodyOffset(s);
     w.RefreshShape(s);
+    w.bvhDirty = true;
     ++w.aliveColliders;
     return {index, generation};
 }

@@ -26,14 +26,14 @@ void Rigidbody::OnEnable() {
     d.isKinematic = isKinematic;
     d.useGravity = useGravity;
     mId = mScene->world.AddBody(d);
-    mScene->bodies.push_back(this);
+    mScene->bodies.Add(this, mLive);
     RefreshColliders();
 }
 
 void Rigidbody::OnDisable() {
     if (!mScene) return;
     mScene->world.RemoveBody(mId);
-    std::erase(mScene->bodies, this);
+    mScene->bodies.Remove(mLive);
     mId = {};
     RefreshColliders();  // they stay static or move to an outer body
     mScene.reset();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/LiveList.h"
 #include "platform/engine/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -47,6 +48,7 @@ private:
     void PushSettings();
     void RefreshColliders();
     std::shared_ptr<physics::PhysicsScene> mScene;
+    LiveSlot mLive;  // in the scene's list
     physics::BodyId mId;
     glm::vec3 mSyncedPosition{0};
     glm::quat mSyncedRotation{1, 0, 0, 0};

@@ -1,12 +1,10 @@
-#include "tests/gameplay/StandIns.h"
+#include "gameplay/StandInNpc.h"
 
 #include "gameplay/HeroScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 
-namespace gameplaytest {
-
-using dt::MissionManager;
+namespace dt {
 
 void StandInNpc::Reflect(engine::TypeBuilder<StandInNpc>& t) {
     t.Field("role", &StandInNpc::role);
@@ -24,27 +22,10 @@ void StandInNpc::Awake() {
     if (!fileInRules) return;
     MissionManager* rules = MissionManager::Instance();
     if (!rules) return;
-    engine::Ref<engine::GameObject> root(gameObject());
-    switch (role) {
-        case dt::NpcRole::Normal:
-            rules->normalCrowd.push_back(root);
-            break;
-        case dt::NpcRole::Victim:
-            rules->victimCrowd.push_back(root);
-            break;
-        case dt::NpcRole::Enemy:
-            if (!enemyOptional) rules->enemyCrowd.push_back(root);
-            break;
-        case dt::NpcRole::Helper:
-            rules->helperCrowd.push_back(root);
-            break;
-        case dt::NpcRole::Defence:
-            rules->defenceCrowd.push_back(root);
-            break;
-    }
+    rules->FileNpc(role, enemyOptional, gameObject());
 }
 
-void StandInNpc::Die(bool byHero_, bool headShot_, dt::WeaponType weapon_) {
+void StandInNpc::Die(bool byHero_, bool headShot_, WeaponType weapon_) {
     if (dead) return;
     dead = true;
     std::optional<MissionManager::HolderType> prop;
@@ -57,13 +38,13 @@ void StandInNpc::ReceivedGunFier(bool byHero_, bool headShot_, float damage_, en
     ++gunHits;
     if (headShot_) ++headShots;
     health -= headShot_ ? damage_ * 2 : damage_;
-    if (health <= 0) Die(byHero_, headShot_, dt::WeaponType::Gun);
+    if (health <= 0) Die(byHero_, headShot_, WeaponType::Gun);
 }
 
 void StandInNpc::MeleeAttackReached() {
     MissionManager* rules = MissionManager::Instance();
     if (TakeDownWins()) {
-        Die(true, false, dt::WeaponType::Melee);
+        Die(true, false, WeaponType::Melee);
         // A won take-down that decides the mission ends it at once.
         if (rules && rules->GameOver()) rules->MissionOver();
         return;
@@ -89,8 +70,4 @@ bool StandInNpc::TakeDownWins() const {
     return false;
 }
 
-void RegisterStandIns() {
-    engine::ComponentRegistry::Register<StandInNpc>();
-}
-
-}  // namespace gameplaytest
+}  // namespace dt
