@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ThreeDSoundHandler.h"
+#include "crowd/MoverRoute.h"
 #include "crowd/WayPointsManager.h"
 #include "gameplay/MissionSignals.h"
 #include "platform/engine/GameObject.h"
@@ -28,15 +29,6 @@ void PigeonAI::Reflect(engine::TypeBuilder<PigeonAI>& t) {
     t.Message("ReachedLocation", &PigeonAI::ReachedLocation);
 }
 
-namespace {
-
-engine::Transform* PointAt(const std::vector<engine::Ref<engine::Transform>>& points_, int i_) {
-    if (i_ < 0 || i_ >= int(points_.size())) return nullptr;
-    return points_[size_t(i_)].Get();
-}
-
-}  // namespace
-
 void PigeonAI::Awake() {
     mThreeSoundHandler = gameObject()->GetComponent<ThreeDSoundHandler>();
     float offset = engine::Random::Range(0.f, 1.f);
@@ -44,11 +36,8 @@ void PigeonAI::Awake() {
 }
 
 void PigeonAI::Start() {
-    mWayPoints.clear();
-    if (engine::GameObject* route = _wayPoint.Get())
-        for (int i = 0; i < route->transform()->childCount(); ++i)
-            mWayPoints.push_back(route->transform()->GetChild(i));
-    target = PointAt(mWayPoints, pointNo);
+    mWayPoints = RoutePoints(_wayPoint.Get());
+    target = RoutePointAt(mWayPoints, pointNo);
     speed = 0;
     mPlayBird3DSound = true;
     StartCoroutine(PlayBirdIdleSound());
@@ -104,7 +93,7 @@ engine::Routine PigeonAI::Wait() {
     else
         co_await engine::NextFrame{};
     speed = moveSpeed;
-    target = PointAt(mWayPoints, pointNo);
+    target = RoutePointAt(mWayPoints, pointNo);
     if (anim) anim->SetBool("IsFly", true);
     mPlayBird3DSound = false;
     if (mThreeSoundHandler) {
@@ -115,12 +104,7 @@ engine::Routine PigeonAI::Wait() {
 }
 
 void PigeonAI::RotateTowards(engine::Transform* goTransform_, engine::Transform* target_) {
-    if (!goTransform_ || !target_) return;
-    glm::vec3 d = target_->position() - goTransform_->position();
-    if (glm::length(d) <= 0) return;
-    glm::quat look = engine::Quaternion::LookRotation(glm::normalize(d));
-    float t = std::clamp(engine::Time::deltaTime * rotateSpeed, 0.f, 1.f);
-    goTransform_->SetRotation(engine::Quaternion::Slerp(goTransform_->rotation(), look, t));
+    TurnTowards(goTransform_, target_, rotateSpeed);
 }
 
 void PigeonAI::Update() {
@@ -133,9 +117,7 @@ void PigeonAI::Update() {
     transform()->SetPosition(len <= step || len <= 0 ? goal : pos + d / len * step);
     RotateTowards(transform(), to);
     if (glm::length(goal - transform()->position()) > 0.1f) return;
-    engine::Transform* here = PointAt(mWayPoints, pointNo);
-    WayPoint* w = here ? here->gameObject()->GetComponent<WayPoint>() : nullptr;
-    delay = w ? w->WaitTime() : 0.f;
+    delay = RouteWaitAt(mWayPoints, pointNo);
     if (pointNo >= int(mWayPoints.size()) - 1) {
         SetType(_Type);
     } else {

@@ -5,6 +5,7 @@
 #include "core/ThreeDSoundHandler.h"
 #include "crowd/CrowdAI.h"
 #include "crowd/GoToStates.h"
+#include "crowd/MoverRoute.h"
 #include "crowd/State.h"
 #include "crowd/WayPointsManager.h"
 #include "gameplay/MissionSignals.h"
@@ -39,21 +40,6 @@ void VehicleAI::Reflect(engine::TypeBuilder<VehicleAI>& t) {
     t.Message("OnTriggerStay", &VehicleAI::OnTriggerStay);
     t.Message("OnTriggerExit", &VehicleAI::OnTriggerExit);
 }
-
-namespace {
-
-engine::Transform* PointAt(const std::vector<engine::Ref<engine::Transform>>& points_, int i_) {
-    if (i_ < 0 || i_ >= int(points_.size())) return nullptr;
-    return points_[size_t(i_)].Get();
-}
-
-float WaitTimeAt(const std::vector<engine::Ref<engine::Transform>>& points_, int i_) {
-    engine::Transform* p = PointAt(points_, i_);
-    WayPoint* w = p ? p->gameObject()->GetComponent<WayPoint>() : nullptr;
-    return w ? w->WaitTime() : 0.f;
-}
-
-}  // namespace
 
 void VehicleAI::Awake() {
     if (mListVehicles.empty()) return;
@@ -92,12 +78,9 @@ void VehicleAI::Start() {
 }
 
 void VehicleAI::startAuto() {
-    mWayPoints.clear();
-    if (engine::GameObject* route = _wayPoint.Get())
-        for (int i = 0; i < route->transform()->childCount(); ++i)
-            mWayPoints.push_back(route->transform()->GetChild(i));
+    mWayPoints = RoutePoints(_wayPoint.Get());
     rbVehicle = gameObject()->GetComponent<engine::Rigidbody>();
-    target = PointAt(mWayPoints, pointNo);
+    target = RoutePointAt(mWayPoints, pointNo);
     speed = 0;
     if (isAuto && _CrowdAI) {
         engine::GameObject* driver = _CrowdAI->gameObject();
@@ -171,19 +154,14 @@ void VehicleAI::Update() {
 void VehicleAI::Delay() {
     isWait = false;
     speed = moveSpeed;
-    target = PointAt(mWayPoints, pointNo);
+    target = RoutePointAt(mWayPoints, pointNo);
     if (anim) anim->SetBool("IsDrive", true);
     PlayEngine();
     TellDriver(1);
 }
 
 void VehicleAI::RotateTowards(engine::Transform* goTransform_, engine::Transform* target_) {
-    if (!goTransform_ || !target_) return;
-    glm::vec3 d = target_->position() - goTransform_->position();
-    if (glm::length(d) <= 0) return;
-    glm::quat look = engine::Quaternion::LookRotation(glm::normalize(d));
-    float t = std::clamp(engine::Time::deltaTime * rotateSpeed, 0.f, 1.f);
-    goTransform_->SetRotation(engine::Quaternion::Slerp(goTransform_->rotation(), look, t));
+    TurnTowards(goTransform_, target_, rotateSpeed);
 }
 
 void VehicleAI::FixedUpdate() {
@@ -199,7 +177,7 @@ void VehicleAI::FixedUpdate() {
     if (move > dist) {
         dist = 0;
         move = 0;
-        delay = WaitTimeAt(mWayPoints, pointNo);
+        delay = RouteWaitAt(mWayPoints, pointNo);
         if (pointNo < int(mWayPoints.size()) - 1)
             ++pointNo;
         else
