@@ -3,6 +3,7 @@
 #include "crowd/AIConfig.h"
 #include "crowd/AnimationEventReceiver.h"
 #include "crowd/Arrow.h"
+#include "crowd/BehaviourStates.h"
 #include "crowd/CostumeConfig.h"
 #include "crowd/CoverBoss.h"
 #include "crowd/Creator.h"
@@ -64,6 +65,7 @@ void RegisterCrowdComponents() {
     ComponentRegistry::Register<BossManager>();
     ComponentRegistry::Register<ThrowObject>();
     ComponentRegistry::Register<ThrowCoconut>();
+    RegisterBehaviourStates();
 }
 
 }  // namespace dt

@@ -2,7 +2,6 @@
 
 #include "crowd/CrowdAI.h"
 #include "crowd/Gun.h"
-#include "gameplay/HeroScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/anim/Animator.h"
@@ -54,11 +53,7 @@ void GunAttack::OnBulletReached() {
     CrowdAI* ai = CrowdAIInstance();
     if (!ai || ai->IsDead()) return;
     ++mNumberOfTimes;
-    CrowdAI* victim = _Target ? _Target->gameObject()->GetComponentInParent<CrowdAI>(true) : nullptr;
-    if (victim)
-        victim->ReceivedGunFier(false, false, ai->Damage(), ai->transform());
-    else if (HeroScript* hero = ai->Hero())
-        hero->ReceivedGunFier(false, ai->Damage());
+    LandShot(ai, _Target.Get());
     if (mNumberOfTimes >= _TotalShoots && _TotalShoots >= 0) {
         Reset();
         OnCompleted();

@@ -79,6 +79,11 @@ void HoldingHostageGunResponse::Start() {
     float offset = costume && costume->Gender() == NpcGender::Male ? mMaleOffset : mFemaleOffset;
     glm::vec3 p = ai->transform()->localPosition();
     ai->transform()->SetLocalPosition({p.x, p.y, p.z + offset});
+    // The entry halted the agent at the old spot; without this it walks the hostage back out of
+    // the hold.
+    if (engine::NavMeshAgent* agent = ai->Agent();
+        agent && agent->isActiveAndEnabled() && agent->isOnNavMesh())
+        agent->SetDestination(ai->transform()->position());
 }
 
 void HoldingHostageGunResponse::Update() {

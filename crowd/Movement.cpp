@@ -53,17 +53,19 @@ void Movement::Update() {
     if (anim) anim->SetFloat("CycleOffset", engine::Random::Range(0.f, 1.f));
 }
 
-bool Movement::ArrivedAt(glm::vec3 target_, bool straight_) {
-    CrowdAI* ai = CrowdAIInstance();
-    engine::NavMeshAgent* agent = ai ? ai->Agent() : nullptr;
+bool NpcArrivedAt(CrowdAI* ai_, glm::vec3 target_, bool straight_, bool looseSpeed_) {
+    engine::NavMeshAgent* agent = ai_ ? ai_->Agent() : nullptr;
     if (!agent || !agent->isActiveAndEnabled()) return false;
-    ai->transform()->LookAt(agent->steeringTarget());
+    ai_->transform()->LookAt(agent->steeringTarget());
     agent->SetDestination(target_);
-    float straight = glm::length(ai->transform()->position() - target_);
+    float straight = glm::length(ai_->transform()->position() - target_);
     if (agent->pathPending()) return false;
     if (agent->remainingDistance() > agent->stoppingDistance) return false;
-    if (straight_ && straight > agent->stoppingDistance) return false;
-    return !agent->hasPath() || glm::length(agent->velocity()) == 0;
+    // The agent stops at its stopping distance up to its rounding (1e-4).
+    if (straight_ && straight > agent->stoppingDistance + 1e-4f) return false;
+    if (!agent->hasPath()) return true;
+    glm::vec3 v = agent->velocity();
+    return looseSpeed_ ? int(glm::dot(v, v)) == 0 : glm::length(v) == 0;
 }
 
 }  // namespace dt

@@ -7,6 +7,12 @@
 
 namespace dt {
 
+// The arrival test for any state: look at the agent's steering target, head for `target_`; arrived
+// when no path is pending, the remaining (and, with `straight_`, the straight) distance is within
+// the stopping distance and the agent has no path or stands still (`looseSpeed_`: a squared speed
+// below 1 counts as standing).
+bool NpcArrivedAt(CrowdAI* ai_, glm::vec3 target_, bool straight_, bool looseSpeed_ = false);
+
 class Movement : public State {
     ENGINE_COMPONENT(Movement, State)
     static void Reflect(engine::TypeBuilder<Movement>& t);
@@ -27,7 +33,9 @@ class Movement : public State {
     // The NPC looks at the steering target, heads for `target_` and has arrived when the agent has
     // no path pending, is within its stopping distance (and, with `straight_`, so is the straight
     // line) and has no path or stands still.
-    bool ArrivedAt(glm::vec3 target_, bool straight_ = true);
+    bool ArrivedAt(glm::vec3 target_, bool straight_ = true) {
+        return NpcArrivedAt(CrowdAIInstance(), target_, straight_);
+    }
 
 protected:
     int32_t mAnimationState;

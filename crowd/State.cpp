@@ -185,4 +185,13 @@ engine::Transform* ResolveTarget(engine::Transform* field_) {
     return ai ? ai->transform() : nullptr;
 }
 
+void LandShot(CrowdAI* shooter_, engine::Transform* target_) {
+    if (!shooter_) return;
+    CrowdAI* victim = target_ ? target_->gameObject()->GetComponentInParent<CrowdAI>(true) : nullptr;
+    if (victim)
+        victim->ReceivedGunFier(false, false, shooter_->Damage(), shooter_->transform());
+    else if (HeroScript* hero = shooter_->Hero())
+        hero->ReceivedGunFier(false, shooter_->Damage());
+}
+
 }  // namespace dt

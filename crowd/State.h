@@ -112,5 +112,8 @@ void LookAtLevel(engine::Transform* source_, engine::Transform* target_);
 // The target field of an attack state: the hero's transform when empty, else the controller
 // transform of the NPC below it (null when it has none).
 engine::Transform* ResolveTarget(engine::Transform* field_);
+// A shooter's bullet arrives: the NPC at or above the target takes the shooter's damage, else the
+// hero is called (which changes nothing).
+void LandShot(CrowdAI* shooter_, engine::Transform* target_);
 
 }  // namespace dt

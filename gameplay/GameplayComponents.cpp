@@ -38,6 +38,7 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<TweenRot>();
     ComponentRegistry::Register<TweenCameraBreadth>();
     ComponentRegistry::Register<TweenFedUI>();
+    RegisterGameplayViewComponents();
 }
 
 }  // namespace dt

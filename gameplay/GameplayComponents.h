@@ -5,5 +5,7 @@
 namespace dt {
 
 void RegisterGameplayComponents();
+// The view half (cameras, first-person rig, kill-cam, pick-ups, relays); called by the above.
+void RegisterGameplayViewComponents();
 
 }  // namespace dt

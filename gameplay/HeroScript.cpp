@@ -9,12 +9,14 @@
 #include "data/CharUpgradeManager.h"
 #include "data/GameHeroManager.h"
 #include "data/HeroIndividualData.h"
+#include "gameplay/BulletTravel.h"
 #include "gameplay/HeroAnimData.h"
 #include "gameplay/InGameHudManager.h"
 #include "gameplay/Locator.h"
 #include "gameplay/MissionManager.h"
 #include "gameplay/MissionNpc.h"
 #include "gameplay/MissionSignals.h"
+#include "gameplay/ThrowableTravel.h"
 #include "gameplay/UmbrellaMenu.h"
 #include "platform/engine/Checked.h"
 #include "platform/engine/Log.h"
@@ -104,12 +106,16 @@ void HeroScript::WeaponThrowable::AddToRightHand(HeroIndividualData* model_) {
     mIsAddedToRightHand = true;
 }
 
-void HeroScript::WeaponThrowable::Throw(engine::Transform* target_, bool) {
+void HeroScript::WeaponThrowable::Throw(engine::Transform* target_, bool missionSuccess_) {
     Minus();
     // The flight itself belongs to the thrown object; the hand is empty from here on.
     if (engine::GameObject* go = mGO.Get()) {
-        go->transform()->SetParent(nullptr, true);
-        if (target_) go->transform()->SetPosition(target_->position());
+        if (auto* travel = go->GetComponent<ThrowableTravel>()) {
+            travel->Throw(target_, mThrowableType, missionSuccess_);
+        } else {
+            go->transform()->SetParent(nullptr, true);
+            if (target_) go->transform()->SetPosition(target_->position());
+        }
     }
     mGO = nullptr;
     mIsAddedToRightHand = false;
@@ -382,10 +388,13 @@ void HeroScript::Shoot() {
     if (gunSelected) mGun->Update();
 }
 
-void HeroScript::StartKillCam(engine::Transform* target_, glm::vec3) {
+void HeroScript::StartKillCam(engine::Transform* target_, glm::vec3 point_) {
     HideHud();
     mKillCamTarget = target_;
     ++mKillCamStarts;
+    auto* npc = target_->gameObject()->GetComponentInChildren<MissionNpc>(true);
+    if (!npc) npc = target_->gameObject()->GetComponentInParent<MissionNpc>(true);
+    BulletTravel::StartKillCam(npc, point_);
 }
 
 void HeroScript::PlayShootSound() {

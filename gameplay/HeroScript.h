@@ -217,12 +217,13 @@ class HeroScript : public engine::Component,
     void LateUpdate() override;
 
 private:
-    // The gameplay camera rig's hooks: the hero's state changed, the node's pan limits, first person.
-    void TellCameraStateChanged() {}
-    void ResetCameraPanConstraint() {}
-    void CameraToFirstPersonView() {}
+    // The gameplay camera rig's hooks (HeroScriptCameraHooks.cpp): the hero's state changed, the
+    // node's pan limits, first person.
+    void TellCameraStateChanged();
+    void ResetCameraPanConstraint();
+    void CameraToFirstPersonView();
     // The kill-cam bullet's camera goes off for the celebration.
-    void KillCamCameraOff() {}
+    void KillCamCameraOff();
     static bool TargetPracticeRunning();
     void SetLeftCrouchFromLocation();
     void TrackState();

@@ -7,6 +7,7 @@
 #include "data/ChapterDBManager.h"
 #include "data/HeroIndividualData.h"
 #include "gameplay/DirectionalNavigationHandler.h"
+#include "gameplay/FpsHandler.h"
 #include "gameplay/HeroAnimData.h"
 #include "gameplay/HeroScript.h"
 #include "gameplay/InGameHudManager.h"
@@ -205,7 +206,11 @@ void HeroScript::GoToThirdPersonView() {
 void HeroScript::InterruptFirstPersonView() {
     if (!mIsInFirstPersionView) return;
     DT_LOG_INFO("Interrupt_Aim");
-    GoToThirdPersonView();
+    // The rig puts itself away and brings the hero back (FpsHandler::cbGoToThirdPersonView).
+    if (FpsHandler* fps = FpsHandler::Instance(); fps && fps->gameObject()->activeSelf())
+        fps->cbGoToThirdPersonView();
+    else
+        GoToThirdPersonView();
 }
 
 void HeroScript::cbObjectPullInOver() {

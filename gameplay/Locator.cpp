@@ -1,14 +1,24 @@
 #include "gameplay/Locator.h"
 
-#include "platform/engine/Templates.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/fx/ParticleSystem.h"
 #include "platform/engine/graphics/QualitySettings.h"
 
 namespace dt {
 
-namespace {
-constexpr int kHighQuality = 2;
+void ParticleEffect::Disable(float time_) {
+    mTime = time_;
+    mTimer = 0;
+    startTimer = true;
+}
+
+void ParticleEffect::Update() {
+    if (!startTimer) return;
+    mTimer += engine::Time::deltaTime;
+    if (mTimer < mTime) return;
+    startTimer = false;
+    mTimer = 0;
+    gameObject()->SetActive(false);
 }
 
 void Locator::Reflect(engine::TypeBuilder<Locator>& t) {
@@ -22,18 +32,19 @@ void Locator::Reflect(engine::TypeBuilder<Locator>& t) {
 
 void Locator::Awake() {
     mIsGraphicsQualityHigh = engine::QualitySettings::GetQualityLevel() == kHighQuality;
-    if (_Particle.name.empty()) return;
+    if (_Particle.empty()) return;
     for (int i = 0; i < _TotalParticle; ++i) {
-        engine::GameObject* go = engine::Instantiate(_Particle, transform(), false);
-        if (!go) return;
-        go->transform()->SetLocalPosition(glm::vec3(0));
-        go->transform()->SetLocalRotation(glm::quat(1, 0, 0, 0));
-        for (auto* ps : go->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+        engine::GameObject* copy = engine::Instantiate(_Particle, transform(), false);
+        if (!copy) return;
+        copy->transform()->SetLocalPosition(glm::vec3(0));
+        copy->transform()->SetLocalRotation(engine::Quaternion::identity);
+        for (engine::ParticleSystem* ps : copy->GetComponentsInChildren<engine::ParticleSystem>(true)) {
             ps->loop = _Loop;
             ps->playOnAwake = _PlayOnAwake;
         }
-        go->SetActive(false);
-        mPool.emplace_back(go);
+        mParticleEffects.emplace_back(copy->AddComponent<ParticleEffect>());
+        copy->SetActive(false);
+        mParticleSystems.emplace_back(copy->GetComponent<engine::ParticleSystem>());
     }
 }
 
@@ -50,25 +61,22 @@ void Locator::OnDisable() {
 
 bool Locator::Answers(Location location_, engine::GameObject* source_) const {
     if (!mIsGraphicsQualityHigh) return false;
-    if (_GetSource) {
-        if (!source_) return false;
-        bool below = false;
-        for (engine::Transform* t = transform(); t; t = t->parent())
-            if (t->gameObject() == source_) below = true;
-        if (!below) return false;
-    }
+    if (_GetSource && !(source_ && transform()->IsChildOf(source_->transform()))) return false;
     return location_ == _ThisLocation;
 }
 
 void Locator::PlayNext() {
     ++mPlayCount;
-    if (mPool.empty()) return;
-    if (mTempCount >= int(mPool.size())) mTempCount = 0;
-    if (engine::GameObject* go = mPool[size_t(mTempCount)].Get()) {
-        go->SetActive(true);
-        if (auto* ps = go->GetComponent<engine::ParticleSystem>()) ps->Play(true);
+    if (mParticleEffects.empty()) return;
+    if (mTempCount >= int(mParticleEffects.size())) mTempCount = 0;
+    ParticleEffect* effect = mParticleEffects[size_t(mTempCount)].Get();
+    engine::ParticleSystem* ps = mParticleSystems[size_t(mTempCount)].Get();
+    if (effect) {
+        effect->gameObject()->SetActive(true);
+        if (ps) ps->Play(true);
+        if (!_Loop) effect->Disable(ps ? ps->duration : 1.f);
     }
-    mTempCount = (mTempCount + 1) % int(mPool.size());
+    mTempCount = (mTempCount + 1) % int(mParticleEffects.size());
 }
 
 void Locator::ShowParticle(Location location_, engine::GameObject* source_) {

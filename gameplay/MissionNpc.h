@@ -38,10 +38,22 @@ class MissionNpc : public engine::Component {
     virtual void SetUpForMelee(int move_) = 0;
     // The take-down animation ended: the NPC resolves it (a death or the melee loss).
     virtual void MeleeAttackReached() = 0;
-    // The kill-cam bullet reached the victim of the winning shot; a thrown object reached its
-    // victim. Both play what the hit left pending (the death animation, the coin effect).
+
+    // What the kill-cam, the power-ups and the throws ask; a person that has no such reaction
+    // keeps the empty default.
+    // The kill-cam bullet arrived: the deciding death.
     virtual void BulletReached() {}
+    // The target power-up's red tint, and the normal look back.
+    virtual void PresenceHighLight() {}
+    virtual void PresenceNormal() {}
+    // A thrown object reached the person.
     virtual void ThrowableReached() {}
+    virtual void HideThrowableIcon() {}
+    // Plays the person's particle point of a Location value (the coins over a hit).
+    virtual void ShowParticle(int /*location_*/) {}
+    // The flight of a thrown object slows the person down and lets it go again.
+    virtual void SetAgentSpeed(float /*speed_*/) {}
+    virtual void SetAnimatorSpeed(float /*speed_*/) {}
 };
 
 class BreakableTarget : public engine::Component {

@@ -30,6 +30,11 @@ public:
     virtual void KilledHostages(int count) = 0;
     virtual void SavedHostages(int count) = 0;
     virtual void ThrowableListCount(int count) = 0;
+    // Uses of each power-up.
+    virtual void UsedPrecision(int) {}
+    virtual void UsedSlowtime(int) {}
+    virtual void UsedTarget(int) {}
+    virtual void UsedReload(int) {}
     // Won melee take-downs (the crowd reports it).
     virtual void BadGuysBashed(int) {}
 };

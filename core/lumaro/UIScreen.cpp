@@ -121,7 +121,8 @@ void UIScreen::cbPopShowEvent(bool popUpShow_) {
 }
 
 void UIScreen::HandleBackButton() {
-    if (BackState()) SetExitAnimation(BackState());
+    // Asked once per press: a screen's BackState may act (the HUD pauses or resumes in it).
+    if (const StateInfo* back = BackState()) SetExitAnimation(back);
 }
 
 bool UIScreen::GetCanvasGroupInteractableStatus() const {

@@ -60,7 +60,13 @@ bool Frustum::Sees(const Sphere& s) const {
 
 int DrawList::DetailFor(float radiusPixels) {
     if (!(radiusPixels < 48.0f)) return 0;  // also NaN: full detail
-    return radiusPixels >= 12.0f ? 1 : 2;
+    if (radiusPixels >= 12.0f) return 1;
+    if (radiusPixels >= 5.0f) return 2;
+    return radiusPixels >= 2.5f ? 3 : 4;
+}
+
+bool DrawList::OneSided(PrimitiveKind kind) {
+    return kind != PrimitiveKind::Plane && kind != PrimitiveKind::Quad;
 }
 
 Sphere DrawList::LocalBounds(PrimitiveKind kind) {
@@ -115,11 +121,14 @@ void DrawList::Build(const RenderFrame& f, const CameraItem& cam, const CameraPr
     const glm::vec3 eye = proj.position, forward = proj.forward();
     const float pixelsPerUnitAtOne =
         static_cast<float>(proj.pixelHeight()) * 0.5f / std::tan(glm::radians(proj.fieldOfView) * 0.5f);
+    // By the radius of the curved surface (half the largest scale), not the bounds: a long
+    // capsule needs no more segments than a ball of its thickness.
     auto detailOf = [&](const MeshItem& m, const Sphere& s) {
         if (m.mesh || !Curved(m.primitive)) return 0;
         float depth = glm::dot(s.centre - eye, forward);
         if (depth <= proj.nearClipPlane) return 0;
-        return DetailFor(s.radius * pixelsPerUnitAtOne / depth);
+        const float radius = s.radius / LocalBounds(m.primitive).radius * 0.5f;
+        return DetailFor(radius * pixelsPerUnitAtOne / depth);
     };
     auto seen = [&](const Sphere& s) {
         if (frustum.Sees(s)) return true;
@@ -140,17 +149,20 @@ void DrawList::Build(const RenderFrame& f, const CameraItem& cam, const CameraPr
             later(SeeThroughItem::Kind::Mesh, i, m.sortingOrder, glm::vec3(m.world[3]), detail);
             continue;
         }
-        const uint64_t key = m.mesh ? (reinterpret_cast<uintptr_t>(m.mesh.get()) | (m.lit ? 1u : 0u))
-                                    : (static_cast<uint64_t>(m.primitive) << 4 |
-                                       static_cast<uint64_t>(detail) << 1 | (m.lit ? 1u : 0u));
+        const bool mirrored = !m.mesh && OneSided(m.primitive) && glm::determinant(glm::mat3(m.world)) < 0.0f;
+        const uint64_t key =
+            m.mesh ? (reinterpret_cast<uintptr_t>(m.mesh.get()) | (m.lit ? 1u : 0u))
+                   : (static_cast<uint64_t>(m.primitive) << 5 | static_cast<uint64_t>(detail) << 2 |
+                      (mirrored ? 2u : 0u) | (m.lit ? 1u : 0u));
         auto [it, added] = mGroupIndex.try_emplace(key, opaque.size());
-        if (added) opaque.push_back({m.mesh, m.primitive, detail, m.lit, {}});
+        if (added) opaque.push_back({m.mesh, m.primitive, detail, m.lit, mirrored, {}});
         opaque[it->second].instances.push_back(InstanceOf(m.world, m.color));
     }
     // Primitives first by kind and detail, then content meshes; unlit after lit.
     std::stable_sort(opaque.begin(), opaque.end(), [](const MeshGroup& a, const MeshGroup& b) {
         if (a.lit != b.lit) return a.lit;
         if ((a.mesh != nullptr) != (b.mesh != nullptr)) return a.mesh == nullptr;
+        if (a.mirrored != b.mirrored) return b.mirrored;
         if (a.primitive != b.primitive) return a.primitive < b.primitive;
         return a.detail < b.detail;
     });

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/Primitives.h"
 #include "platform/render/RenderFrame.h"
 
 namespace engine::render {
@@ -40,6 +41,7 @@ struct MeshGroup {
     PrimitiveKind primitive = PrimitiveKind::Cube;
     int detail = 0;
     bool lit = true;
+    bool mirrored = false;  // primitives turned inside out by their matrix: clockwise front faces
     std::vector<MeshInstance> instances;
 };
 
@@ -60,12 +62,14 @@ public:
     std::vector<SeeThroughItem> seeThrough;  // in drawing order
     size_t culled = 0;                       // items left out by the frustum
 
-    // Detail levels of the curved primitives: 0 full, 1 half, 2 coarse.
-    static constexpr int kDetailLevels = 3;
-    static int DetailFor(float radiusPixels);
+    // Detail levels of the curved primitives: 0 full, 1 half, 2 coarse, 3 tiny, 4 least.
+    static constexpr int kDetailLevels = Primitives::kDetailLevels;
+    static int DetailFor(float radiusPixels);  // by the surface's radius on screen
     static Sphere LocalBounds(PrimitiveKind kind);
     static Sphere WorldBounds(const Sphere& local, const glm::mat4& world);
     static MeshInstance InstanceOf(const glm::mat4& world, glm::vec4 color);
+    // Closed primitives draw their front faces only; planes, quads and content meshes both sides.
+    static bool OneSided(PrimitiveKind kind);
 
 private:
     Sphere BoundsOf(const MeshItem& m);

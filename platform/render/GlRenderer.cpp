@@ -25,39 +25,40 @@ namespace engine::render {
 
 namespace {
 
-// Lit meshes are drawn instanced: each instance brings its world matrix, normal matrix and colour.
+// Lit meshes are drawn instanced: each instance brings its clip matrix (the camera's view and
+// projection times the world matrix, multiplied once per instance, not per vertex), its world
+// normal matrix and its colour. Lighting is per vertex: a software rasteriser pays for every
+// instruction per pixel, and the primitives are fine enough for it.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 iWorld;
+layout(location = 2) in mat4 iClip;
 layout(location = 6) in vec3 iNormal0;
 layout(location = 7) in vec3 iNormal1;
 layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
-uniform mat4 uVP;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vColor = iColor;
-    gl_Position = uVP * (iWorld * vec4(aPos, 1.0));
-})";
-
-const char* kLitFs = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uLit;
-out vec4 oColor;
+out vec4 vColor;
 void main() {
-    vec3 c = vColor.rgb;
+    vec3 c = iColor.rgb;
     if (uLit != 0) {
-        float d = max(dot(normalize(vNormal), -uLightDir), 0.0);
+        vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+        float l = length(n);
+        float d = l > 0.0 ? max(dot(n / l, -uLightDir), 0.0) : 0.0;
         c *= uAmbient + uLightColor * d;
     }
-    oColor = vec4(c, vColor.w);
+    vColor = vec4(c, iColor.w);
+    gl_Position = iClip * vec4(aPos, 1.0);
+})";
+
+const char* kLitFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    oColor = vColor;
 })";
 
 const char* kTexVs = R"(#version 330 core
@@ -227,8 +228,7 @@ float Luminance(glm::vec4 c) {
 
 struct GlRenderer::Impl {
     GLuint litProgram = 0, texProgram = 0;
-    GLint litVp = -1, litLightDir = -1, litLightColor = -1, litAmbient = -1, litLit = -1, texMvp = -1,
-          texSampler = -1;
+    GLint litLightDir = -1, litLightColor = -1, litAmbient = -1, litLit = -1, texMvp = -1, texSampler = -1;
     GpuMesh primitives[6][DrawList::kDetailLevels];
     struct CachedMesh {
         std::weak_ptr<const MeshData> owner;
@@ -236,6 +236,8 @@ struct GlRenderer::Impl {
     };
     std::unordered_map<const MeshData*, CachedMesh> meshes;
     GLuint instanceVbo = 0;
+    size_t instanceBytes = 0, texBytes = 0;  // the stream buffers' storage
+    bool viewMirrored = false;               // the camera being drawn sees the world mirrored
     std::vector<MeshInstance> instances;
     DrawList list;
     GLuint texVao = 0, texVbo = 0;
@@ -281,9 +283,7 @@ struct GlRenderer::Impl {
         glUniform1i(texSampler, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(texVao);
-        glBindBuffer(GL_ARRAY_BUFFER, texVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(TexVertex)), batch.data(),
-                     GL_STREAM_DRAW);
+        Stream(texVbo, texBytes, batch.data(), batch.size() * sizeof(TexVertex));
         for (const Run& r : runs) {
             glBindTexture(GL_TEXTURE_2D, r.texture);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
@@ -382,7 +382,9 @@ struct GlRenderer::Impl {
     }
 
     const GpuMesh* GpuFor(const MeshGroup& g) {
-        if (!g.mesh) return &primitives[static_cast<int>(g.primitive)][std::clamp(g.detail, 0, 2)];
+        if (!g.mesh)
+            return &primitives[static_cast<int>(g.primitive)]
+                              [std::clamp(g.detail, 0, DrawList::kDetailLevels - 1)];
         auto it = meshes.find(g.mesh.get());
         if (it == meshes.end() || it->second.owner.lock() != g.mesh) {
             if (it != meshes.end()) FreeMesh(it->second.gpu);
@@ -392,9 +394,8 @@ struct GlRenderer::Impl {
         return &it->second.gpu;
     }
 
-    void UseLit(const glm::mat4& vp, const DirectionalLight& light) {
+    void UseLit(const DirectionalLight& light) {
         glUseProgram(litProgram);
-        glUniformMatrix4fv(litVp, 1, GL_FALSE, glm::value_ptr(vp));
         glm::vec3 dir =
             glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction) : glm::vec3(0, -1, 0);
         glUniform3fv(litLightDir, 1, glm::value_ptr(dir));
@@ -408,20 +409,35 @@ struct GlRenderer::Impl {
                     const DirectionalLight& light) {
         instances.clear();
         for (const MeshGroup& g : groups)
-            instances.insert(instances.end(), g.instances.begin(), g.instances.end());
+            for (const MeshInstance& i : g.instances) {
+                instances.push_back(i);
+                instances.back().world = vp * i.world;  // the shader reads it as the clip matrix
+            }
         if (instances.empty()) return;
-        UseLit(vp, light);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
-                     instances.data(), GL_STREAM_DRAW);
+        UseLit(light);
+        Stream(instanceVbo, instanceBytes, instances.data(), instances.size() * sizeof(MeshInstance));
         size_t first = 0;
-        int lit = -1;
+        int lit = -1, cull = -1;  // 0 both sides, 1 counter-clockwise fronts, 2 clockwise fronts
         for (const MeshGroup& g : groups) {
             const GpuMesh* gpu = GpuFor(g);
             if (gpu->count > 0 && !g.instances.empty()) {
                 if (lit != (g.lit ? 1 : 0)) {
                     lit = g.lit ? 1 : 0;
                     glUniform1i(litLit, lit);
+                }
+                // A view matrix that mirrors (the engine's cameras do) turns fronts clockwise.
+                const int wantCull = g.mesh || !DrawList::OneSided(g.primitive) ? 0
+                                     : g.mirrored != viewMirrored               ? 2
+                                                                                : 1;
+                if (wantCull != cull) {
+                    if (wantCull == 0) {
+                        glDisable(GL_CULL_FACE);
+                    } else {
+                        glEnable(GL_CULL_FACE);
+                        glCullFace(GL_BACK);
+                        glFrontFace(wantCull == 1 ? GL_CCW : GL_CW);
+                    }
+                    cull = wantCull;
                 }
                 glBindVertexArray(gpu->vao);
                 glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -432,6 +448,18 @@ struct GlRenderer::Impl {
             first += g.instances.size();
         }
         glBindVertexArray(0);
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+    }
+
+    // Fills a stream buffer; its storage only grows, so a steady frame reallocates nothing.
+    static void Stream(GLuint vbo, size_t& capacity, const void* data, size_t bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
     }
 
     void AddTrail(const TrailItem& tr, glm::vec3 eye) {
@@ -477,7 +505,7 @@ struct GlRenderer::Impl {
         for (const CanvasItem* c : canvases) AddUiElements(*c, glm::mat4(1.0f));
         Flush(m);
     }
-    void DrawCamera(const RenderFrame& f, size_t index, int width, int height);
+    void DrawCamera(const RenderFrame& f, size_t index, int width, int height, bool cleared);
     void DrawOverlays(const std::vector<OverlayCard>& cards, int width, int height);
 };
 
@@ -508,7 +536,6 @@ bool GlRenderer::Init(const std::string& fontPath, const std::string& spriteDir)
     d.litProgram = Link(kLitVs, kLitFs);
     d.texProgram = Link(kTexVs, kTexFs);
     if (!d.litProgram || !d.texProgram) return false;
-    d.litVp = glGetUniformLocation(d.litProgram, "uVP");
     d.litLightDir = glGetUniformLocation(d.litProgram, "uLightDir");
     d.litLightColor = glGetUniformLocation(d.litProgram, "uLightColor");
     d.litAmbient = glGetUniformLocation(d.litProgram, "uAmbient");
@@ -566,6 +593,7 @@ void GlRenderer::Shutdown() {
         *t = {};
     }
     if (d.instanceVbo) glDeleteBuffers(1, &d.instanceVbo);
+    d.instanceBytes = d.texBytes = 0;
     if (d.texVbo) glDeleteBuffers(1, &d.texVbo);
     if (d.texVao) glDeleteVertexArrays(1, &d.texVao);
     d.instanceVbo = d.texVbo = d.texVao = 0;
@@ -581,7 +609,11 @@ void GlRenderer::Impl::DrawSeeThrough(const RenderFrame& f, const SeeThroughItem
         case SeeThroughItem::Kind::Mesh: {
             const MeshItem& m = f.meshes[t.index];
             std::vector<MeshGroup> one(1);
-            one[0] = {m.mesh, m.primitive, t.detail, m.lit, {DrawList::InstanceOf(m.world, m.color)}};
+            const bool mirrored =
+                !m.mesh && DrawList::OneSided(m.primitive) && glm::determinant(glm::mat3(m.world)) < 0.0f;
+            one[0] = {m.mesh, m.primitive, t.detail,
+                      m.lit,  mirrored,    {DrawList::InstanceOf(m.world, m.color)}};
+            Flush(vp);
             DrawGroups(one, vp, f.light);
             break;
         }
@@ -624,10 +656,9 @@ void GlRenderer::Impl::DrawSeeThrough(const RenderFrame& f, const SeeThroughItem
             AddUiElements(f.canvases[t.index], f.canvases[t.index].world);
             break;
     }
-    Flush(vp);
 }
 
-void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width, int height) {
+void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width, int height, bool cleared) {
     const CameraItem& cam = f.cameras[index];
     const glm::vec4 v = glm::clamp(cam.viewport, glm::vec4(0), glm::vec4(1));
     const int vx = static_cast<int>(std::lround(v.x * width)),
@@ -635,9 +666,15 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width,
     const int vw = std::max(1, static_cast<int>(std::lround(std::min(v.z, 1 - v.x) * width)));
     const int vh = std::max(1, static_cast<int>(std::lround(std::min(v.w, 1 - v.y) * height)));
     glViewport(vx, vy, vw, vh);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
-    if (cam.clear == CameraClear::SolidColor) {
+    if (vx > 0 || vy > 0 || vw < width || vh < height) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (cleared) {
+        // The frame's clear already gave this camera its background.
+    } else if (cam.clear == CameraClear::SolidColor) {
         glClearColor(cam.background.x, cam.background.y, cam.background.z, 1.0f);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -648,15 +685,19 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width,
     CameraProjection proj = cam.projection;
     proj.pixelWidthOverride = vw;
     proj.pixelHeightOverride = vh;
-    const glm::mat4 vp = proj.projectionMatrix() * proj.worldToCameraMatrix();
+    const glm::mat4 view = proj.worldToCameraMatrix();
+    const glm::mat4 vp = proj.projectionMatrix() * view;
+    viewMirrored = glm::determinant(glm::mat3(view)) < 0.0f;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // primitives and content meshes are drawn two-sided
+    glDisable(GL_CULL_FACE);  // groups of closed primitives turn it on for themselves
 
     list.Build(f, cam, proj);
     glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);  // solid: no read-back of the target per pixel
     DrawGroups(list.opaque, vp, f.light);
+    glEnable(GL_BLEND);
 
     // This camera's canvases, at their plane distance in front of it, so nearer 3D items cover
     // them; they write depth so see-through items behind them stay hidden.
@@ -685,6 +726,7 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width,
     for (const SeeThroughItem& t : list.seeThrough) {
         const bool wantTest = t.sortingOrder <= 0;
         if (wantTest != depthTest) {
+            Flush(vp);  // what is batched keeps the depth test it was queued under
             depthTest = wantTest;
             if (depthTest)
                 glEnable(GL_DEPTH_TEST);
@@ -693,6 +735,7 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, size_t index, int width,
         }
         DrawSeeThrough(f, t, vp, proj);
     }
+    Flush(vp);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
@@ -749,19 +792,24 @@ void GlRenderer::Draw(const RenderFrame& f, int width, int height) {
             ++it;
         }
     }
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(f.emptyColor.x, f.emptyColor.y, f.emptyColor.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
     std::vector<size_t> cams;
     for (size_t i = 0; i < f.cameras.size(); ++i) cams.push_back(i);
     std::stable_sort(cams.begin(), cams.end(),
                      [&](size_t a, size_t b) { return f.cameras[a].depth < f.cameras[b].depth; });
-    for (size_t c : cams) d.DrawCamera(f, c, width, height);
+    // A first camera clearing the whole screen to its colour makes the frame's own clear its clear:
+    // a software rasteriser pays for every cleared pixel.
+    const CameraItem* first = cams.empty() ? nullptr : &f.cameras[cams.front()];
+    const bool firstClears = first && first->clear == CameraClear::SolidColor &&
+                             glm::clamp(first->viewport, glm::vec4(0), glm::vec4(1)) == glm::vec4(0, 0, 1, 1);
+    const glm::vec3 background = firstClears ? glm::vec3(first->background) : glm::vec3(f.emptyColor);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (size_t i = 0; i < cams.size(); ++i) d.DrawCamera(f, cams[i], width, height, i == 0 && firstClears);
 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

@@ -13,11 +13,14 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// Counter-clockwise seen from where the normals point, so the back faces can be culled.
 void Tri(std::vector<LitVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 na, glm::vec3 nb,
          glm::vec3 nc) {
+    const float facing = glm::dot(glm::cross(b - a, c - a), na + nb + nc);
+    if (facing == 0.0f) return;  // degenerate
     out.push_back({a, na});
-    out.push_back({b, nb});
-    out.push_back({c, nc});
+    out.push_back(facing > 0 ? LitVertex{b, nb} : LitVertex{c, nc});
+    out.push_back(facing > 0 ? LitVertex{c, nc} : LitVertex{b, nb});
 }
 
 void Quad(std::vector<LitVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
@@ -66,7 +69,7 @@ void Capsule(std::vector<LitVertex>& out, float radius, float halfStraight, int 
         profile.push_back({radius * std::cos(a), -halfStraight + radius * std::sin(a)});
         normals.push_back({std::cos(a), std::sin(a)});
     }
-    for (int i = 0; i <= rings; ++i) {  // top cap, equator to the north pole
+    for (int i = halfStraight > 0 ? 0 : 1; i <= rings; ++i) {  // top cap, equator to the north pole
         float a = (kPi / 2) * i / rings;
         profile.push_back({radius * std::cos(a), halfStraight + radius * std::sin(a)});
         normals.push_back({std::cos(a), std::sin(a)});
@@ -80,15 +83,15 @@ void Cylinder(std::vector<LitVertex>& out, int segments) {
     Lathe(out, {{0.5f, -1.0f}, {0.0f, -1.0f}}, {{0, -1}, {0, -1}}, segments);
 }
 
-// Rings per half sphere and segments around, by detail level (0 full, 1 half, 2 coarse).
-constexpr int kRings[3] = {12, 5, 3};
-constexpr int kSegments[3] = {24, 12, 8};
+// Rings per half sphere and segments around, by detail level (0 full ... 4 least).
+constexpr int kRings[Primitives::kDetailLevels] = {12, 5, 3, 2, 1};
+constexpr int kSegments[Primitives::kDetailLevels] = {24, 12, 8, 6, 6};
 
 }  // namespace
 
 std::vector<LitVertex> Primitives::Build(PrimitiveKind kind, int detail) {
     std::vector<LitVertex> out;
-    detail = std::clamp(detail, 0, 2);
+    detail = std::clamp(detail, 0, kDetailLevels - 1);
     const int rings = kRings[detail], segments = kSegments[detail];
     switch (kind) {
         case PrimitiveKind::Cube:

@@ -20,8 +20,9 @@ struct IndexedMesh {
 
 class Primitives {
 public:
-    // Unindexed triangles (three vertices each) with outward normals. Curved shapes have three
-    // levels of detail: 0 full, 1 half, 2 coarse.
+    // Unindexed triangles (three vertices each) with outward normals, counter-clockwise seen from
+    // outside. Curved shapes have kDetailLevels levels of detail: 0 full, 1 half, 2 coarse, 3 tiny,
+    // 4 least.
     static std::vector<LitVertex> Build(PrimitiveKind kind, int detail = 0);
     // The same triangles with each distinct vertex once, so the GPU shades it once.
     static IndexedMesh Index(const std::vector<LitVertex>& triangles);
@@ -30,6 +31,7 @@ public:
     static std::vector<LitVertex> Prepare(const MeshData& mesh);
 
     static constexpr size_t kMaxTriangles = 1u << 20;
+    static constexpr int kDetailLevels = 5;
 };
 
 }  // namespace engine::render

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -197,6 +201,12 @@ BackendStatus RenderBackend::Init(const BackendOptions& options) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!driver && (!x11 || !*x11) && (!wayland || !*wayland))
         return {false, NoDisplayMessage("DISPLAY is not set")};
+#if defined(__GLIBC__)
+    // Software OpenGL allocates and frees its vertex buffers at every draw; glibc would hand
+    // them back to the kernel each time and fault them in again the next frame.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

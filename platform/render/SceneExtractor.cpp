@@ -244,6 +244,7 @@ void AddParticles(RenderFrame& f, const ParticleSystem& p) {
     if (e.particles().empty()) return;
     ParticleItem item;
     item.layer = p.gameObject()->layer();
+    item.sprite = p.sprite.name;
     const bool local = e.modules.simulationSpace == fx::SimulationSpace::Local;
     const glm::mat4 world = p.transform()->localToWorldMatrix();
     item.particles.reserve(e.particles().size());

@@ -58,12 +58,13 @@ protected:
         engine::sdk::StandIns::Uninstall();
         engine::sdk::StandIns::ResetAll();
     }
-    // A scene with an event system and the start-up screen, its fields overridden by `fields`.
+    // A scene with an event system and the start-up screen, its fields overridden by `fields`, its
+    // canvas scaled by `scaleFactor` (through the screen's canvas scaler).
     UIStartUp* LoadStartUpScreen(const std::string& fields, float scaleFactor = 1.f) {
         std::string text = R"({"objects": [
             {"id": 1, "name": "EventSystem", "components": [{"type": "Transform"}, {"type": "EventSystem"}]},
             {"template": "UIStartUp", "id": 2, "components": [
-                {"type": "Canvas", "scaleFactor": )" +
+                {"type": "CanvasScaler", "uiScaleMode": "ConstantPixelSize", "scaleFactor": )" +
                            std::to_string(scaleFactor) + R"(},
                 {"type": "UIStartUp")" +
                            (fields.empty() ? "" : ", " + fields) + R"(}]}]})";

@@ -14,6 +14,8 @@
 #include "gameplay/MissionSignals.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/graphics/MeshFilter.h"
+#include "platform/engine/nav/NavMeshSurface.h"
 #include "services/ServicesTypes.h"
 #include "tests/support/Driver.h"
 #include "tests/support/TestEnv.h"
@@ -54,6 +56,21 @@ protected:
         return go->AddComponent<S>();
     }
     void Play() { dt::UiMissionDetailSignals::OnPlayButtonClickedEvent.Raise(); }
+    // A navigation floor `scale` x 10 units wide around the origin.
+    void MakeFloor(float scale) {
+        engine::GameObject* floor = engine::GameObject::Create("Floor");
+        floor->transform()->SetLocalScale({scale, 1, scale});
+        floor->AddComponent<engine::MeshFilter>()->mesh.name = "Plane";
+        floor->AddComponent<engine::NavMeshSurface>();
+    }
+    // `s` becomes the NPC's first state, entered on Play.
+    template <class S>
+    S* Enter(dt::CrowdAI* npc, S* s) {
+        npc->RootObject()->GetComponent<dt::AIConfig>()->_FirstState = s;
+        driver.Step();
+        Play();
+        return s;
+    }
     int Count(Ev e) const {
         int n = 0;
         for (Ev x : events) n += x == e;

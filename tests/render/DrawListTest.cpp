@@ -81,6 +81,37 @@ TEST_F(DrawList_, CurvedPrimitivesLoseDetailWithTheirSizeOnScreen) {
         EXPECT_EQ(list.opaque[0].detail, c.detail);
     }
     EXPECT_EQ(DrawList::DetailFor(std::nanf("")), 0);
+    for (auto [pixels, detail] : {std::pair{100.0f, 0},
+                                  {47.0f, 1},
+                                  {12.0f, 1},
+                                  {11.0f, 2},
+                                  {5.0f, 2},
+                                  {4.9f, 3},
+                                  {2.5f, 3},
+                                  {2.4f, 4},
+                                  {0.0f, 4}})
+        EXPECT_EQ(DrawList::DetailFor(pixels), detail) << pixels;
+}
+
+// Back faces are culled for closed primitives; one turned inside out by a negative scale draws
+// its fronts clockwise, so it gets its own group.
+TEST_F(DrawList_, MirroredPrimitivesGroupApart) {
+    RenderFrame f;
+    f.meshes = {At({0, 0, 10}), At({1, 0, 10}), At({0, 1, 10}), At({0, 0, 10}, PrimitiveKind::Plane),
+                At({0, 0, 10}, PrimitiveKind::Plane)};
+    f.meshes[1].world = glm::scale(f.meshes[1].world, glm::vec3(-1, 1, 1));
+    f.meshes[4].world = glm::scale(f.meshes[4].world, glm::vec3(1, -1, 1));
+    Build(f);
+    ASSERT_EQ(list.opaque.size(), 3u);
+    EXPECT_EQ(list.opaque[0].primitive, PrimitiveKind::Cube);
+    EXPECT_FALSE(list.opaque[0].mirrored);
+    EXPECT_EQ(list.opaque[0].instances.size(), 2u);
+    EXPECT_TRUE(list.opaque[2].mirrored);
+    EXPECT_EQ(list.opaque[2].instances.size(), 1u);
+    EXPECT_EQ(list.opaque[1].primitive, PrimitiveKind::Plane);  // two-sided: one group
+    EXPECT_EQ(list.opaque[1].instances.size(), 2u);
+    EXPECT_TRUE(DrawList::OneSided(PrimitiveKind::Capsule));
+    EXPECT_FALSE(DrawList::OneSided(PrimitiveKind::Quad));
 }
 
 TEST_F(DrawList_, SeeThroughItemsGoBySortingOrderThenFarToNear) {

@@ -46,6 +46,27 @@ TEST_F(Primitives_, SphereNormalsPointOutwards) {
         EXPECT_GT(glm::dot(p.normal, p.position), 0.0f);
 }
 
+// Back faces are culled, so every triangle of every level must wind counter-clockwise seen from
+// the side its normals point to, with no degenerate ones.
+TEST_F(Primitives_, TrianglesFaceOutwardsAtEveryDetailLevel) {
+    for (PrimitiveKind kind : {PrimitiveKind::Cube, PrimitiveKind::Sphere, PrimitiveKind::Capsule,
+                               PrimitiveKind::Cylinder, PrimitiveKind::Plane, PrimitiveKind::Quad}) {
+        size_t previous = 0;
+        for (int detail = Primitives::kDetailLevels - 1; detail >= 0; --detail) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(kind) << " detail " << detail);
+            auto v = Primitives::Build(kind, detail);
+            for (size_t i = 0; i + 2 < v.size(); i += 3) {
+                glm::vec3 face =
+                    glm::cross(v[i + 1].position - v[i].position, v[i + 2].position - v[i].position);
+                ASSERT_GT(glm::length(face), 1e-7f);
+                ASSERT_GT(glm::dot(face, v[i].normal + v[i + 1].normal + v[i + 2].normal), 0.0f);
+            }
+            EXPECT_GE(v.size(), previous);  // finer levels never have fewer triangles
+            previous = v.size();
+        }
+    }
+}
+
 TEST_F(Primitives_, ContentMeshesDropBadTrianglesAndFillNormals) {
     MeshData m;
     m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, NAN}};

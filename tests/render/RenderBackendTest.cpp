@@ -260,9 +260,12 @@ TEST_F(RenderScenes_, ABurstShowsAtItsPointAndIsGoneAfterItsDuration) {
     EXPECT_GT(lit[0], 200);
     EXPECT_GT(lit[1], 100);
     EXPECT_LT(lit[2], 60);
-    ExpectNear(At(*early, 40, 40), probe::kDark);  // away from the burst
-    SHOOT_OR_SKIP(late, "burst", 40);              // 1.3 s: past the 0.5 s duration and the 0.5 s lifetime
+    ExpectNear(At(*early, 40, 40), probe::kDark);    // away from the burst
+    ExpectNear(At(*early, 445, 180), {1, 0, 1, 1});  // the spark, drawn with its sprite
+    ExpectNear(At(*early, 445, 215), probe::kDark);  // a square of 0.8 units: 50 px
+    SHOOT_OR_SKIP(late, "burst", 40);                // 1.3 s: past the 0.5 s duration and the 0.5 s lifetime
     ExpectNear(At(*late, probe::kWidth / 2, probe::kHeight / 2), probe::kDark);
+    ExpectNear(At(*late, 445, 180), probe::kDark);
 }
 
 TEST_F(RenderScenes_, ATrailNarrowsTowardsItsTail) {
@@ -278,6 +281,18 @@ TEST_F(RenderScenes_, ATrailNarrowsTowardsItsTail) {
     EXPECT_LT(tail, 15);
     EXPECT_GT(thickness(320), tail);
     EXPECT_LT(thickness(320), head);
+}
+
+TEST_F(RenderScenes_, ClosedPrimitivesKeepTheirFacesWithBackFacesCulled) {
+    SHOOT_OR_SKIP(image, "solids");
+    ExpectNear(At(*image, 227, 180), {1, 0, 0, 1});  // the mirrored cube's face towards the light
+    EXPECT_GT(At(*image, 320, 180)[1], 200);         // the far capsule
+    for (int y : {180, 215}) {                       // the tipped cylinder's side and cap
+        auto px = At(*image, 413, y);
+        EXPECT_GT(px[2], 100) << y;  // an inside face would be about 50
+        EXPECT_LT(px[0] + px[1], 20) << y;
+    }
+    ExpectNear(At(*image, 40, 40), probe::kDark);
 }
 
 TEST_F(RenderScenes_, ADepthOnlyCameraShowsItsCubeBetweenTheBackgroundCanvasAndAButton) {
@@ -304,6 +319,7 @@ TEST_F(RenderScenes_, ASpeechBubbleDrawsOverTheBodyInFrontOfItBySortingOrder) {
     ExpectNear(At(*image, 374, 180), {1, 0, 0, 1});  // the card (order 0) stays behind its body
 }
 
+// Through the engine: a scaled canvas, its stretched scope picture and a corner-anchored button.
 TEST_F(RenderScenes_, TheScopeKeepsItsAspectInBothOrientations) {
     SHOOT_OR_SKIP(wide, "scope", 2, "1280x720");
     ASSERT_EQ(wide->width, 1280);
@@ -311,12 +327,21 @@ TEST_F(RenderScenes_, TheScopeKeepsItsAspectInBothOrientations) {
     ExpectNear(At(*wide, 280 + 5, 360), {1, 0, 1, 1});  // the square's edges, 720 wide
     ExpectNear(At(*wide, 280 - 5, 360), probe::kDark);
     ExpectNear(At(*wide, 100, 360), probe::kDark);
+    // The button, at 90 % across and 20 % up, 100x60 (the canvas scales by 1 at both sizes).
+    ExpectNear(At(*wide, 1152, 144), {0, 0, 1, 1});
+    ExpectNear(At(*wide, 1152 + 45, 144 + 25), {0, 0, 1, 1});
+    ExpectNear(At(*wide, 1152 + 55, 144), probe::kDark);
+    ExpectNear(At(*wide, 1152, 144 + 35), probe::kDark);
     SHOOT_OR_SKIP(tall, "scope", 2, "720x1280");
     ASSERT_EQ(tall->height, 1280);
     ExpectNear(At(*tall, 360, 640), {1, 0, 1, 1});
     ExpectNear(At(*tall, 360, 280 + 5), {1, 0, 1, 1});
     ExpectNear(At(*tall, 360, 280 - 5), probe::kDark);
     ExpectNear(At(*tall, 360, 100), probe::kDark);
+    ExpectNear(At(*tall, 648, 256), {0, 0, 1, 1});
+    ExpectNear(At(*tall, 648 + 45, 256 + 25), {0, 0, 1, 1});
+    ExpectNear(At(*tall, 648 - 55, 256), probe::kDark);
+    ExpectNear(At(*tall, 648, 256 - 35), probe::kDark);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/render/SceneExtractor.h"
+#include "platform/render/UiGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "platform/engine/graphics/TextMesh.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/ScrollRect.h"
@@ -186,6 +188,43 @@ TEST_F(SceneExtractorUi_, CanvasesListTheirImagesAndTextsInScreenPixels) {
 
 namespace {
 
+// The scope: a picture stretched over a scaled canvas, drawn with its aspect kept, whichever
+// way the screen is held.
+TEST_F(SceneExtractorUi_, TheScopeKeepsItsAspectOnAScaledCanvasInBothOrientations) {
+    GameObject* canvasObject = GameObject::Create("HUD");
+    canvasObject->AddComponent<ui::Canvas>();
+    auto* scaler = canvasObject->AddComponent<ui::CanvasScaler>();
+    scaler->uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1280, 720};
+    scaler->matchWidthOrHeight = 0.5f;
+    GameObject* scope = GameObject::Create("Scope", canvasObject->transform());
+    auto* rt = scope->AddComponent<ui::RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({0, 0});
+    auto* image = scope->AddComponent<ui::Image>();
+    image->sprite.name = "scope";
+    image->preserveAspect = true;
+    for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        Screen::SetResolution(w, h);
+        RenderFrame f;
+        SceneExtractor::Extract(f);
+        ASSERT_EQ(f.canvases.size(), 1u);
+        ASSERT_EQ(f.canvases[0].elements.size(), 1u);
+        const UiQuad& q = f.canvases[0].elements[0].quad;
+        EXPECT_TRUE(q.preserveAspect);
+        EXPECT_NEAR(q.rect.width, w, 1e-2f);
+        EXPECT_NEAR(q.rect.height, h, 1e-2f);
+        const Rect drawn = UiGeometry::FitAspect(q.rect, 1.0f);  // a square picture
+        const float side = static_cast<float>(std::min(w, h));
+        EXPECT_NEAR(drawn.width, side, 1e-2f);
+        EXPECT_NEAR(drawn.height, side, 1e-2f);
+        EXPECT_NEAR(drawn.x + drawn.width * 0.5f, w * 0.5f, 1e-2f);
+        EXPECT_NEAR(drawn.y + drawn.height * 0.5f, h * 0.5f, 1e-2f);
+    }
+}
+
 TEST_F(SceneExtractorUi_, ParticlesAndTrailsAreHandedOverInWorldSpace) {
     GameObject* go = GameObject::Create("Muzzle");
     go->transform()->SetPosition({0, 2, 0});
@@ -193,6 +232,7 @@ TEST_F(SceneExtractorUi_, ParticlesAndTrailsAreHandedOverInWorldSpace) {
     ps->startSpeed = 0;
     ps->shapeRadius = 0;
     ps->startSize = 0.3f;
+    ps->sprite.name = "fx/spark";
     ps->Emit(4);
     auto* trail = GameObject::Create("Knife")->AddComponent<TrailRenderer>();
     trail->sortingOrder = 10;
@@ -207,6 +247,7 @@ TEST_F(SceneExtractorUi_, ParticlesAndTrailsAreHandedOverInWorldSpace) {
     ASSERT_EQ(f.particles[0].particles.size(), 4u);
     EXPECT_EQ(f.particles[0].particles[0].position, glm::vec3(0, 2, 0));  // local space, placed by the object
     EXPECT_FLOAT_EQ(f.particles[0].particles[0].size, 0.3f);
+    EXPECT_EQ(f.particles[0].sprite, "fx/spark");
     ASSERT_EQ(f.trails.size(), 1u);
     EXPECT_EQ(f.trails[0].points.front(), glm::vec3(2, 0, 0));
     EXPECT_EQ(f.trails[0].sortingOrder, 10);

@@ -35,6 +35,34 @@ inline engine::render::RenderFrame TrailScene() {
     return f;
 }
 
+// Closed primitives drawn front faces only: a cube mirrored by a negative scale (left), a small,
+// far capsule at its least detail (middle) and a cylinder tipped towards the camera (right), lit
+// from the camera: faces towards it are bright, an inside face would be dark.
+inline engine::render::RenderFrame SolidsScene() {
+    using namespace engine::render;
+    RenderFrame f;
+    f.light.direction = {0, 0, 1};
+    f.light.ambient = {0.2f, 0.2f, 0.2f};
+    f.light.color = {1, 1, 1};
+    f.light.intensity = 0.8f;
+    f.cameras.push_back(PlainCamera());
+    auto add = [&](PrimitiveKind kind, glm::mat4 world, glm::vec4 color) {
+        MeshItem m;
+        m.primitive = kind;
+        m.world = world;
+        m.color = color;
+        f.meshes.push_back(m);
+    };
+    add(PrimitiveKind::Cube, glm::scale(glm::translate(glm::mat4(1), {-1.5f, 0, 0}), {-1, 1, 1}),
+        {1, 0, 0, 1});
+    add(PrimitiveKind::Capsule, glm::scale(glm::translate(glm::mat4(1), {0, 0, 30}), {0.3f, 0.3f, 0.3f}),
+        {0, 1, 0, 1});
+    add(PrimitiveKind::Cylinder,
+        glm::rotate(glm::translate(glm::mat4(1), {1.5f, 0, 0}), glm::radians(-60.0f), {1, 0, 0}),
+        {0, 0, 1, 1});
+    return f;
+}
+
 // A background canvas on the first camera, a green cube seen by a depth-only camera above it,
 // and an overlay button (blue) over the cube's left edge.
 inline const engine::render::Rect kLayerButton{200, 140, 110, 80};
@@ -113,19 +141,6 @@ inline engine::render::RenderFrame BubbleScene() {
     card.sortingOrder = 0;
     card.world = glm::translate(glm::mat4(1), glm::vec3(1.2f, 0, 2));
     f.sprites.push_back(card);
-    return f;
-}
-
-// The scope: a square picture over the whole screen keeping its aspect.
-inline engine::render::RenderFrame ScopeScene(int width, int height) {
-    using namespace engine::render;
-    RenderFrame f;
-    f.emptyColor = kDark;
-    CanvasItem ui;
-    UiQuad scope{{0, 0, static_cast<float>(width), static_cast<float>(height)}, {1, 1, 1, 1}, kPictureSprite};
-    scope.preserveAspect = true;
-    ui.elements.push_back(MakeQuad(scope));
-    f.canvases.push_back(ui);
     return f;
 }
 

@@ -48,6 +48,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
     t.Field("endColor", &ParticleSystem::endColor);
     t.Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
     t.Field("endSize", &ParticleSystem::endSize);
+    t.Field("sprite", &ParticleSystem::sprite);
 }
 
 void ParticleBurst::Reflect(RecordBuilder<ParticleBurst>& b) {

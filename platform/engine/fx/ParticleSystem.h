@@ -57,6 +57,7 @@ class ParticleSystem : public Component {
     Color endColor{1, 1, 1, 0};
     bool sizeOverLifetime = false;
     float endSize = 0.0f;
+    AssetRef sprite;  // the picture of each particle; none: a soft round dot
 
     // withChildren: every ParticleSystem below this object too.
     void Play(bool withChildren = true);

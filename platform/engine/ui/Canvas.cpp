@@ -5,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/RectTransform.h"
 
@@ -54,6 +55,7 @@ void Canvas::UpdateLayout() {
     RectTransform* rt = rectTransform();
     if (!rt) return;
     if (isRootCanvas() && renderMode != RenderMode::WorldSpace) {
+        if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) scaler->Handle();
         float s = (std::isfinite(scaleFactor) && scaleFactor > 0) ? scaleFactor : 1.f;
         glm::vec2 screen(Screen::width(), Screen::height());
         if (rt->pivot() != glm::vec2(0.5f)) rt->SetPivot(glm::vec2(0.5f));

@@ -33,7 +33,8 @@ class Canvas : public Component {
     const CameraProjection* eventCamera() const;
     RectTransform* rectTransform() const;
 
-    // Screen-space root canvases take the screen's size; then every rect below is brought up to date.
+    // Screen-space root canvases take the screen's size (scaled as their enabled CanvasScaler
+    // says); then every rect below is brought up to date.
     void UpdateLayout();
 
     // Enabled root canvases, in hit-test order.

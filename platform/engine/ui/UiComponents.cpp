@@ -3,6 +3,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/EventTrigger.h"
 #include "platform/engine/ui/Image.h"
@@ -20,6 +21,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<RectTransform>();
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasGroup>();
+    ComponentRegistry::Register<CanvasScaler>();
     ComponentRegistry::Register<Graphic>();
     ComponentRegistry::Register<Image>();
     ComponentRegistry::Register<Text>();

@@ -1,0 +1,92 @@
+// The mission view's content: the HUD template, the first-person rig and its graph, the camera
+// rig, the kill-cam bullet and its camera, loaded as the game loads them.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/GameTypes.h"
+#include "gameplay/UmbrellaMenu.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/anim/AnimatorController.h"
+#include "platform/engine/anim/AnimatorControllerLibrary.h"
+#include "platform/engine/ui/PolygonCollider2D.h"
+#include "tests/gameplay/ViewFixture.h"
+
+namespace {
+
+using Hud = dt::InGameHudManager;
+
+class ViewContent : public gameplaytest::ViewTest {
+protected:
+    ViewContent() { dt::RegisterGameTypes(); }  // the screens' sound and animation-state types
+};
+
+TEST_F(ViewContent, TheHudTemplateHoldsEveryNamedControl) {
+    engine::GameObject* go = engine::Instantiate(engine::TemplateRef{"InGameHud"});
+    ASSERT_NE(go, nullptr);
+    auto* hud = go->GetComponent<Hud>();
+    ASSERT_NE(hud, nullptr);
+    for (const char* name : {Hud::BTN_NAME_CROUCH_TOGGLE, Hud::BTN_NAME_SHOOT, Hud::BTN_NAME_WEAPON_TOGGLE,
+                             Hud::BTN_NAME_PAUSE, Hud::BTN_NAME_P_UP_PRECISION, Hud::BTN_NAME_P_UP_SLOW_TIME,
+                             Hud::BTN_NAME_P_UP_TARGET, Hud::BTN_NAME_P_UP_RELOAD})
+        EXPECT_NE(go->transform()->Find(std::string("HUDGroup/") + name), nullptr) << name;
+    std::set<Hud::HudObjects> kinds;
+    for (auto& c : hud->_HudObjectContainerList) {
+        EXPECT_NE(c.ButtonObject(), nullptr);
+        kinds.insert(c.HudObjectType());
+    }
+    EXPECT_EQ(kinds.size(), 10u);
+    EXPECT_NE(hud->_ScopeSlider.Get(), nullptr);
+    EXPECT_NE(hud->_TimerText.Get(), nullptr);
+    EXPECT_NE(hud->_TargetText.Get(), nullptr);
+    EXPECT_NE(hud->_MagzineCounter.Get(), nullptr);
+    EXPECT_NE(hud->_PauseScreenParent.Get(), nullptr);
+    EXPECT_EQ(hud->_PowerButtonList.size(), 4u);
+    EXPECT_EQ(hud->_PowerCounterTextList.size(), 4u);
+    EXPECT_NE(hud->mPolyCollider.Get(), nullptr);
+    EXPECT_TRUE(engine::Templates::Exists(hud->mPrecisionMarkPrefab.name));
+    dt::UmbrellaMenu* wheel = hud->_UmbrellaMenuRef.Get();
+    ASSERT_NE(wheel, nullptr);
+    ASSERT_EQ(wheel->Slots().size(), 4u);
+    for (auto& s : wheel->Slots()) {
+        EXPECT_NE(s.IconImage(), nullptr);
+        EXPECT_NE(s.TextComponent(), nullptr);
+    }
+    EXPECT_NE(go->GetComponentInChildren<dt::UserTapAreaForCelebrationHandler>(true), nullptr);
+    for (const auto& l : logs().Lines()) EXPECT_NE(l.text.rfind("Content:", 0), 0u) << l.text;
+}
+
+TEST_F(ViewContent, TheFirstPersonGraphHasItsStatesAndEvents) {
+    auto graph = engine::AnimatorControllerLibrary::Load("FirstPersonRig");
+    ASSERT_NE(graph, nullptr);
+    for (const char* s : {"Up", "Aim", "Scope", "Shoot", "Shoot0", "Down"})
+        EXPECT_NE(graph->FindState(engine::StringToHash(s)), -1) << s;
+    std::set<std::string> events;
+    for (const auto& st : graph->states)
+        for (const auto& e : st.events) events.insert(e.functionName);
+    EXPECT_EQ(events, (std::set<std::string>{"LockNextFire", "cbUnLockNextFire", "cbCheckForReload",
+                                             "cbCheckForScopeValue", "cbGoToThirdPersonView"}));
+}
+
+TEST_F(ViewContent, RigsAndTheBulletCurveReachingOne) {
+    engine::GameObject* rig = engine::Instantiate(engine::TemplateRef{"CameraRig"});
+    ASSERT_NE(rig, nullptr);
+    auto* cam = rig->GetComponent<dt::CamHandler>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_NE(cam->CameraMain(), nullptr);
+    EXPECT_NE(cam->CameraStability(), nullptr);
+    EXPECT_NE(cam->CameraRecoil(), nullptr);
+    EXPECT_NE(cam->HandWithGunTrans(), nullptr);
+    engine::GameObject* fpsRig = engine::Instantiate(engine::TemplateRef{"FirstPersonRig"});
+    ASSERT_NE(fpsRig, nullptr);
+    EXPECT_NE(fpsRig->GetComponent<dt::FpsHandler>()->_ScopeStateParentTrans.Get(), nullptr);
+    engine::GameObject* bulletGo = engine::Instantiate(engine::TemplateRef{"KillCamBullet"});
+    ASSERT_NE(bulletGo, nullptr);
+    auto* bullet = bulletGo->GetComponent<dt::BulletTravel>();
+    EXPECT_FLOAT_EQ(bullet->_BulletTravelSpeedCurve.Evaluate(1), 1);
+    EXPECT_NE(bullet->mBulletGO.Get(), nullptr);
+    EXPECT_NE(engine::Instantiate(engine::TemplateRef{"BulletCamera"}), nullptr);
+    for (const auto& l : logs().Lines()) EXPECT_NE(l.text.rfind("Content:", 0), 0u) << l.text;
+}
+
+}  // namespace
