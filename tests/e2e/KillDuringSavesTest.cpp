@@ -122,6 +122,8 @@ int ChildRun(Shared& sh, const Expect& ex) {
         sh.prefsK = k;
         sh.phase = Frame;
         game.driver().Step();
+        // A frame's writes land on the writer thread; the countdown's second counts once flushed.
+        dt::SavedData::Flush();
         auto it = timers->activeTimers.find(kTimerId);
         dt::TimerObj* timer = it == timers->activeTimers.end() ? nullptr : it->second.Get();
         if (!timer) return Fail(sh, "the countdown is gone");
