@@ -263,7 +263,7 @@ TEST_F(StartUpFlow, FreshInstallReachesTheMenusAndASecondLaunchSkipsConsent) {
     ExpectLoadingPhases(frames, &UIScreenState::HUD);
     EXPECT_FALSE(Loaded("Menu"));
     EXPECT_EQ(Controller()->NextSceneState, nullptr);
-    ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("UIHUD"); }, 120));
+    ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("InGameHud"); }, 120));
 
     // The content loads clean: no error or warning on the whole way but those of an offline fresh
     // install (no save file at the first start, no content server) and the hero model's parts whose
