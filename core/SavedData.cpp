@@ -1,10 +1,20 @@
 #include "core/SavedData.h"
 
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <unordered_map>
 
 #include "platform/engine/EnumName.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 #include "platform/engine/io/Files.h"
 #include "platform/engine/io/PlayerPrefs.h"
 
@@ -27,7 +37,186 @@ std::set<std::string>& UnreadablePaths() {
 
 constexpr int kMaxKeptAside = 1000;
 
+using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+struct Job {
+    std::string path;
+    Bytes bytes;
+    SavedData::LOCAL_DISK_DATA dataId{};
+    bool named = false;
+    bool logFailure = true;
+    uint64_t seq = 0;
+};
+
+// One finished write: failed (why) or on disk (why empty).
+struct WriteFailure {
+    std::string path;
+    SavedData::LOCAL_DISK_DATA dataId{};
+    bool named = false;
+    bool logFailure = true;
+    std::string why;
+};
+
+// The one writer thread: jobs in hand-off order, each through the engine's atomic write. The
+// frame's batch is the main thread's; the queue, the newest bytes per path and the failures are
+// shared under the mutex.
+class SaveWriter {
+public:
+    // One per process: a forked child starts its own thread.
+    static SaveWriter& Get() {
+        static std::unique_ptr<SaveWriter> writer;
+        if (!writer || writer->mPid != ::getpid()) {
+            (void)writer.release();  // a parent's writer is not ours to stop
+            writer = std::make_unique<SaveWriter>();
+        }
+        return *writer;
+    }
+
+    SaveWriter() : mPid(::getpid()), mThread([this] { Run(); }) {}
+    ~SaveWriter() {
+        HandOff();
+        {
+            std::lock_guard lock(mMutex);
+            mStop = true;
+        }
+        mWake.notify_all();
+        mThread.join();
+    }
+
+    // Replaces the bytes of a file already changed this frame, else adds the file to the batch.
+    void Stage(Job job) {
+        std::lock_guard lock(mMutex);
+        job.seq = ++mSeq;
+        mLatest[job.path] = {job.seq, job.bytes};
+        for (Job& j : mBatch) {
+            if (j.path == job.path) {
+                j = std::move(job);
+                return;
+            }
+        }
+        mBatch.push_back(std::move(job));
+    }
+
+    void HandOff() {
+        {
+            std::lock_guard lock(mMutex);
+            if (mBatch.empty()) return;
+            for (Job& j : mBatch) mQueue.push_back(std::move(j));
+            mBatch.clear();
+        }
+        mWake.notify_one();
+    }
+
+    // Until everything handed off is on disk or failed.
+    void WaitIdle() {
+        std::unique_lock lock(mMutex);
+        mIdle.wait(lock, [&] { return mQueue.empty() && !mBusy; });
+    }
+
+    bool HasBatch() {
+        std::lock_guard lock(mMutex);
+        return !mBatch.empty();
+    }
+
+    Bytes Pending(const std::string& path) {
+        std::lock_guard lock(mMutex);
+        auto it = mLatest.find(path);
+        return it == mLatest.end() ? nullptr : it->second.second;
+    }
+
+    std::vector<WriteFailure> TakeFailures() {
+        std::lock_guard lock(mMutex);
+        return std::exchange(mFailures, {});
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mMutex);
+        for (;;) {
+            mWake.wait(lock, [&] { return mStop || !mQueue.empty(); });
+            if (mQueue.empty()) return;  // stopping, all written
+            Job job = std::move(mQueue.front());
+            mQueue.pop_front();
+            mBusy = true;
+            lock.unlock();
+            std::string why;
+            try {
+                if (!engine::Files::WriteAllBytes(job.path, *job.bytes)) why = "could not write " + job.path;
+            } catch (const std::exception& e) {
+                why = e.what();
+            }
+            lock.lock();
+            mFailures.push_back({job.path, job.dataId, job.named, job.logFailure, why});
+            if (auto it = mLatest.find(job.path); it != mLatest.end() && it->second.first == job.seq)
+                mLatest.erase(it);
+            mBusy = false;
+            if (mQueue.empty()) mIdle.notify_all();
+        }
+    }
+
+    pid_t mPid;
+    std::mutex mMutex;
+    std::condition_variable mWake, mIdle;
+    std::vector<Job> mBatch;
+    std::deque<Job> mQueue;
+    std::unordered_map<std::string, std::pair<uint64_t, Bytes>> mLatest;
+    std::vector<WriteFailure> mFailures;
+    uint64_t mSeq = 0;
+    bool mBusy = false, mStop = false;
+    std::thread mThread;
+};
+
+// Main-thread state of the write contract.
+std::set<std::string>& FailedPaths() {  // files whose last finished write failed
+    static std::set<std::string> paths;
+    return paths;
+}
+bool gFlushFailed = false;
+int64_t gAckedFrame = -1;
+bool gHooked = false;
+
+void HookFrameAndApplication() {
+    if (gHooked) return;
+    gHooked = true;
+    engine::World::AddPhaseHook(
+        engine::Phase::EndOfFrame, "SavedData.HandOff",
+        [] {
+            SaveWriter::Get().HandOff();
+            SavedData::ReportWriterFailures();
+        },
+        1 << 20);
+    engine::World::AddApplicationHook("SavedData.Flush", [](engine::World::AppEvent) { SavedData::Flush(); });
+}
+
 }  // namespace
+
+void SavedData::ReportWriterFailures() {
+    std::set<std::string> logged;  // one line per member and reason in one report
+    for (WriteFailure& f : SaveWriter::Get().TakeFailures()) {
+        if (f.why.empty()) {
+            FailedPaths().erase(f.path);
+            continue;
+        }
+        // One line per spell of failures of a file: the first since a write of it landed.
+        if (f.logFailure && !FailedPaths().contains(f.path) &&
+            logged.insert(Name(f.dataId) + (f.named ? "+" : "-") + f.why).second)
+            Fail(f.dataId, f.named, "write", f.why);
+        FailedPaths().insert(f.path);
+        gFlushFailed = true;
+    }
+}
+
+void SavedData::Drain() {
+    SaveWriter& w = SaveWriter::Get();
+    w.HandOff();
+    w.WaitIdle();
+    ReportWriterFailures();
+}
+
+bool SavedData::Flush() {
+    Drain();
+    return !std::exchange(gFlushFailed, false);
+}
 
 std::string SavedData::Name(INT_PREF id) {
     return engine::EnumName(id);
@@ -73,7 +262,7 @@ std::string SavedData::GetDataWithDefaultValues(STR_PREF prefId, std::string_vie
 
 bool SavedData::Exists(LOCAL_DISK_DATA dataId, std::string_view objName) {
     std::optional<std::string> path = FilePath(dataId, objName);
-    return path && engine::Files::Exists(*path);
+    return path && (SaveWriter::Get().Pending(*path) || engine::Files::Exists(*path));
 }
 
 engine::nrbf::ReadLimits SavedData::FileLimits() {
@@ -141,7 +330,7 @@ bool SavedData::KeepAsideIfUnreadable(LOCAL_DISK_DATA dataId, const std::string&
 }
 
 bool SavedData::Write(LOCAL_DISK_DATA dataId, std::string_view objName, bool named,
-                      const engine::nrbf::WriteResult& encoded, bool logFailure) {
+                      engine::nrbf::WriteResult encoded, bool logFailure) {
     auto fail = [&](std::string_view why) {
         if (logFailure) Fail(dataId, named, "write", why);
         return false;
@@ -151,14 +340,36 @@ bool SavedData::Write(LOCAL_DISK_DATA dataId, std::string_view objName, bool nam
     if (!path) return fail("invalid file name");
     // Never over a file that could not be read: it may hold progress a later build can recover.
     if (!KeepAsideIfUnreadable(dataId, *path, named, logFailure)) return false;
+    SaveWriter& writer = SaveWriter::Get();
+    if (engine::World::InFrame()) {
+        HookFrameAndApplication();
+        // Write-through: the first change of a frame waits until earlier frames' writes are on disk.
+        if (engine::Time::frameCount != gAckedFrame) {
+            writer.WaitIdle();
+            gAckedFrame = engine::Time::frameCount;
+        }
+        ReportWriterFailures();
+        // False while the file's last finished write failed: what is on disk is older.
+        const bool earlierFailed = FailedPaths().contains(*path);
+        writer.Stage({*path, std::make_shared<const std::vector<uint8_t>>(std::move(encoded.bytes)), dataId,
+                      named, logFailure});
+        return !earlierFailed;
+    }
+    // Outside a frame: after everything staged, at once, whole on disk at return.
+    Drain();
     // Temporary file, sync, rename: a kill or a full disk at any moment leaves the previous file.
     bool written = false;
     try {
         written = engine::Files::WriteAllBytes(*path, encoded.bytes);
     } catch (const std::exception& e) {
+        FailedPaths().insert(*path);
         return fail(e.what());
     }
-    if (!written) return fail("could not write " + *path);
+    if (!written) {
+        FailedPaths().insert(*path);
+        return fail("could not write " + *path);
+    }
+    FailedPaths().erase(*path);
     return true;
 }
 
@@ -169,6 +380,7 @@ std::optional<std::vector<uint8_t>> SavedData::ReadBytes(LOCAL_DISK_DATA dataId,
         Fail(dataId, named, "read", "invalid file name");
         return std::nullopt;
     }
+    if (Bytes pending = SaveWriter::Get().Pending(*path)) return *pending;  // newer than the disk
     if (!engine::Files::Exists(*path)) {
         Fail(dataId, named, "read", "Could not find file " + *path);
         return std::nullopt;

@@ -12,6 +12,15 @@
 // A read accepts only the classes the expected type can contain and bounded sizes. The root may be
 // a record, an array, a nrbf::List or Dictionary, or an int32_t (written as a boxed System.Int32).
 // Writes go through the engine's atomic whole-file write, so a failure leaves the previous file.
+// Inside a frame a write is encoded at once and staged: the changes of one file in a frame go to
+// disk once, at the end of the frame, on one writer thread in the order the files were first
+// changed; reads see staged bytes. The first write of a later frame waits for every earlier
+// frame's writes, so a change is on disk before the next change is acknowledged. StoreData returns
+// false at once for an encode or name failure; a disk failure is logged when the writer reports it,
+// makes the next Flush() return false, and every StoreData of that file return false until a later
+// write of it is on disk (the new change is still staged). Outside a frame
+// (start-up code, tools, tests) a write is whole on disk, or has failed, at return. Pending writes
+// are flushed on application pause and quit.
 // A file that exists but cannot be read is never overwritten: before the first write after such a
 // read it is renamed aside ("<file>.unreadable", then "-2", "-3"...) with one log line.
 #pragma once
@@ -88,7 +97,13 @@ public:
         return Read<T>(dataId, objName, true);
     }
 
-    // Whether the file (the named form with objName) is there; no log line.
+    // Hands every staged write to the writer and waits until each is on disk or failed; false when
+    // a write failed since the last Flush (each failure logged once).
+    static bool Flush();
+    // Logs the disk failures the writer reported since the last call (the end-of-frame hook calls it).
+    static void ReportWriterFailures();
+
+    // Whether the file (the named form with objName) is there or staged; no log line.
     static bool Exists(LOCAL_DISK_DATA dataId, std::string_view objName = {});
 
     // Bounds of a save-file read: save records are small, so anything larger is foreign.
@@ -129,7 +144,8 @@ private:
         return value;
     }
     static bool Write(LOCAL_DISK_DATA dataId, std::string_view objName, bool named,
-                      const engine::nrbf::WriteResult& encoded, bool logFailure = true);
+                      engine::nrbf::WriteResult encoded, bool logFailure = true);
+    static void Drain();
     static std::optional<std::vector<uint8_t>> ReadBytes(LOCAL_DISK_DATA dataId, std::string_view objName,
                                                          bool named);
     static void Fail(LOCAL_DISK_DATA dataId, bool named, std::string_view op, std::string_view why);

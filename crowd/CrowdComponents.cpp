@@ -16,6 +16,7 @@
 #include "crowd/HoldingHostage.h"
 #include "crowd/Knife.h"
 #include "crowd/KnifeAttack.h"
+#include "crowd/LooksComponents.h"
 #include "crowd/Movement.h"
 #include "crowd/PullOutGun.h"
 #include "crowd/SpeechBubble.h"
@@ -36,6 +37,7 @@ void RegisterCrowdComponents() {
     ComponentRegistry::Register<AttributeConfig>();
     ComponentRegistry::Register<CostumeConfig>();
     ComponentRegistry::Register<Creator>();
+    RegisterLooksComponents();
     ComponentRegistry::Register<Human>();
     ComponentRegistry::Register<CrowdAI>();
     ComponentRegistry::Register<EnemyAI>();

@@ -3,6 +3,7 @@
 #include "crowd/AIConfig.h"
 #include "crowd/Arrow.h"
 #include "crowd/CostumeConfig.h"
+#include "crowd/Crowd.h"
 #include "crowd/SpeechBubble.h"
 #include "crowd/State.h"
 #include "gameplay/HeroScript.h"
@@ -180,6 +181,16 @@ void Human::cbMeleeStateChangeEvent(MeleeState state_) {
 void Human::cbGameOverEventReceiver() {
     HideMeleeIcon();
     HideThrowableIcon();
+}
+
+void Human::PresenceHighLight() {
+    if (auto* crowd = gameObject()->GetComponentInChildren<Crowd>(true))
+        crowd->ChangeCharacterColor({1, 0, 0, 1});
+}
+
+void Human::PresenceNormal() {
+    if (auto* crowd = gameObject()->GetComponentInChildren<Crowd>(true))
+        crowd->ChangeCharacterColorToDefault();
 }
 
 void Human::cbScopeEventReceiver(bool scoped_) {

@@ -72,8 +72,9 @@ class Human : public MissionNpc {
     void cbGameOverEventReceiver();
     void cbScopeEventReceiver(bool scoped_);
     void cbOnApplicationPauseEventReceiver(bool paused_) { mGamePaused = paused_; }
-    void PresenceHighLight() {}
-    void PresenceNormal() {}
+    // The target power-up's tint: the look turns red; PresenceNormal puts the saved colours back.
+    void PresenceHighLight() override;
+    void PresenceNormal() override;
 
     bool ShowMeleeIconFlag() const { return mShowMeleeIconFlag; }
     bool ShowThrowableIconFlag() const { return mShowThrowableIconFlag; }

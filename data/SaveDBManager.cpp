@@ -22,10 +22,9 @@ using Pref = SavedData::INT_PREF;
 
 // Characters per career that the record keeps.
 constexpr int kCharactersPerCareer = 2;
-// Bounds on shapes announced by (possibly downloaded) data, so a bad count cannot balloon the file.
-constexpr int kMaxChapters = SaveDBManager::kMaxChapters;
+// Bounds on shapes announced by (possibly downloaded) data, so a bad count cannot balloon the file
+// (with the class's kMaxChapters and kMaxSlots).
 constexpr int kMaxCareers = 64;
-constexpr int kMaxSlots = SaveDBManager::kMaxSlots;
 
 int Bounded(int n, int max, const char* what) {
     if (n < 0 || n > max) {

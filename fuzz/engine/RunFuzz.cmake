@@ -42,10 +42,17 @@ file(GLOB bundle_seeds ${BUNDLES_DIR}/Android/* ${here}/seeds/bundle/*)
 file(GLOB mesh_seeds ${here}/seeds/mesh/*)
 file(GLOB json_reply_seeds ${here}/seeds/json/*)
 
-foreach(target content bundle manifest wav mesh animator json_reply)
+foreach(target content bundle manifest wav mesh animator json_reply save_records)
   set(corpus ${FUZZ_DIR}/corpus/${target})
   file(REMOVE_RECURSE ${corpus})
   file(MAKE_DIRECTORY ${corpus})
+  if(target STREQUAL "save_records")  # the target writes its own seeds: the game's records
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DT_FUZZ_WRITE_SEEDS=${corpus}
+                            ${FUZZ_DIR}/fuzz/engine/fuzz_save_records RESULT_VARIABLE rc)
+    if(rc)
+      message(FATAL_ERROR "fuzz_save_records could not write its seeds")
+    endif()
+  endif()
   foreach(seed ${${target}_seeds})
     file(SIZE ${seed} size)
     if(size LESS 65536)

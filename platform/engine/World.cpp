@@ -669,9 +669,43 @@ void ForEachAwakeComponent(World& w, F f) {
 }
 }  // namespace
 
+namespace {
+std::vector<std::pair<std::string, std::function<void(World::AppEvent)>>>& AppHooks() {
+    static std::vector<std::pair<std::string, std::function<void(World::AppEvent)>>> h;
+    return h;
+}
+void RunAppHooks(World::AppEvent e) {
+    auto run = AppHooks();
+    for (auto& [name, fn] : run) {
+        try {
+            fn(e);
+        } catch (const std::exception& ex) {
+            DT_LOG_ERROR("Application hook {} error: {}", name, ex.what());
+        }
+    }
+}
+int gFrameDepth = 0;
+}  // namespace
+
+void World::AddApplicationHook(std::string name, std::function<void(AppEvent)> fn) {
+    auto& h = AppHooks();
+    for (auto& entry : h) {
+        if (entry.first == name) {
+            entry.second = std::move(fn);
+            return;
+        }
+    }
+    h.emplace_back(std::move(name), std::move(fn));
+}
+
+bool World::InFrame() {
+    return gFrameDepth > 0;
+}
+
 void World::SendApplicationPause(bool paused) {
     ForEachAwakeComponent(
         *this, [&](Component* c) { Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
+    if (paused) RunAppHooks(AppEvent::Pause);
 }
 void World::SendApplicationFocus(bool focused) {
     ForEachAwakeComponent(*this, [&](Component* c) {
@@ -681,6 +715,7 @@ void World::SendApplicationFocus(bool focused) {
 void World::SendApplicationQuit() {
     ForEachAwakeComponent(
         *this, [&](Component* c) { Guard(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); }); });
+    RunAppHooks(AppEvent::Quit);
 }
 
 // ---- the frame -----------------------------------------------------------------------------------------
@@ -696,8 +731,14 @@ void WorldInternal::Step(float dt) {
     }
     struct Stepping {
         bool& flag;
-        explicit Stepping(bool& f) : flag(f) { flag = true; }
-        ~Stepping() { flag = false; }
+        explicit Stepping(bool& f) : flag(f) {
+            flag = true;
+            ++gFrameDepth;
+        }
+        ~Stepping() {
+            flag = false;
+            --gFrameDepth;
+        }
     } stepping(mStepping);
     if (dt < 0) dt = 0;
     ++Time::frameCount;

@@ -79,6 +79,13 @@ public:
     void SendApplicationFocus(bool focused);
     void SendApplicationQuit();
 
+    // Modules that must act on a pause or quit whatever objects exist (saves flush there): run after
+    // the components' OnApplicationPause(true) / OnApplicationQuit. Global and keyed by name.
+    enum class AppEvent { Pause, Quit };
+    static void AddApplicationHook(std::string name, std::function<void(AppEvent)> fn);
+    // True while a World::Step runs (hooks, components and routines of a frame).
+    static bool InFrame();
+
     // Per-world state of a module (created on first use, destroyed with the world after every
     // object), so module state resets with the world: World::Current().Service<MyState>().
     template <class T>

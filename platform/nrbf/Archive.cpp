@@ -25,8 +25,9 @@ WriteResult Archive::SaveBoxedInt32(int32_t value) {
 }
 
 std::string Archive::LoadBoxedInt32(std::span<const uint8_t> bytes, int32_t& out) {
+    static const std::set<std::string, std::less<>> allowed = {"System.Int32"};
     ReadOptions options;
-    options.allowedClasses = {"System.Int32"};
+    options.allowedClassesRef = &allowed;
     ReadResult r = Reader::Read(bytes, options);
     if (!r.ok()) return r.error;
     auto* o = std::get_if<ObjectPtr>(&r.root);

@@ -643,8 +643,10 @@ std::set<std::string, std::less<>> Archive::AllowedClasses() {
 
 template <class T>
 std::string Archive::Load(std::span<const uint8_t> bytes, T& out, ReadLimits limits) {
+    // The allow-list of a type never changes: made once.
+    static const std::set<std::string, std::less<>> allowed = AllowedClasses<T>();
     ReadOptions options;
-    options.allowedClasses = AllowedClasses<T>();
+    options.allowedClassesRef = &allowed;
     options.limits = limits;
     ReadResult r = Reader::Read(bytes, options);
     if (!r.ok()) return r.error;

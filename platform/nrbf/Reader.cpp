@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -25,8 +26,13 @@ struct ClassMeta {
 
 class Parser {
 public:
-    Parser(std::span<const uint8_t> bytes, const ReadOptions& options) : mData(bytes), mOptions(options) {
+    Parser(std::span<const uint8_t> bytes, const ReadOptions& options)
+        : mData(bytes),
+          mOptions(options),
+          mAllowed(options.allowedClassesRef ? *options.allowedClassesRef : options.allowedClasses) {
         mItemBudget = std::min(options.limits.maxItems, bytes.size() * 16 + 1024);
+        // Ids are counters in practice: small ones go in a flat table the input size bounds.
+        mDenseLimit = std::min<size_t>(bytes.size() / 4 + 16, 1u << 16);
     }
     ~Parser() { BreakLinks(); }
 
@@ -65,6 +71,9 @@ private:
     bool TypeInfo(BinaryType kind, TypeRef& t);
     bool Library();
     bool Register(int32_t id, const Value& v);
+    const Value* Find(int32_t id) const;
+    template <class F>
+    void ForEachObject(F&& f);
     bool ClassRecord(uint8_t code, int depth, Value& out);
     bool ArrayRecord(uint8_t code, int depth, Value& out);
     // One value record of a member or array item; nullRun (array items only) receives the count
@@ -78,12 +87,17 @@ private:
 
     std::span<const uint8_t> mData;
     const ReadOptions& mOptions;
+    const std::set<std::string, std::less<>>& mAllowed;
     size_t mPos = 0;
     std::string mError;
     size_t mItemBudget = 0;
     size_t mItemsUsed = 0;
-    std::unordered_map<int32_t, Value> mObjects;  // referenceable records by id
-    std::vector<Value> mUnreferenceable;          // records with negative ids
+    // Referenceable records by id: ids below mDenseLimit by index (Null: none), the rest by hash.
+    std::vector<Value> mDense;
+    size_t mDenseLimit = 0;
+    size_t mObjectCount = 0;
+    std::unordered_map<int32_t, Value> mObjects;
+    std::vector<Value> mUnreferenceable;  // records with negative ids
     std::unordered_map<int32_t, ClassMeta> mMetas;
     std::unordered_map<int32_t, std::string> mLibraries;
     struct Pending {
@@ -94,10 +108,14 @@ private:
     std::vector<Pending> mPending;
     enum class Mark : uint8_t { Visiting, Done };
     struct NodeState {
-        Mark mark;
-        int height;
+        const void* node = nullptr;
+        Mark mark = Mark::Visiting;
+        int height = 0;
     };
-    std::unordered_map<const void*, NodeState> mNodes;
+    // Visited nodes of the graph check: open addressing, one allocation.
+    std::vector<NodeState> mNodes;
+    size_t mNodeCount = 0;
+    NodeState& NodeOf(const void* node, bool& inserted);
 };
 
 bool Parser::String(std::string& s) {
@@ -262,9 +280,33 @@ bool Parser::Register(int32_t id, const Value& v) {
         mUnreferenceable.push_back(v);
         return true;
     }
-    if (mObjects.size() >= mOptions.limits.maxRecords) return Fail("too many records");
-    if (!mObjects.emplace(id, v).second) return Fail(fmt::format("object id {} defined twice", id));
+    if (mObjectCount >= mOptions.limits.maxRecords) return Fail("too many records");
+    if (size_t(id) < mDenseLimit) {
+        if (mDense.size() <= size_t(id)) mDense.resize(std::max(size_t(id) + 1, mDense.size() * 2));
+        if (!IsNull(mDense[size_t(id)])) return Fail(fmt::format("object id {} defined twice", id));
+        mDense[size_t(id)] = v;
+    } else if (!mObjects.emplace(id, v).second) {
+        return Fail(fmt::format("object id {} defined twice", id));
+    }
+    ++mObjectCount;
     return true;
+}
+
+const Value* Parser::Find(int32_t id) const {
+    if (id > 0 && size_t(id) < mDenseLimit) {
+        if (size_t(id) >= mDense.size() || IsNull(mDense[size_t(id)])) return nullptr;
+        return &mDense[size_t(id)];
+    }
+    auto it = mObjects.find(id);
+    return it == mObjects.end() ? nullptr : &it->second;
+}
+
+template <class F>
+void Parser::ForEachObject(F&& f) {
+    for (Value& v : mDense) {
+        if (!IsNull(v)) f(v);
+    }
+    for (auto& [id, v] : mObjects) f(v);
 }
 
 bool Parser::ClassRecord(uint8_t code, int depth, Value& out) {
@@ -315,7 +357,7 @@ bool Parser::ClassRecord(uint8_t code, int depth, Value& out) {
         (void)inserted;
         meta = &it->second;
     }
-    if (!mOptions.allowAnyClass && !mOptions.allowedClasses.contains(meta->name))
+    if (!mOptions.allowAnyClass && !mAllowed.contains(meta->name))
         return Fail(fmt::format("class {} is not allowed here", meta->name));
 
     auto obj = std::make_shared<Object>();
@@ -491,27 +533,28 @@ bool Parser::ValueRecord(Value& slot, int depth, int64_t* nullRun) {
 bool Parser::Resolve() {
     size_t stringBytes = 0;
     for (const Pending& p : mPending) {
-        auto it = mObjects.find(p.id);
-        if (it == mObjects.end()) {
+        const Value* target = Find(p.id);
+        if (!target) {
             mPos = p.offset;
             return Fail(fmt::format("reference to undefined object {}", p.id));
         }
-        if (auto* s = std::get_if<std::string>(&it->second)) {
+        if (auto* s = std::get_if<std::string>(target)) {
             stringBytes += s->size();
             if (stringBytes > mOptions.limits.maxStringBytes) return Fail("too much string data");
         }
-        *p.slot = it->second;
+        *p.slot = *target;
     }
     return true;
 }
 
 int Parser::Height(const void* node, const Value& v, int pathDepth) {
     if (pathDepth > mOptions.limits.maxDepth) return Fail("nested too deep"), -1;
-    auto [it, inserted] = mNodes.try_emplace(node, NodeState{Mark::Visiting, 0});
+    bool inserted = false;
+    NodeState& state = NodeOf(node, inserted);
     if (!inserted) {
-        if (it->second.mark == Mark::Visiting) return Fail("the object graph has a cycle"), -1;
-        if (pathDepth + it->second.height > mOptions.limits.maxDepth) return Fail("nested too deep"), -1;
-        return it->second.height;
+        if (state.mark == Mark::Visiting) return Fail("the object graph has a cycle"), -1;
+        if (pathDepth + state.height > mOptions.limits.maxDepth) return Fail("nested too deep"), -1;
+        return state.height;
     }
     int height = 0;
     auto child = [&](const Value& c) {
@@ -533,26 +576,55 @@ int Parser::Height(const void* node, const Value& v, int pathDepth) {
             if (!child(item)) return -1;
         }
     }
-    mNodes[node] = NodeState{Mark::Done, height};
+    bool again = false;
+    NodeState& done = NodeOf(node, again);  // the table may have grown meanwhile
+    done.mark = Mark::Done;
+    done.height = height;
     return height;
 }
 
+Parser::NodeState& Parser::NodeOf(const void* node, bool& inserted) {
+    if ((mNodeCount + 1) * 2 > mNodes.size()) {
+        std::vector<NodeState> old = std::move(mNodes);
+        mNodes.assign(std::max<size_t>(std::bit_ceil(mObjectCount * 4 + 64), old.size() * 2), NodeState{});
+        mNodeCount = 0;
+        for (const NodeState& s : old) {
+            if (!s.node) continue;
+            bool ignored;
+            NodeOf(s.node, ignored) = s;
+        }
+    }
+    const size_t mask = mNodes.size() - 1;
+    const int bits = std::countr_zero(mNodes.size());
+    size_t i = size_t(uint64_t(reinterpret_cast<uintptr_t>(node)) * 0x9E3779B97F4A7C15ull >> (64 - bits));
+    while (mNodes[i].node && mNodes[i].node != node) i = (i + 1) & mask;
+    inserted = !mNodes[i].node;
+    if (inserted) {
+        mNodes[i].node = node;
+        ++mNodeCount;
+    }
+    return mNodes[i];
+}
+
 bool Parser::CheckGraph() {
-    for (const auto& [id, v] : mObjects) {
+    // Nodes: every registered class and array and the structs inside them.
+    bool ok = true;
+    ForEachObject([&](const Value& v) {
+        if (!ok) return;
         const void* p = nullptr;
         if (auto* o = std::get_if<ObjectPtr>(&v)) p = o->get();
         if (auto* a = std::get_if<ArrayPtr>(&v)) p = a->get();
-        if (p && Height(p, v, 0) < 0) return false;
-    }
-    return true;
+        if (p && Height(p, v, 0) < 0) ok = false;
+    });
+    return ok;
 }
 
 void Parser::BreakLinks() {
     // Only references to registered records can close a cycle; clearing those frees everything.
-    for (auto& [id, v] : mObjects) {
+    ForEachObject([](Value& v) {
         if (auto* o = std::get_if<ObjectPtr>(&v)) (*o)->members.clear();
         if (auto* a = std::get_if<ArrayPtr>(&v)) (*a)->items.clear();
-    }
+    });
     mUnreferenceable.clear();
 }
 
@@ -622,13 +694,14 @@ ReadResult Parser::Run() {
     if (mError.empty()) Resolve();
     if (mError.empty()) CheckGraph();
     if (!mError.empty()) return {{}, mError};
-    auto it = mObjects.find(rootId);
-    if (it == mObjects.end()) {
+    const Value* root = Find(rootId);
+    if (!root) {
         Fail("the root object is missing");
         return {{}, mError};
     }
-    ReadResult result{it->second, {}, ignored};
-    mObjects.clear();  // success: nothing left to break
+    ReadResult result{*root, {}, ignored};
+    mDense.clear();  // success: nothing left to break
+    mObjects.clear();
     mUnreferenceable.clear();
     return result;
 }

@@ -27,6 +27,8 @@ struct ReadOptions {
     std::set<std::string, std::less<>> allowedClasses;  // exact class names, system ones included
     bool allowAnyClass = false;                         // for inspection tools only
     ReadLimits limits;
+    // When set, read instead of allowedClasses (a set the caller keeps, so no copy per read).
+    const std::set<std::string, std::less<>>* allowedClassesRef = nullptr;
 };
 
 struct ReadResult {

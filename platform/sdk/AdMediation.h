@@ -130,7 +130,6 @@ private:
     bool mScriptedAvailable = true;
     bool mAvailabilityScripted = false;
     bool mInterstitialReady = false;
-    bool mInterstitialLoading = false;
     std::deque<Scripted> mRewardedShows;
     std::deque<Scripted> mInterstitialShows;
     std::deque<Scripted> mInterstitialLoads;

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
+#include "platform/engine/World.h"
 #include "platform/engine/io/Files.h"
 #include "platform/engine/io/PlayerPrefs.h"
 #include "services/GPGSAdapter.h"
@@ -267,3 +273,117 @@ TEST_F(SavedData_, TheSilentWriteFailsWithoutALine) {
 }
 
 }  // namespace
+
+// Writes made inside frames: staged, written once per file at the end of the frame on the writer.
+class SavedDataInFrames : public SavedData_ {
+protected:
+    void TearDown() override {
+        engine::World::RemovePhaseHook("test.saves");
+        SavedData::Flush();
+        SavedData_::TearDown();
+    }
+    // Runs fn inside one frame, in its update phase.
+    void Frame(std::function<void()> fn) {
+        engine::World::AddPhaseHook(engine::Phase::PreUpdate, "test.saves", std::move(fn));
+        world.Step(1.f / 35);
+        engine::World::RemovePhaseHook("test.saves");
+    }
+    bool OnDisk(const std::string& file) { return Files::Exists(PathOf(file)); }
+};
+
+TEST_F(SavedDataInFrames, ChangesOfAFrameAreWrittenOnceAtItsEndAndReadsSeeThemBefore) {
+    std::atomic<int> written{0};
+    Files::SetWriteHookForTest([&](Files::WriteStage s) { written += s == Files::WriteStage::Renamed; });
+    Frame([&] {
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_TRUE(SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{i, "", {}}));
+        EXPECT_TRUE(SavedData::StoreData(Disk::LOCAL_TIMESTAMPS, "TimerObj1", SaveProbe{7, "t", {}}));
+        EXPECT_FALSE(OnDisk("LOCAL_SAVEDB.bin")) << "nothing is written before the end of the frame";
+        EXPECT_TRUE(SavedData::Exists(Disk::LOCAL_SAVEDB));
+        EXPECT_EQ(SavedData::GetData<SaveProbe>(Disk::LOCAL_SAVEDB), (SaveProbe{3, "", {}}));
+    });
+    ASSERT_TRUE(SavedData::Flush());
+    EXPECT_EQ(written.load(), 2) << "one write per file and frame";
+    Files::SetWriteHookForTest(nullptr);
+    auto bytes = Files::ReadAllBytes(PathOf("LOCAL_SAVEDB.bin"));
+    ASSERT_TRUE(bytes);
+    SaveProbe back;
+    EXPECT_EQ(nrbf::Archive::Load(*bytes, back), "");
+    EXPECT_EQ(back, (SaveProbe{3, "", {}}));
+    EXPECT_EQ(SavedData::GetData<SaveProbe>(Disk::LOCAL_TIMESTAMPS, "TimerObj1"), (SaveProbe{7, "t", {}}));
+}
+
+TEST_F(SavedDataInFrames, FilesGoToDiskInTheOrderTheyWereFirstChanged) {
+    std::mutex m;
+    std::vector<std::pair<bool, bool>> seen;  // at each rename: is the save file there, the timer file?
+    Files::SetWriteHookForTest([&](Files::WriteStage s) {
+        if (s != Files::WriteStage::Renamed) return;
+        std::lock_guard lock(m);
+        seen.emplace_back(OnDisk("LOCAL_SAVEDB.bin"), OnDisk("LOCAL_TIMESTAMPSTimerObj1.bin"));
+    });
+    Frame([&] {
+        SavedData::StoreData(Disk::LOCAL_TIMESTAMPS, "TimerObj1", SaveProbe{1, "", {}});
+        SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{1, "", {}});
+        SavedData::StoreData(Disk::LOCAL_TIMESTAMPS, "TimerObj1", SaveProbe{2, "", {}});
+    });
+    ASSERT_TRUE(SavedData::Flush());
+    Files::SetWriteHookForTest(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}}));
+}
+
+// Write-through: a change in a later frame is acknowledged only once the earlier frame's are on disk.
+TEST_F(SavedDataInFrames, AnEarlierFramesWriteIsOnDiskBeforeTheNextChangeReturns) {
+    Files::SetWriteHookForTest([](Files::WriteStage s) {
+        if (s == Files::WriteStage::TempSynced) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    });
+    Frame([&] { SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{1, "first", {}}); });
+    Frame([&] {
+        EXPECT_TRUE(SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{2, "second", {}}));
+        auto bytes = Files::ReadAllBytes(PathOf("LOCAL_SAVEDB.bin"));
+        ASSERT_TRUE(bytes);
+        SaveProbe onDisk;
+        EXPECT_EQ(nrbf::Archive::Load(*bytes, onDisk), "");
+        EXPECT_EQ(onDisk.name, "first");
+    });
+}
+
+// A disk failure cannot be known when StoreData returns: it is logged when the writer reports it,
+// the next Flush returns false, and StoreData of the file returns false until a write of it lands.
+TEST_F(SavedDataInFrames, ADiskFailureIsReportedByTheNextStoreOfTheFileAndByFlush) {
+    Frame([&] { SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{1, "old", {}}); });
+    ASSERT_TRUE(SavedData::Flush());
+    Files::SetWriteHookForTest([](Files::WriteStage s) {
+        if (s == Files::WriteStage::TempPartlyWritten) throw std::runtime_error("disk full");
+    });
+    logs().Clear();
+    Frame([&] { EXPECT_TRUE(SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{2, "lost", {}})); });
+    EXPECT_FALSE(SavedData::Flush());
+    EXPECT_TRUE(SavedData::Flush()) << "each failure is reported once";
+    EXPECT_EQ(LinesWithPrefix("LOCAL_DISK_DATA:LOCAL_SAVEDBwrite Error:disk full"), 1);
+    EXPECT_EQ(SavedData::GetData<SaveProbe>(Disk::LOCAL_SAVEDB), (SaveProbe{1, "old", {}}));
+    Files::SetWriteHookForTest(nullptr);
+    Frame([&] {
+        EXPECT_TRUE(SavedData::StoreData(Disk::LOCAL_TIMESTAMPS, "TimerObj1", SaveProbe{}))
+            << "another file's write knows nothing of it";
+        EXPECT_FALSE(SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{3, "new", {}}));
+        EXPECT_FALSE(SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{4, "newer", {}}))
+            << "false until a write of the file is on disk";
+    });
+    EXPECT_TRUE(SavedData::Flush());
+    EXPECT_EQ(SavedData::GetData<SaveProbe>(Disk::LOCAL_SAVEDB), (SaveProbe{4, "newer", {}}));
+    Frame([&] { EXPECT_TRUE(SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{5, "", {}})); });
+    // Encode and name failures stay immediate inside a frame.
+    Frame([&] { EXPECT_FALSE(SavedData::StoreData(Disk::LOCAL_TIMESTAMPS, "a/b", SaveProbe{})); });
+}
+
+TEST_F(SavedDataInFrames, PauseAndQuitLeaveEveryChangeOnDisk) {
+    Files::SetWriteHookForTest([](Files::WriteStage s) {
+        if (s == Files::WriteStage::TempSynced) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    Frame([&] { SavedData::StoreData(Disk::LOCAL_SAVEDB, SaveProbe{1, "", {}}); });
+    world.SendApplicationPause(true);
+    EXPECT_TRUE(OnDisk("LOCAL_SAVEDB.bin"));
+    Frame([&] { SavedData::StoreData(Disk::LOCAL_UNIQUE_QUESTION_LIST, SaveProbe{2, "", {}}); });
+    world.SendApplicationQuit();
+    EXPECT_TRUE(OnDisk("LOCAL_UNIQUE_QUESTION_LIST.bin"));
+}

@@ -17,6 +17,7 @@
 #include "data/SaveDBManager.h"
 #include "platform/engine/net/BundleCache.h"
 #include "tests/data/GameDataFixture.h"
+#include "tests/support/BundleServer.h"
 #include "tests/support/ContentBombs.h"
 
 using dt::ChapterDBManager;
@@ -33,16 +34,7 @@ protected:
     // The mission database bundle holds a hostile template set, placed under its database object.
     void ServeHostileMissionDb(const std::map<std::string, std::string>& templates,
                                const std::string& first) {
-        StartServer([&](const std::string& src) {
-            for (auto& [name, text] : templates)
-                std::ofstream(src + "/infodb/templates/" + name + ".json") << text;
-            std::string path = src + "/infodb/templates/MissionDB_Live.json";
-            std::ifstream in(path);
-            nlohmann::json db = nlohmann::json::parse(in);
-            in.close();
-            db["objects"][0]["children"] = nlohmann::json::array({{{"template", first}}});
-            std::ofstream(path) << db.dump();
-        });
+        StartServer([&](const std::string& src) { dttest::PutUnderMissionDb(src, templates, first); });
     }
     bool MissionDbRefused() {
         return logs().ContainsSubstring("MissionDBManager: infodb holds no usable chapter list");

@@ -20,9 +20,9 @@
 #include "platform/engine/io/Settings.h"
 #include "platform/engine/net/AssetBundle.h"
 #include "services/ServicesTypes.h"
+#include "tests/support/BundleServer.h"
 #include "tests/support/Driver.h"
 #include "tests/support/TestEnv.h"
-#include "tools/bundle-pack/BundlePacker.h"
 #include "tools/content-server/ContentServer.h"
 
 namespace datatest {
@@ -58,24 +58,20 @@ protected:
     // Packs the game's bundles with fixture scenes for chapter 2 and serves them on loopback.
     // `customise` may change the bundle sources (a copy of content/bundles) before they are packed.
     void StartServer(const std::function<void(const std::string& src)>& customise = {}) {
-        namespace fs = std::filesystem;
-        std::string src = env.DataDir() + "/bundle-src";
-        fs::copy(std::string(DT_SOURCE_DIR) + "/content/bundles", src, fs::copy_options::recursive);
-        if (customise) customise(src);
-        Scene(src, "env_harbour", "Env_Harbour", {});
-        for (std::string m : {"harbour_agent_00", "harbour_agent_01", "harbour_agent_02", "harbour_boss_00",
-                              "harbour_rougue_00", "harbour_rougue_01", "harbour_cop_00", "harbour_cop_01",
-                              "harbour_daily_00", "harbour_daily_01"})
-            Scene(src, m, "Scene_" + m, {"env_harbour"});
         std::string error;
-        served = env.DataDir() + "/served";
-        ASSERT_TRUE(tools::BundlePacker::Pack(src, served, "Android", &error)) << error;
-        tools::ContentServerOptions o;
-        o.root = served;
-        o.prefix = dt::BundleManager::kDefaultBundlePath;
-        o.keepAliveSeconds = 1;
-        server = std::make_unique<tools::ContentServer>(o);
-        ASSERT_TRUE(server->Start());
+        server = dttest::ServeGameBundles(
+            env.DataDir(), dt::BundleManager::kDefaultBundlePath,
+            [&](const std::string& src) {
+                if (customise) customise(src);
+                Scene(src, "env_harbour", "Env_Harbour", {});
+                for (std::string m :
+                     {"harbour_agent_00", "harbour_agent_01", "harbour_agent_02", "harbour_boss_00",
+                      "harbour_rougue_00", "harbour_rougue_01", "harbour_cop_00", "harbour_cop_01",
+                      "harbour_daily_00", "harbour_daily_01"})
+                    Scene(src, m, "Scene_" + m, {"env_harbour"});
+            },
+            &error);
+        ASSERT_TRUE(server) << error;
         engine::Settings::Set("content.server", server->BaseUrl());
     }
     int Requests(const std::string& bundle) const {
@@ -101,7 +97,6 @@ protected:
         }
     }
 
-    std::string served;
     std::unique_ptr<tools::ContentServer> server;
     dttest::Driver driver{world};
 

@@ -61,6 +61,7 @@ TEST_F(TimerManager_, CountdownTextFileNameAndStates) {
     Timers()->setTimerObj(1, "2_1_4_0", 3725);
     driver.Step();
     EXPECT_EQ(Timers()->getPendingTime("2_1_4_0"), "01:02:05");
+    dt::SavedData::Flush();  // a frame's writes reach the disk on the writer thread
     EXPECT_TRUE(std::filesystem::exists(env.DataDir() + "/LOCAL_TIMESTAMPSTimerObj2_1_4_0.bin"));
 
     Timers()->setTimerObj(1, "zero", 0);
@@ -163,6 +164,7 @@ TEST_F(TimerManager_, ACountdownWhoseFileCannotBeWrittenLogsOncePerSpell) {
     EXPECT_EQ(writeErrors(), 1);
     engine::Files::SetWriteHookForTest(nullptr);
     run(8);
+    dt::SavedData::Flush();
     EXPECT_TRUE(std::filesystem::exists(env.DataDir() + "/LOCAL_TIMESTAMPSTimerObj0_0_0_1.bin"));
     engine::Files::SetWriteHookForTest(failing);  // a new spell
     run(40);

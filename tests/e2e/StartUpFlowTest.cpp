@@ -42,6 +42,7 @@
 #include "platform/sdk/EngineAnalytics.h"
 #include "platform/sdk/FullScreenVideo.h"
 #include "platform/sdk/StandIns.h"
+#include "tests/e2e/GameRun.h"
 #include "tests/support/Driver.h"
 #include "tests/support/TestEnv.h"
 
@@ -66,64 +67,28 @@ struct FrameView {
 class StartUpFlow : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::sdk::StandIns::ResetAll();
-        engine::sdk::StandIns::Install();
-        // The SDK keys the content settings give a real run (the ads and social stand-ins want them).
-        engine::Settings::Set("ads.app_key", "0000000a");
-        engine::Settings::Set("social.app_id", "local-social-app");
         engine::Content::AddSource(std::make_shared<engine::FolderSource>(kFixtures), 200);
     }
     void TearDown() override {
-        Quit();
-        dt::UIStartUp::SetFirstMissionQuery(nullptr);
+        game.Quit();
         UIScreenState::SceneInGame.FlushScenes();
         engine::Content::RemoveSource(kFixtures);
-        engine::sdk::StandIns::Uninstall();
-        engine::sdk::StandIns::ResetAll();
-        engine::Input::Reset();
     }
 
     // A launch of the app: a new World over the same data folder, as the app starts it.
     void Launch() {
-        Quit();
-        world = std::make_unique<engine::World>();
-        engine::Time::timeScale = 1.f;
-        dt::SetUpGame();
-        engine::Input::Reset();
-        driver = std::make_unique<dttest::Driver>(*world);
-        ASSERT_TRUE(driver->LoadScene("StartUp"));
-    }
-    // The process ends: everything goes, unsaved preferences with it.
-    void Quit() {
-        driver.reset();
-        world.reset();
-        engine::PlayerPrefs::Close();
+        ASSERT_TRUE(game.Launch());
+        driver = &game.driver();
     }
 
     StateController* Controller() const { return StateController::Instance(); }
-    const dt::StateInfo* State() const {
-        StateController* c = Controller();
-        return c ? c->CurrentState() : nullptr;
-    }
+    const dt::StateInfo* State() const { return game.State(); }
     bool Loaded(const std::string& scene) const {
         return engine::SceneManager::GetSceneByName(scene) != nullptr;
     }
     bool ConsentShown() const { return driver->ui().IsActive("UIStartUp/ConsentScreen"); }
-    // The current state's screen is past its enter animation and takes input.
-    bool ScreenReady(const std::string& screen) const {
-        StateController* c = Controller();
-        dt::UIScreen* s = c ? c->CurrentUIScreenRef.Get() : nullptr;
-        if (!s || s->name() != screen + "(Clone)" || !s->GetCanvasGroupInteractableStatus()) return false;
-        if (!c->CurrentEventSystem || !c->CurrentEventSystem->enabled()) return false;
-        auto* animator = s->GetComponent<engine::Animator>();
-        return animator && animator->GetCurrentAnimatorStateInfo(0).IsName("Shown");
-    }
-    void PressBack() {
-        engine::Input::PressKey(engine::KeyCode::Escape);
-        driver->Step();
-        engine::Input::ReleaseKey(engine::KeyCode::Escape);
-        driver->Step();
-    }
+    bool ScreenReady(const std::string& screen) const { return game.ScreenReady(screen); }
+    void PressBack() { game.PressBack(); }
     FrameView View(const std::vector<std::string>& group) const {
         FrameView v;
         v.loadingScene = Loaded("Loading");
@@ -177,20 +142,10 @@ protected:
         EXPECT_TRUE(frames.front().groupLoad);
     }
 
-    // A fresh install from launch to the main menu's screen: consent accepted, the start video over.
-    void ReachMainMenu() {
-        Launch();
-        ASSERT_TRUE(driver->StepUntil([&] { return ConsentShown(); }, 400));
-        ASSERT_EQ(driver->Tap("UIStartUp/ConsentScreen/Accept"), dttest::TapResult::Tapped);
-        auto& video = engine::sdk::FullScreenVideo::Instance();
-        engine::Clock::Advance(int64_t(video.State().lengthSeconds * 1e6) + 1000);
-        ASSERT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::MainHome; }, 600));
-        ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("UIMainMenu"); }, 120));
-    }
-
     // PLAY with no mission chosen: the fixture mission through the loading screen, up to its HUD.
     void PlayFromMenu() {
-        ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        ASSERT_TRUE(game.ToMainHome());
         UIScreenState::SceneInGame.FlushScenes();
         ASSERT_EQ(driver->Tap("UIMainMenu(Clone)/InGame"), dttest::TapResult::Tapped);
         ASSERT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::HUD; }, 600));
@@ -210,9 +165,9 @@ protected:
         EXPECT_EQ(engine::Time::timeScale, 1.f);
     }
 
-    dttest::TestEnv env;  // first made, last gone: the data folder outlives every launch
-    std::unique_ptr<engine::World> world;
-    std::unique_ptr<dttest::Driver> driver;
+    dttest::TestEnv env;   // first made, last gone: the data folder outlives every launch
+    dttest::GameRun game;  // the stand-ins and SDK settings of a real run, and the launches
+    dttest::Driver* driver = nullptr;
 };
 
 TEST_F(StartUpFlow, FreshInstallReachesTheMenusAndASecondLaunchSkipsConsent) {

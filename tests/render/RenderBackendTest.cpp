@@ -159,21 +159,23 @@ TEST_F(RenderBackend_, WithoutADisplayInitSaysHowToRunHeadless) {
 }
 
 // The window runner paced at 35: frames never come faster than the pacer's grid. A loaded machine
-// may only make them slower; bench_render's BM_PacedWindow35 carries the figure.
+// may only make them slower; bench_render's BM_PacedWindow35 carries the figure. A frame less than
+// one interval late is not waited for, so the probe's span of n intervals may be one interval
+// short of n: that is the bound.
 TEST_F(RenderBackend_, TheWindowRunnerHoldsThirtyFiveFramesASecond) {
     const std::string probe = std::string(DT_BINARY_DIR) + "/tools/render-probe";
     if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
     ASSERT_TRUE(std::filesystem::exists(probe)) << probe << " was not built";
     const std::string shot = env.DataDir() + "/paced.png";
-    RunResult run = RunUnderXvfb(Quote(probe) + " --rate 35 --frames 30 --screenshot " + Quote(shot),
+    RunResult run = RunUnderXvfb(Quote(probe) + " --rate 35 --frames 60 --screenshot " + Quote(shot),
                                  env.DataDir() + "/paced.log");
     if (NoOpenGl(run)) GTEST_SKIP() << "no OpenGL 3.3 under Xvfb: " << run.output;
     ASSERT_EQ(run.code, 0) << run.output;
-    const std::string mark = "render-probe: paced at 35: 30 frames, ";
+    const std::string mark = "render-probe: paced at 35: 60 frames, ";
     const size_t at = run.output.find(mark);
     ASSERT_NE(at, std::string::npos) << run.output;
     const double fps = std::stod(run.output.substr(at + mark.size()));
-    EXPECT_LE(fps, 36.0) << run.output;  // an unpaced window runs at hundreds
+    EXPECT_LE(fps, 35.0 * 54 / 53 + 0.05) << run.output;  // an unpaced window runs at hundreds
     EXPECT_GT(fps, 0.0);
 }
 
