@@ -7,6 +7,7 @@
 #include "core/UIHUD.h"
 #include "core/UILoading.h"
 #include "core/UIMainMenu.h"
+#include "core/UIMissionResult.h"
 #include "core/UISetting.h"
 #include "core/UISplashScreen.h"
 #include "core/UIStartUp.h"
@@ -34,6 +35,7 @@ void RegisterTemplateScreens() {
     engine::ComponentRegistry::Register<UIMainMenu>();
     engine::ComponentRegistry::Register<UIDemoHUD>();
     engine::ComponentRegistry::Register<UIHUD>();
+    engine::ComponentRegistry::Register<UIMissionResult>();
     engine::ComponentRegistry::Register<UISetting>();
 }
 

@@ -20,6 +20,9 @@ void UIMainMenu::OnCreditsClick() {
 }
 
 void UIMainMenu::OnInGameClick() {
+    // Until a mission is chosen in the menus, PLAY starts the fixture mission.
+    SceneInfo& group = UIScreenState::SceneInGame;
+    if (group.SceneInfos().empty()) group.AddBuildScene("HeroScene").AddBuildScene("Mission_Fixture");
     // The next state is set before the exit starts, so the loading screen loads the in-game group.
     if (StateController* controller = StateController::Instance())
         controller->NextSceneState = &UIScreenState::HUD;

@@ -8,6 +8,7 @@
 #include "gameplay/MicroMovement.h"
 #include "gameplay/MissionManager.h"
 #include "gameplay/MissionNpc.h"
+#include "gameplay/MissionQuickStart.h"
 #include "gameplay/PrecisionMarkHandler.h"
 #include "gameplay/ReachableLocation.h"
 #include "gameplay/StandInNpc.h"
@@ -24,6 +25,7 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<BreakableTarget>();
     ComponentRegistry::Register<StandInNpc>();
     ComponentRegistry::Register<MissionManager>();
+    ComponentRegistry::Register<MissionQuickStart>();
     ComponentRegistry::Register<InGameHudManager>();
     ComponentRegistry::Register<PrecisionMarkHandler>();
     ComponentRegistry::Register<UmbrellaMenu>();

@@ -9,6 +9,7 @@
 #include "data/ChapterDBManager.h"
 #include "data/DataComponents.h"
 #include "data/EconomyTypes.h"
+#include "gameplay/GameplayComponents.h"
 #include "platform/engine/EngineComponents.h"
 #include "platform/tween/DOTween.h"
 #include "services/adapters/ServiceAdaptersTypes.h"
@@ -37,8 +38,9 @@ void RegisterGame() {
     RegisterDataComponents();        // data: chapter, mission and character databases, hero models
     RegisterServiceAdaptersTypes();  // services/adapters: ads, ad configuration, social, notifications,
                                      // toasts
+    RegisterGameplayComponents();    // gameplay: mission rules, hero, HUD, cameras, first-person view
     RegisterCrowdComponents();       // crowd: NPC persons, controllers, states, props and indicators
-    // Later layers (gameplay, crowd, menus, results, target practice) add theirs here.
+    // Later layers (menus, results, target practice) add theirs here.
 }
 
 void WireGame() {

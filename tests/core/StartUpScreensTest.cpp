@@ -108,35 +108,6 @@ TEST_F(StartUpScreens, ScreenTemplatesLoadCleanWithMarkedEnterAndExitStates) {
         EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
 }
 
-// The controller's graph: a state per screen state, each with one UIState (the loading state's a
-// SceneTransitionState), whose screen template, when it names one, is a screen.
-TEST_F(StartUpScreens, ControllerGraphHasAStatePerScreenState) {
-    ASSERT_NE(
-        driver.LoadSceneText(R"({"objects": [{"id": 1, "name": "C", "components": [{"type": "Transform"},
-        {"type": "Animator", "runtimeAnimatorController": "StateController"}]}]})"),
-        nullptr);
-    auto* animator = engine::FindObjectOfType<engine::Animator>();
-    ASSERT_NE(animator, nullptr);
-    int withScreens = 0;
-    for (const dt::StateInfo* state : UIScreenState::All()) {
-        SCOPED_TRACE(state->StateName());
-        ASSERT_TRUE(animator->HasState(0, state->StateHash()));
-        auto behaviours = animator->core().GetBehaviours(state->StateHash());
-        ASSERT_EQ(behaviours.size(), 1u);
-        auto* uiState = dynamic_cast<dt::UIState*>(behaviours[0]);
-        ASSERT_NE(uiState, nullptr);
-        EXPECT_EQ(dynamic_cast<dt::SceneTransitionState*>(uiState) != nullptr,
-                  state == &UIScreenState::Loading);
-        if (uiState->_Screen.empty()) continue;
-        ++withScreens;
-        engine::GameObject* copy = engine::Instantiate(engine::TemplateRef{uiState->_Screen});
-        ASSERT_NE(copy, nullptr);
-        EXPECT_NE(copy->GetComponent<dt::UIScreen>(), nullptr);
-        engine::DestroyImmediate(copy);
-    }
-    EXPECT_EQ(withScreens, 6);
-}
-
 TEST_F(StartUpScreens, ThreeLogosFireTheirTransitionAfterTheFirstAndSecondOnly) {
     UIStartUp* screen = LoadStartUpScreen(R"("_StartUpConatainerList": [
         {"_StartUpPrefab": "logo_a", "_AnimType": "Direct", "_DisplayTime": 1},

@@ -1,7 +1,8 @@
 // The game from a fresh install: launch, consent, start video, the loading screen into the main
-// home screen, a second launch, the settings screen and back, and a move to another scene group
-// through the loading screen. Plays the real content of content/ as a player would, with the game
-// data managers of the StartUp scene's persistent holder.
+// home screen, a second launch, the settings screen and back, a move to another scene group
+// through the loading screen, and the fixture mission played from PLAY to a win and to a loss.
+// Plays the real content of content/ as a player would, with the game data managers of the StartUp
+// scene's persistent holder.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +20,14 @@
 #include "data/CurrencyManager.h"
 #include "data/GameHeroManager.h"
 #include "data/SaveDBManager.h"
+#include "gameplay/DirectionalNavigationHandler.h"
+#include "gameplay/FpsHandler.h"
+#include "gameplay/HeroAnimData.h"
+#include "gameplay/HeroScript.h"
+#include "gameplay/InGameHudManager.h"
+#include "gameplay/MissionManager.h"
+#include "gameplay/ReachableLocation.h"
+#include "gameplay/StandInNpc.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/ContentSource.h"
 #include "platform/engine/GameObject.h"
@@ -133,6 +142,29 @@ protected:
         EXPECT_TRUE(frames.front().groupLoad);
     }
 
+    // PLAY with no mission chosen: the fixture mission through the loading screen, up to its HUD.
+    void PlayFromMenu() {
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        ASSERT_TRUE(game.ToMainHome());
+        UIScreenState::SceneInGame.FlushScenes();
+        ASSERT_EQ(driver->Tap("UIMainMenu(Clone)/InGame"), dttest::TapResult::Tapped);
+        ASSERT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::HUD; }, 600));
+        EXPECT_TRUE(Loaded("HeroScene"));
+        EXPECT_TRUE(Loaded("Mission_Fixture"));
+        ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("InGameHud"); }, 120));
+    }
+    // The result screen with its title; its button, through the loading screen, to the main menu at normal
+    // speed.
+    void BackToMenuFrom(const std::string& screen, const std::string& title) {
+        ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady(screen); }, 120));
+        EXPECT_EQ(driver->ui().TextOf(screen + "(Clone)/Title"), title);
+        ASSERT_EQ(driver->Tap(screen + "(Clone)/Menu"), dttest::TapResult::Tapped);
+        ASSERT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::MainHome; }, 600));
+        ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("UIMainMenu"); }, 120));
+        EXPECT_FALSE(Loaded("Mission_Fixture"));
+        EXPECT_EQ(engine::Time::timeScale, 1.f);
+    }
+
     dttest::TestEnv env;   // first made, last gone: the data folder outlives every launch
     dttest::GameRun game;  // the stand-ins and SDK settings of a real run, and the launches
     dttest::Driver* driver = nullptr;
@@ -228,7 +260,7 @@ TEST_F(StartUpFlow, FreshInstallReachesTheMenusAndASecondLaunchSkipsConsent) {
     ExpectLoadingPhases(frames, &UIScreenState::HUD);
     EXPECT_FALSE(Loaded("Menu"));
     EXPECT_EQ(Controller()->NextSceneState, nullptr);
-    ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("UIHUD"); }, 120));
+    ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("InGameHud"); }, 120));
 
     // The content loads clean: no error or warning on the whole way but those of an offline fresh
     // install (no save file at the first start, no content server) and the hero model's parts whose
@@ -251,6 +283,79 @@ TEST_F(StartUpFlow, FreshInstallReachesTheMenusAndASecondLaunchSkipsConsent) {
         ADD_FAILURE() << t;
     }
     EXPECT_EQ(missingSave, 1) << "the second launch reads the file the first one wrote";
+}
+
+// Until a mission is chosen in the menus, PLAY plays the fixture mission: through the loading screen
+// into the HUD, an arrow tapped, the gun drawn, the scope zoomed by the slider, the boss shot by the
+// HUD's shoot button, the win frozen at time scale 0, and its screen's button back to the menu.
+TEST_F(StartUpFlow, PlayStartsTheFixtureMissionWonThroughTheHudAndBackToTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(PlayFromMenu());
+    const std::string hud = "InGameHud(Clone)/HUDGroup/";
+
+    auto* hero = dt::HeroScript::Instance();
+    auto* nav = driver->Get<dt::DirectionalNavigationHandler>("Navigation");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(nav, nullptr);
+    auto arriveAt = [&](const char* node) {
+        auto* at = driver->Get<dt::ReachableLocation>(std::string("Navigation/") + node);
+        return driver->StepUntil(
+            [&] {
+                return dt::HeroAnimData::IsInAimState() && !hero->Anim()->IsInTransition(0) &&
+                       nav->CurrPlayerLocation() == at &&
+                       glm::distance(hero->transform()->position(), at->GetGroundPos()) < 0.06f;
+            },
+            1800);
+    };
+    // The briefing is skipped: the hero enters and stands at the start node; the clock runs.
+    ASSERT_TRUE(arriveAt("Start"));
+    driver->Step();
+    EXPECT_TRUE(driver->ui().IsActive(hud + "ShootButton") || driver->ui().IsActive(hud + "GunChange"));
+    // Pause and resume by the HUD's buttons.
+    ASSERT_EQ(driver->Tap(hud + "PauseButton"), dttest::TapResult::Tapped);
+    EXPECT_EQ(engine::Time::timeScale, 0.f);
+    EXPECT_TRUE(driver->ui().IsActive("InGameHud(Clone)/PauseGroup"));
+    ASSERT_EQ(driver->Tap("InGameHud(Clone)/PauseGroup/ResumeButton"), dttest::TapResult::Tapped);
+    EXPECT_EQ(engine::Time::timeScale, 1.f);
+    EXPECT_FALSE(driver->ui().IsActive("InGameHud(Clone)/PauseGroup"));
+    ASSERT_EQ(driver->TapCollider("Navigation/Gap/Arrow"), dttest::TapResult::Tapped);
+    ASSERT_TRUE(arriveAt("Gap"));
+
+    // The gun is drawn by the HUD's button; the first-person view comes up.
+    ASSERT_EQ(driver->Tap(hud + "GunChange"), dttest::TapResult::Tapped);
+    ASSERT_TRUE(driver->StepUntil([&] { return hero->IsInFirstPersionView(); }, 120));
+    ASSERT_TRUE(driver->StepUntil([] { return dt::FpsHandler::IsFirstPersonViewOn(); }, 120));
+
+    // The scope by the zoom slider.
+    auto* hudScreen = driver->Get<dt::InGameHudManager>("InGameHud(Clone)");
+    ASSERT_NE(hudScreen, nullptr);
+    ASSERT_EQ(driver->ui().Drag(hud + "ZoomSlider", {0, -150}), dttest::TapResult::Tapped);
+    driver->Step();
+    EXPECT_GT(hudScreen->GetScopeValue(), 0.f);
+
+    // The player's drag turns the rig onto the boss's head; the shoot button fires.
+    auto* boss = driver->Get<dt::StandInNpc>("Boss");
+    ASSERT_NE(boss, nullptr);
+    for (int shot = 0; shot < 8 && !boss->dead; ++shot) {
+        ASSERT_TRUE(driver->AimCamera("CameraRig", driver->Find("Boss/Head_J")->transform()->position()));
+        ASSERT_EQ(driver->Tap(hud + "ShootButton"), dttest::TapResult::Tapped);
+        driver->Step(20);
+    }
+    ASSERT_TRUE(boss->dead);
+    ASSERT_TRUE(dt::MissionManager::Instance()->MissionSuccess());
+
+    // The win freezes time and hands off to its screen; its button goes back to the menu.
+    ASSERT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::MissionWin; }, 900));
+    EXPECT_EQ(engine::Time::timeScale, 0.f);
+    BackToMenuFrom("UIMissionWin", "MISSION COMPLETE");
+}
+
+// The clock runs out while the hero waits at the start node: the loss screen, and back.
+TEST_F(StartUpFlow, TheFixtureMissionLostByTheClockGoesBackToTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(PlayFromMenu());
+    ASSERT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::MissionLose; }, 60 * 75));
+    EXPECT_EQ(engine::Time::timeScale, 0.f);
+    EXPECT_FALSE(dt::MissionManager::Instance()->MissionSuccess());
+    BackToMenuFrom("UIMissionLose", "MISSION FAILED");
 }
 
 }  // namespace
