@@ -161,6 +161,7 @@ TEST_F(TimerManager_, ACountdownWhoseFileCannotBeWrittenLogsOncePerSpell) {
     engine::Files::SetWriteHookForTest(failing);
     Timers()->setTimerObj(1, "0_0_0_1", 600);
     run(40);
+    dt::SavedData::Flush();  // the writer thread reads the hook: change it only while it is idle
     EXPECT_EQ(writeErrors(), 1);
     engine::Files::SetWriteHookForTest(nullptr);
     run(8);
@@ -168,6 +169,7 @@ TEST_F(TimerManager_, ACountdownWhoseFileCannotBeWrittenLogsOncePerSpell) {
     EXPECT_TRUE(std::filesystem::exists(env.DataDir() + "/LOCAL_TIMESTAMPSTimerObj0_0_0_1.bin"));
     engine::Files::SetWriteHookForTest(failing);  // a new spell
     run(40);
+    dt::SavedData::Flush();
     engine::Files::SetWriteHookForTest(nullptr);
     EXPECT_EQ(writeErrors(), 2);
 }
