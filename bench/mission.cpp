@@ -26,12 +26,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
+#include "platform/engine/Scene.h"
 
 #include "bench/MissionCrowd.h"
 #include "core/SavedData.h"
@@ -136,6 +139,27 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
     }
     game.driver().Step(105);
     engine::World& world = engine::World::Current();
+    if (std::getenv("DT_COUNT")) {
+        std::map<std::string, std::array<int, 3>> count;
+        std::function<void(engine::GameObject*)> walk = [&](engine::GameObject* g) {
+            if (!g->activeInHierarchy()) return;
+            for (auto& c : g->components()) {
+                if (!c->enabled()) continue;
+                auto& t = c->GetType();
+                auto& e = count[t.Name()];
+                e[0] += t.hasUpdate;
+                e[1] += t.hasLateUpdate;
+                e[2] += t.hasFixedUpdate;
+            }
+            for (int i = 0; i < g->transform()->childCount(); ++i)
+                walk(g->transform()->GetChild(i)->gameObject());
+        };
+        for (auto* sc : world.LoadedScenes())
+            for (auto* r : sc->GetRootGameObjects()) walk(r);
+        for (auto* r : world.PersistentScene()->GetRootGameObjects()) walk(r);
+        for (auto& [k, v] : count)
+            if (v[0] + v[1] + v[2]) fprintf(stderr, "%-32s U%5d L%5d F%5d\n", k.c_str(), v[0], v[1], v[2]);
+    }
     std::vector<double> frames;
     frames.reserve(size_t(state.max_iterations));
     const size_t logBefore = game.LogLines();
@@ -162,12 +186,17 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
     state.counters["log_lines_per_frame"] = double(game.LogLines() - logBefore) / double(frames.size());
     state.SetLabel("budget p50 < 0.5 ms, p99 < 1 ms");
 }
-BENCHMARK(BM_CrowdedMissionFrame)
-    ->Arg(150)
-    ->Arg(300)
-    ->Iterations(2000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+// DT_BENCH_MISSION_FRAMES sets fewer frames for a profiler run (callgrind).
+[[maybe_unused]] const bool gFrameRegistered = [] {
+    const char* frames = std::getenv("DT_BENCH_MISSION_FRAMES");
+    benchmark::RegisterBenchmark("BM_CrowdedMissionFrame", BM_CrowdedMissionFrame)
+        ->Arg(150)
+        ->Arg(300)
+        ->Iterations(frames ? std::max(1, std::atoi(frames)) : 2000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 // One round of the fixture mission from the main menu: PLAY to the HUD taking input (load), the
 // clock run out, the loss screen's Menu to the main menu taking input (unload).

@@ -49,12 +49,49 @@ void PartBone::Reflect(engine::TypeBuilder<PartBone>& t) {
     t.Field("_Rotation", &PartBone::_Rotation);
 }
 
-void PartBone::Start() {
-    mRotation = glm::quat(glm::radians(_Rotation));
-    LateUpdate();
+namespace {
+
+engine::LiveList<PartBone>& LivePieces() {
+    static engine::LiveList<PartBone> pieces;
+    return pieces;
 }
 
-void PartBone::LateUpdate() {
+// The pieces are only seen: they are posed when a frame is drawn, as a skinned body would be,
+// not in the game's frame.
+void InstallPieceHook() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    engine::Renderer::SetBeforeDraw("crowd.pieces", [] {
+        for (PartBone* piece : LivePieces().Items())
+            if (piece) piece->Follow();
+    });
+}
+
+}  // namespace
+
+PartBone::~PartBone() {
+    LivePieces().Remove(mLive);
+}
+
+// Listed from its start while enabled.
+void PartBone::OnEnable() {
+    if (mStarted) LivePieces().Add(this, mLive);
+}
+
+void PartBone::OnDisable() {
+    LivePieces().Remove(mLive);
+}
+
+void PartBone::Start() {
+    mRotation = glm::quat(glm::radians(_Rotation));
+    mStarted = true;
+    InstallPieceHook();
+    LivePieces().Add(this, mLive);
+    Follow();
+}
+
+void PartBone::Follow() {
     engine::Transform* bone = _Bone.Get();
     engine::Transform* part = transform()->parent();
     if (!bone || !part) return;

@@ -11,6 +11,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
+#include "platform/engine/LiveList.h"
 #include "platform/engine/Maths.h"
 #include "platform/engine/Ref.h"
 
@@ -48,17 +49,25 @@ class DeleteUnwanted : public engine::Component {
 };
 
 // A part piece follows its bone every frame at an offset (the pieces live under their part object,
-// not under the skeleton, so that unpicked parts can be pruned whole).
+// not under the skeleton, so that unpicked parts can be pruned whole). A piece stands at its bone
+// from its start; after that the enabled pieces are put at their bones when a frame is drawn (the
+// renderer's before-draw work, as skinning would be), not in the game's frame.
 class PartBone : public engine::Component {
     ENGINE_COMPONENT(PartBone, engine::Component)
     static void Reflect(engine::TypeBuilder<PartBone>& t);
+    ~PartBone() override;
     engine::Ref<engine::Transform> _Bone;
     glm::vec3 _Offset{0}, _Rotation{0};
     void Start() override;
-    void LateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Puts the piece at its bone now.
+    void Follow();
 
 private:
     glm::quat mRotation{1, 0, 0, 0};
+    engine::LiveSlot mLive;
+    bool mStarted = false;
 };
 
 class Crowd : public engine::Component {

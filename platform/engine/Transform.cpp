@@ -32,18 +32,38 @@ Transform* Transform::parent() const {
     return p ? p->transform() : nullptr;
 }
 
+namespace {
+int gReadScopes = 0;
+uint64_t gReadScopeCount = 0;
+uint64_t gReadScope = 0;  // the open read scope; 0 outside one
+}  // namespace
+
+Transform::ReadScope::ReadScope() {
+    if (gReadScopes++ == 0) gReadScope = ++gReadScopeCount;
+}
+
+Transform::ReadScope::~ReadScope() {
+    if (--gReadScopes == 0) gReadScope = 0;
+}
+
 const glm::mat4& Transform::CachedWorld() const {
     static uint64_t versions = 0;
+    WorldCache& c = mCache;
+    if (gReadScope && c.checkedIn == gReadScope) return c.world;
     const Transform* p = parent();
     const glm::mat4* parentWorld = p ? &p->CachedWorld() : nullptr;
     const uint64_t parentVersion = p ? p->mCache.version : 0;
-    WorldCache& c = mCache;
+    c.checkedIn = gReadScope;
     if (c.version && c.parentVersion == parentVersion && c.position == mLocalPosition &&
         c.rotation == mLocalRotation && c.scale == mLocalScale)
         return c.world;
     const glm::mat4 m = glm::translate(glm::mat4(1), mLocalPosition) * glm::toMat4(mLocalRotation) *
                         glm::scale(glm::mat4(1), mLocalScale);
     c.world = parentWorld ? *parentWorld * m : m;
+    // The same arithmetic as a walk up the chain would do, once per change.
+    c.worldPosition = parentWorld ? glm::vec3(*parentWorld * glm::vec4(mLocalPosition, 1)) : mLocalPosition;
+    c.worldRotation = p ? glm::normalize(p->mCache.worldRotation * mLocalRotation) : mLocalRotation;
+    c.worldScale = p ? p->mCache.worldScale * mLocalScale : mLocalScale;
     c.position = mLocalPosition;
     c.rotation = mLocalRotation;
     c.scale = mLocalScale;
@@ -60,8 +80,8 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-    if (Transform* p = parent()) return p->TransformPoint(mLocalPosition);
-    return mLocalPosition;
+    CachedWorld();
+    return mCache.worldPosition;
 }
 void Transform::SetPosition(const glm::vec3& pos) {
     if (Transform* p = parent())
@@ -70,8 +90,8 @@ void Transform::SetPosition(const glm::vec3& pos) {
         mLocalPosition = pos;
 }
 glm::quat Transform::rotation() const {
-    if (Transform* p = parent()) return glm::normalize(p->rotation() * mLocalRotation);
-    return mLocalRotation;
+    CachedWorld();
+    return mCache.worldRotation;
 }
 void Transform::SetRotation(const glm::quat& q) {
     if (Transform* p = parent())
@@ -86,8 +106,8 @@ void Transform::SetEulerAngles(const glm::vec3& d) {
     SetRotation(Quaternion::Euler(d));
 }
 glm::vec3 Transform::lossyScale() const {
-    if (Transform* p = parent()) return p->lossyScale() * mLocalScale;
-    return mLocalScale;
+    CachedWorld();
+    return mCache.worldScale;
 }
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);

@@ -45,6 +45,9 @@ class Transform : public Component {
     void SetForward(const glm::vec3& f);
 
     glm::mat4 localToWorldMatrix() const;
+    // Changes whenever the world pose may have (this transform's or a parent's local pose, or the
+    // parent); equal values mean the same world pose. Unique among all transforms.
+    uint64_t WorldVersion() const { return CachedWorld(), mCache.version; }
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
@@ -60,6 +63,17 @@ class Transform : public Component {
     // A zero direction leaves the rotation unchanged.
     void LookAt(const glm::vec3& worldPosition, const glm::vec3& worldUp = Vector3::up);
     void LookAt(const Transform* target, const glm::vec3& worldUp = Vector3::up);
+
+    // While one lives, the caller promises that no local pose and no parent changes (a pass that
+    // only reads poses, like the physics sync): a world pose checked once in it is not checked up
+    // the chain again. Scopes nest.
+    class ReadScope {
+    public:
+        ReadScope();
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+    };
 
     // Hierarchy (children are owned by the GameObject).
     Transform* parent() const;
@@ -87,16 +101,21 @@ private:
     glm::quat mLocalRotation{1, 0, 0, 0};
     glm::vec3 mLocalScale{1, 1, 1};
 
-    // The world matrix as last computed, with the local pose and the parent's matrix version it
-    // came from. A read checks both up the chain and recomputes only what changed, so every way of
-    // writing the pose (setters, content fields, copies) stays correct without a dirty mark.
+    // The world matrix, position, rotation and scale as last computed, with the local pose and the
+    // parent's matrix version they came from. A read checks both up the chain and recomputes only
+    // what changed, so every way of writing the pose (setters, content fields, copies) stays
+    // correct without a dirty mark.
     struct WorldCache {
         glm::mat4 world{1.0f};
+        glm::vec3 worldPosition{0, 0, 0};
+        glm::quat worldRotation{1, 0, 0, 0};
+        glm::vec3 worldScale{1, 1, 1};
         glm::vec3 position{0, 0, 0};
         glm::quat rotation{1, 0, 0, 0};
         glm::vec3 scale{1, 1, 1};
         uint64_t parentVersion = 0;
-        uint64_t version = 0;  // 0: never computed; else unique among all transforms
+        uint64_t version = 0;    // 0: never computed; else unique among all transforms
+        uint64_t checkedIn = 0;  // the read scope it was last checked in
     };
     mutable WorldCache mCache;
     const glm::mat4& CachedWorld() const;

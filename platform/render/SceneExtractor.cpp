@@ -298,6 +298,7 @@ TrailItem SceneExtractor::FromTrail(const fx::Trail& trail, glm::vec4 startColor
 }
 
 void SceneExtractor::Extract(RenderFrame& frame) {
+    Renderer::RunBeforeDraw();
     std::vector<const Camera*> drawn;
     for (Camera* cam : Camera::allCameras()) {
         if (cam && cam->isActiveAndEnabled()) {

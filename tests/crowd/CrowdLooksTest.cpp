@@ -317,7 +317,7 @@ TEST_F(CrowdTest, PartPiecesFollowTheirBones) {
     int checked = 0;
     for (auto* piece : pieces->GetComponentsInChildren<dt::PartBone>()) {
         piece->_Bone->SetLocalEulerAngles({25, 10, 0});
-        piece->LateUpdate();
+        piece->Follow();
         engine::Transform* bone = piece->_Bone.Get();
         glm::vec3 want = bone->position() + bone->rotation() * piece->_Offset;
         EXPECT_LT(glm::length(piece->transform()->position() - want), 1e-4f) << piece->gameObject()->name;
@@ -327,6 +327,25 @@ TEST_F(CrowdTest, PartPiecesFollowTheirBones) {
         ++checked;
     }
     EXPECT_GT(checked, 6);
+}
+
+// The pieces are only seen: a frame leaves them where they stood, the renderer's before-draw work
+// (what the frame extractor runs) puts them at their bones.
+TEST_F(CrowdTest, PartPiecesArePosedWhenAFrameIsDrawn) {
+    dt::CrowdAI* npc = MakeNpc("Walker", dt::NpcRole::Normal, {2, 0, 1});
+    driver.Step(3);
+    auto* pieces = npc->gameObject()->GetComponentInChildren<dt::Crowd>()->gameObject();
+    auto list = pieces->GetComponentsInChildren<dt::PartBone>();
+    ASSERT_FALSE(list.empty());
+    dt::PartBone* piece = list.front();
+    engine::Transform* bone = piece->_Bone.Get();
+    bone->SetLocalScale({2, 2, 2});  // no clip writes the scale
+    const glm::vec3 before = piece->transform()->localPosition();
+    driver.Step();
+    EXPECT_EQ(piece->transform()->localPosition(), before);
+    engine::Renderer::RunBeforeDraw();
+    EXPECT_LT(glm::length(piece->transform()->position() - bone->TransformPoint(piece->_Offset)), 1e-4f);
+    EXPECT_NE(piece->transform()->localPosition(), before);
 }
 
 }  // namespace

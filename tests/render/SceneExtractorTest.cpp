@@ -34,6 +34,21 @@ protected:
     World world;
 };
 
+TEST_F(SceneExtractor_, RunsTheRenderersBeforeDrawWorkOncePerFrame) {
+    std::vector<std::string> ran;
+    Renderer::SetBeforeDraw("test.first", [&] { ran.push_back("first"); });
+    Renderer::SetBeforeDraw("test.second", [&] { ran.push_back("second"); });
+    Renderer::SetBeforeDraw("test.first",
+                            [&] { ran.push_back("first again"); });  // replaces, keeps its place
+    RenderFrame f;
+    SceneExtractor::Extract(f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first again", "second"}));
+    world.Step(1.f / 35);
+    EXPECT_EQ(ran.size(), 2u) << "a frame of the game draws nothing";
+    Renderer::SetBeforeDraw("test.first", nullptr);
+    Renderer::SetBeforeDraw("test.second", nullptr);
+}
+
 TEST_F(SceneExtractor_, EnabledCamerasOnActiveObjectsAreDrawnWithTheirSettings) {
     GameObject* main = GameObject::Create("Main Camera");
     main->transform()->SetPosition({1, 2, 3});

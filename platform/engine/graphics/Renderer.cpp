@@ -1,5 +1,7 @@
 #include "platform/engine/graphics/Renderer.h"
 
+#include <algorithm>
+
 #include "platform/engine/GameObject.h"
 
 namespace engine {
@@ -13,7 +15,27 @@ LiveList<Renderer>& EnabledList() {
     static auto* enabled = new LiveList<Renderer>();
     return *enabled;
 }
+std::vector<std::pair<std::string, std::function<void()>>>& BeforeDraw() {
+    static auto* work = new std::vector<std::pair<std::string, std::function<void()>>>();
+    return *work;
+}
 }  // namespace
+
+void Renderer::SetBeforeDraw(const std::string& name, std::function<void()> work) {
+    auto& all = BeforeDraw();
+    auto it = std::find_if(all.begin(), all.end(), [&](const auto& w) { return w.first == name; });
+    if (!work) {
+        if (it != all.end()) all.erase(it);
+    } else if (it != all.end()) {
+        it->second = std::move(work);
+    } else {
+        all.emplace_back(name, std::move(work));
+    }
+}
+
+void Renderer::RunBeforeDraw() {
+    for (auto& w : BeforeDraw()) w.second();
+}
 
 void Renderer::Reflect(TypeBuilder<Renderer>& t) {
     t.Field("sortingOrder", &Renderer::sortingOrder);

@@ -5,7 +5,9 @@
 // tint this renderer only.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -37,6 +39,12 @@ class Renderer : public Component {
     static const std::vector<Renderer*>& Enabled();
     void OnEnable() override;
     void OnDisable() override;
+
+    // Work that only a drawn frame needs, kept out of the game's frame (the poses of pieces that
+    // follow bones, as skinning would be): the frame extractor runs these, in the order they were
+    // set, before it reads the renderers. Setting a name again replaces its work; empty work removes it.
+    static void SetBeforeDraw(const std::string& name, std::function<void()> work);
+    static void RunBeforeDraw();
 
 protected:
     Renderer();

@@ -40,6 +40,7 @@ NavAgent::~NavAgent() = default;
 bool NavAgent::PlaceAt(glm::vec3 position) {
     mOnMesh = false;
     mHasPath = false;
+    mCornersFresh = false;
     mVelocity = mDesiredVelocity = glm::vec3(0.0f);
     mCorners.clear();
     mPosition = position;
@@ -75,6 +76,7 @@ void NavAgent::SetEnabled(bool enabled, glm::vec3 objectPosition) {
 
 void NavAgent::ResetPath() {
     mHasPath = false;
+    mCornersFresh = false;
     mVelocity = mDesiredVelocity = glm::vec3(0.0f);
     mCorners.clear();
     mRemaining = 0.0f;
@@ -95,6 +97,7 @@ bool NavAgent::SetDestination(glm::vec3 target) {
     }
     // An unchanged goal keeps the path, the velocity and the arrival state as they are.
     if (mHasPath && target == mRequestedTarget) return true;
+    mCornersFresh = false;  // the corridor may change below even when no new path is found
 
     dtNavMeshQuery* query = mWorld.Mesh().Query();
     dtQueryFilter filter;
@@ -141,7 +144,10 @@ void NavAgent::SyncFromObject(glm::vec3 position, glm::quat rotation) {
     }
     mCorridor->movePosition(&position.x, query, &filter);
     mPosition = glm::vec3(mCorridor->getPos()[0], mCorridor->getPos()[1], mCorridor->getPos()[2]);
-    if (mHasPath) RefreshCorners();
+    if (mHasPath)
+        RefreshCorners();
+    else
+        mCornersFresh = false;
 }
 
 glm::vec3 NavAgent::destination() const {
@@ -172,6 +178,9 @@ void NavAgent::RefreshCorners() {
     mSteeringTarget = mCorners.front();
     // Within the rounding tolerance counts as arrived, and reads so.
     if (mRemaining <= stoppingDistance + kArriveEpsilon) mRemaining = std::min(mRemaining, stoppingDistance);
+    mCornersFresh = true;
+    mCornersStopping = stoppingDistance;
+    mCornersAreaMask = areaMask;
 }
 
 void NavAgent::Arrive() {
@@ -184,7 +193,8 @@ void NavAgent::Step(float dt) {
         Arrive();
         return;
     }
-    RefreshCorners();
+    if (!mCornersFresh || mCornersStopping != stoppingDistance || mCornersAreaMask != areaMask)
+        RefreshCorners();
     if (mRemaining <= stoppingDistance) {
         Arrive();
         return;

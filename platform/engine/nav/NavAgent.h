@@ -89,6 +89,11 @@ private:
     glm::vec3 mSteeringTarget{0.0f};
     float mRemaining = 0.0f;
     std::vector<glm::vec3> mCorners;
+    // The corners as the corridor and settings stand (set by RefreshCorners, dropped by any
+    // move of the corridor without one), so a step does not find them twice.
+    bool mCornersFresh = false;
+    float mCornersStopping = 0.0f;
+    int mCornersAreaMask = 0;
 };
 
 }  // namespace engine::nav

@@ -50,6 +50,7 @@ void Collider::OnEnable() {
     physics::InstallPhysicsHooks();
     mScene = physics::PhysicsScene::Current();
     mSynced = Describe();
+    mSyncedWorldVersion = transform()->WorldVersion();
     mId = mScene->world.AddCollider(mSynced);
     mScene->colliders.Add(this, mLive);
     RefreshBody();
@@ -79,15 +80,42 @@ void Collider::RefreshBody() {
 
 void Collider::SyncToPhysics() {
     if (!mScene) return;
-    physics::ColliderDesc d = Describe();
     auto& w = mScene->world;
-    if (!SamePose(d.pose, mSynced.pose)) w.SetColliderPose(mId, d.pose);
-    if (!SameShape(d.shape, mSynced.shape)) w.SetColliderShape(mId, d.shape);
-    if (d.isTrigger != mSynced.isTrigger) w.SetColliderTrigger(mId, d.isTrigger);
-    if (d.layer != mSynced.layer) w.SetColliderLayer(mId, d.layer);
-    if (d.name != mSynced.name) w.SetColliderName(mId, d.name);
-    if (d.tag != mSynced.tag) w.SetColliderTag(mId, d.tag);
-    mSynced = std::move(d);
+    // The pose is read only when the transform's world version moved (most colliders stand still
+    // between the frame's syncs); the other values are compared in place, without copies.
+    const Transform* t = transform();
+    if (const uint64_t version = t->WorldVersion(); version != mSyncedWorldVersion) {
+        mSyncedWorldVersion = version;
+        physics::Pose pose;
+        pose.position = t->position();
+        pose.rotation = t->rotation();
+        pose.lossyScale = t->lossyScale();
+        if (!SamePose(pose, mSynced.pose)) {
+            w.SetColliderPose(mId, pose);
+            mSynced.pose = pose;
+        }
+    }
+    if (physics::ColliderShape shape = LocalShape(); !SameShape(shape, mSynced.shape)) {
+        w.SetColliderShape(mId, shape);
+        mSynced.shape = shape;
+    }
+    if (isTrigger != mSynced.isTrigger) {
+        w.SetColliderTrigger(mId, isTrigger);
+        mSynced.isTrigger = isTrigger;
+    }
+    const GameObject* go = gameObject();
+    if (go->layer() != mSynced.layer) {
+        w.SetColliderLayer(mId, go->layer());
+        mSynced.layer = go->layer();
+    }
+    if (go->name != mSynced.name) {
+        w.SetColliderName(mId, go->name);
+        mSynced.name = go->name;
+    }
+    if (go->tag != mSynced.tag) {
+        w.SetColliderTag(mId, go->tag);
+        mSynced.tag = go->tag;
+    }
 }
 
 }  // namespace engine

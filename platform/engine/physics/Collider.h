@@ -53,7 +53,8 @@ private:
     std::shared_ptr<physics::PhysicsScene> mScene;
     LiveSlot mLive;  // in the scene's list
     physics::ColliderId mId;
-    physics::ColliderDesc mSynced;  // last values pushed
+    physics::ColliderDesc mSynced;     // last values pushed
+    uint64_t mSyncedWorldVersion = 0;  // the transform's world version of mSynced.pose
     Ref<Rigidbody> mBody;
 };
 

@@ -54,6 +54,8 @@ std::shared_ptr<PhysicsScene> PhysicsScene::Find() {
 }
 
 void PhysicsScene::SyncTransforms() {
+    // The sync only reads poses: each transform is checked up its chain once in it.
+    Transform::ReadScope poses;
     for (Rigidbody* b : bodies.Items()) b->SyncToPhysics();
     for (Collider* c : colliders.Items()) c->SyncToPhysics();
 }
