@@ -1,6 +1,7 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -33,6 +34,13 @@ Transform* Transform::parent() const {
 }
 
 namespace {
+template <int N>
+bool Finite(const glm::vec<N, float>& v) {
+    for (int i = 0; i < N; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
 int gReadScopes = 0;
 uint64_t gReadScopeCount = 0;
 uint64_t gReadScope = 0;  // the open read scope; 0 outside one
@@ -57,9 +65,29 @@ const glm::mat4& Transform::CachedWorld() const {
     if (c.version && c.parentVersion == parentVersion && c.position == mLocalPosition &&
         c.rotation == mLocalRotation && c.scale == mLocalScale)
         return c.world;
-    const glm::mat4 m = glm::translate(glm::mat4(1), mLocalPosition) * glm::toMat4(mLocalRotation) *
-                        glm::scale(glm::mat4(1), mLocalScale);
-    c.world = parentWorld ? *parentWorld * m : m;
+    const bool finite =
+        (!p || p->mCache.finite) && Finite(mLocalPosition) && Finite(mLocalScale) &&
+        Finite(glm::vec4(mLocalRotation.x, mLocalRotation.y, mLocalRotation.z, mLocalRotation.w));
+    if (finite) {
+        // translate * rotate * scale and the parent's product without the terms that multiply the
+        // zeros and ones of affine matrices: the same sums in the same order.
+        const glm::mat3 r = glm::mat3_cast(mLocalRotation);
+        const glm::vec4 m0(r[0] * mLocalScale.x, 0), m1(r[1] * mLocalScale.y, 0), m2(r[2] * mLocalScale.z, 0);
+        if (parentWorld) {
+            const glm::mat4& w = *parentWorld;
+            c.world[0] = w[0] * m0[0] + w[1] * m0[1] + w[2] * m0[2];
+            c.world[1] = w[0] * m1[0] + w[1] * m1[1] + w[2] * m1[2];
+            c.world[2] = w[0] * m2[0] + w[1] * m2[1] + w[2] * m2[2];
+            c.world[3] = w[0] * mLocalPosition.x + w[1] * mLocalPosition.y + w[2] * mLocalPosition.z + w[3];
+        } else {
+            c.world = glm::mat4(m0, m1, m2, glm::vec4(mLocalPosition, 1));
+        }
+    } else {
+        const glm::mat4 m = glm::translate(glm::mat4(1), mLocalPosition) * glm::toMat4(mLocalRotation) *
+                            glm::scale(glm::mat4(1), mLocalScale);
+        c.world = parentWorld ? *parentWorld * m : m;
+    }
+    c.finite = finite;
     // The same arithmetic as a walk up the chain would do, once per change.
     c.worldPosition = parentWorld ? glm::vec3(*parentWorld * glm::vec4(mLocalPosition, 1)) : mLocalPosition;
     c.worldRotation = p ? glm::normalize(p->mCache.worldRotation * mLocalRotation) : mLocalRotation;

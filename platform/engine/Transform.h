@@ -116,6 +116,7 @@ private:
         uint64_t parentVersion = 0;
         uint64_t version = 0;    // 0: never computed; else unique among all transforms
         uint64_t checkedIn = 0;  // the read scope it was last checked in
+        bool finite = true;      // this pose and every parent's are finite numbers
     };
     mutable WorldCache mCache;
     const glm::mat4& CachedWorld() const;

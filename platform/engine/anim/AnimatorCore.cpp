@@ -216,8 +216,10 @@ void AnimatorCore::Tick(float scaledDt, float unscaledDt) {
 }
 
 bool AnimatorCore::CallBehaviours(int state, int hook, const Playhead& p, uint64_t generation) {
+    if (state < 0 || state >= static_cast<int>(mRuntime->behaviours.size()) ||
+        mRuntime->behaviours[state].empty())
+        return true;
     auto rt = mRuntime;  // keeps the instances alive if a hook replaces the controller
-    if (state < 0 || state >= static_cast<int>(rt->behaviours.size())) return true;
     AnimatorStateInfo info = InfoOf(p);
     auto& list = rt->behaviours[state];
     for (size_t i = 0; i < list.size(); ++i) {
@@ -234,7 +236,6 @@ bool AnimatorCore::CallBehaviours(int state, int hook, const Playhead& p, uint64
 }
 
 bool AnimatorCore::Advance(Playhead& p, float dt, uint64_t generation) {
-    auto controller = mController;  // events are referenced from it while the sink runs
     const auto* d = Def(p.state);
     if (!d) return true;
     double prev = p.time / d->length;
@@ -244,6 +245,7 @@ bool AnimatorCore::Advance(Playhead& p, float dt, uint64_t generation) {
     p.fresh = false;
     int state = p.state;
     if (!d->events.empty() && mEventSink) {
+        auto controller = mController;  // events are referenced from it while the sink runs
         long first = d->loop ? static_cast<long>(std::floor(prev)) : 0;
         long last = d->loop ? static_cast<long>(std::floor(cur)) : 0;
         first = std::max(first, last - kMaxLoopsPerStep);
@@ -275,8 +277,12 @@ bool AnimatorCore::ConditionsHold(const AnimatorTransitionDef& t, double prevNor
     }
     for (const auto& c : t.conditions) {
         const auto& v = mRuntime->values[c.parameter];
-        bool isInt = mController->parameters[c.parameter].type == AnimatorParameterType::Int;
-        float num = isInt ? static_cast<float>(v.i) : v.f;
+        // Only the comparisons read the parameter's kind.
+        auto num = [&] {
+            return mController->parameters[c.parameter].type == AnimatorParameterType::Int
+                       ? static_cast<float>(v.i)
+                       : v.f;
+        };
         bool ok = false;
         switch (c.mode) {
             case AnimatorConditionMode::If:
@@ -286,10 +292,10 @@ bool AnimatorCore::ConditionsHold(const AnimatorTransitionDef& t, double prevNor
                 ok = !v.b;
                 break;
             case AnimatorConditionMode::Greater:
-                ok = num > c.threshold;
+                ok = num() > c.threshold;
                 break;
             case AnimatorConditionMode::Less:
-                ok = num < c.threshold;
+                ok = num() < c.threshold;
                 break;
             case AnimatorConditionMode::Equals:
                 ok = v.i == static_cast<int>(c.threshold);
