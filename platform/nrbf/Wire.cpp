@@ -150,7 +150,7 @@ bool PutPrimitive(std::vector<uint8_t>& out, PrimitiveType p, const Value& v) {
         case PrimitiveType::Char:
             return PutUtf8(out, std::get<Char>(v).code);
         case PrimitiveType::Decimal: {
-            const std::string& text = std::get<Decimal>(v).text;
+            const std::string_view text = std::get<Decimal>(v).text;
             if (!IsDecimalText(text)) return false;
             PutString(out, text);
             return true;

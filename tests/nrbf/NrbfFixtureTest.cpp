@@ -233,11 +233,10 @@ TEST_F(Nrbf, EmptyDictionaryHasNoPairsMember) {
     ASSERT_TRUE(written.ok());
     auto r = engine::nrbf::Reader::Read(written.bytes, {Archive::AllowedClasses<Holder>(), false, {}});
     ASSERT_TRUE(r.ok()) << r.error;
-    const auto& map =
-        std::get<engine::nrbf::ObjectPtr>(std::get<engine::nrbf::ObjectPtr>(r.root)->members[0].value);
-    ASSERT_EQ(map->members.size(), 3u);
-    EXPECT_EQ(map->members[2].name, "HashSize");
-    EXPECT_EQ(std::get<int32_t>(map->members[2].value), 0);
+    const auto& map = std::get<engine::nrbf::ObjectPtr>(std::get<engine::nrbf::ObjectPtr>(r.root)->values[0]);
+    ASSERT_EQ(map->values.size(), 3u);
+    EXPECT_EQ(map->Name(2), "HashSize");
+    EXPECT_EQ(std::get<int32_t>(map->values[2]), 0);
 }
 
 TEST_F(Nrbf, GrowthOfListCapacityAndDictionaryHashSize) {

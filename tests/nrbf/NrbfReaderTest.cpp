@@ -87,8 +87,8 @@ TEST_F(Nrbf, StructRecordsAreInline) {
     auto r = Reader::Read(bytes, {Archive::AllowedClasses<Shape>(), false, {}});
     ASSERT_TRUE(r.ok()) << r.error;
     auto root = std::get<ObjectPtr>(r.root);
-    EXPECT_TRUE(std::get<ObjectPtr>(root->members[0].value)->valueType);
-    auto corners = std::get<engine::nrbf::ArrayPtr>(root->members[1].value);
+    EXPECT_TRUE(std::get<ObjectPtr>(root->values[0])->valueType);
+    auto corners = std::get<engine::nrbf::ArrayPtr>(root->values[1]);
     EXPECT_TRUE(std::get<ObjectPtr>(corners->items[1])->valueType);
     Shape back;
     ASSERT_EQ(Archive::Load(bytes, back), "");
@@ -107,12 +107,11 @@ TEST_F(Nrbf, TwoEmptyListsShareTheEmptyArray) {
     auto r = Reader::Read(bytes, {Archive::AllowedClasses<TwoLists>(), false, {}});
     ASSERT_TRUE(r.ok()) << r.error;
     auto root = std::get<ObjectPtr>(r.root);
-    auto a = std::get<ObjectPtr>(root->members[0].value);
-    auto b = std::get<ObjectPtr>(root->members[1].value);
+    auto a = std::get<ObjectPtr>(root->values[0]);
+    auto b = std::get<ObjectPtr>(root->values[1]);
     EXPECT_NE(a, b);
     // One array object referenced from both lists, as the platform's shared empty array.
-    EXPECT_EQ(std::get<engine::nrbf::ArrayPtr>(a->members[0].value),
-              std::get<engine::nrbf::ArrayPtr>(b->members[0].value));
+    EXPECT_EQ(std::get<engine::nrbf::ArrayPtr>(a->values[0]), std::get<engine::nrbf::ArrayPtr>(b->values[0]));
 }
 
 TEST_F(Nrbf, EveryTruncationIsAnError) {
@@ -290,18 +289,20 @@ TEST_F(Nrbf, SharedObjectIsReadOnce) {
     auto r = Reader::Read(b.v, {{}, true, {}});
     ASSERT_TRUE(r.ok()) << r.error;
     auto root = std::get<ObjectPtr>(r.root);
-    EXPECT_EQ(std::get<ObjectPtr>(root->members[0].value), std::get<ObjectPtr>(root->members[1].value));
+    EXPECT_EQ(std::get<ObjectPtr>(root->values[0]), std::get<ObjectPtr>(root->values[1]));
 }
 
 TEST_F(Nrbf, WriterRejectsMalformedGraphs) {
     using namespace engine::nrbf;
-    auto obj = std::make_shared<Object>();
-    obj->className = "Bad";
-    obj->library = std::string(kGameLib);
-    obj->members.push_back({"x", TypeRef::Of(PrimitiveType::Int32), std::string("not an int")});
+    Graph graph;
+    MemberInfo member{"x", TypeRef::Of(PrimitiveType::Int32)};
+    const ClassLayout bad{"Bad", kGameLib, {&member, 1}};
+    Object* obj = graph.NewObject(bad);
+    obj->values[0] = std::string_view("not an int");
     EXPECT_FALSE(Writer::Write(obj).ok());
     EXPECT_FALSE(Writer::Write(Value(Null{})).ok());
-    obj->members[0] = {"x", TypeRef::Class("Y", ""), Null{}};
+    member = {"x", TypeRef::Class("Y", "")};
+    obj->values[0] = Null{};
     EXPECT_FALSE(Writer::Write(obj).ok());
 }
 
@@ -320,7 +321,7 @@ TEST_F(Nrbf, ReferencesInsideAnUnreferenceableRecordResolve) {
     b.u8(0x06).i32(2).str("hi").u8(0x0B);
     auto r = engine::nrbf::Reader::Read(b.v, {{}, true, {}});
     ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(std::get<std::string>(r.root), "hi");
+    EXPECT_EQ(std::get<std::string_view>(r.root), "hi");
 }
 
 }  // namespace
