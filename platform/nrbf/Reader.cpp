@@ -31,6 +31,13 @@ struct ReadArray : Array {
     CheckState check;
 };
 
+// A class instance or an array (not null).
+bool IsNode(const Value& v) {
+    if (auto* o = std::get_if<ObjectPtr>(&v)) return *o != nullptr;
+    if (auto* a = std::get_if<ArrayPtr>(&v)) return *a != nullptr;
+    return false;
+}
+
 // The first arena block: what a graph of this input usually needs, within bounds.
 size_t FirstBlockBytes(size_t inputBytes) {
     return std::clamp<size_t>(inputBytes * 8, 1024, 1u << 20);
@@ -64,22 +71,22 @@ private:
         return r;
     }
 
+    [[gnu::cold, gnu::noinline]] void Truncated() { Fail("unexpected end of data"); }
     bool U8(uint8_t& v) {
-        if (Left() < 1) return Fail("unexpected end of data");
+        if (mPos >= mData.size()) [[unlikely]] {
+            Truncated();
+            return false;
+        }
         v = mData[mPos++];
         return true;
     }
-    bool I32(int32_t& v) {
-        if (Left() < 4) return Fail("unexpected end of data");
-        uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= uint32_t(mData[mPos + i]) << (8 * i);
-        mPos += 4;
-        v = static_cast<int32_t>(u);
-        return true;
-    }
+    bool I32(int32_t& v) { return Le(v); }
     template <class T>
-    bool Le(T& v) {
-        if (Left() < sizeof(T)) return Fail("unexpected end of data");
+    bool Le(T& v) {  // the platforms we build for are little-endian, as the format is
+        if (Left() < sizeof(T)) [[unlikely]] {
+            Truncated();
+            return false;
+        }
         std::memcpy(&v, mData.data() + mPos, sizeof(T));
         mPos += sizeof(T);
         return true;
@@ -143,6 +150,11 @@ bool Parser::String(std::string_view& s) {
     const auto* p = mData.data() + mPos;
     // Strict UTF-8: the platform never writes anything else.
     for (size_t i = 0; i < length;) {
+        uint64_t eight;
+        if (i + 8 <= length && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) {
+            i += 8;  // eight ASCII bytes
+            continue;
+        }
         uint8_t c = p[i];
         if (c < 0x80) {
             ++i;
@@ -585,8 +597,7 @@ int Parser::Height(const Value& v, int pathDepth) {
     state->mark = Mark::Visiting;
     int height = 0;
     for (const Value& c : children) {
-        if (IsNull(c) || (!std::holds_alternative<ObjectPtr>(c) && !std::holds_alternative<ArrayPtr>(c)))
-            continue;
+        if (!IsNode(c)) continue;
         int h = Height(c, pathDepth + 1);
         if (h < 0) return -1;
         height = std::max(height, h + 1);
@@ -600,9 +611,7 @@ bool Parser::CheckGraph() {
     // Nodes: every registered class and array and the structs inside them.
     bool ok = true;
     ForEachObject([&](const Value& v) {
-        if (!ok || IsNull(v)) return;
-        if ((std::holds_alternative<ObjectPtr>(v) || std::holds_alternative<ArrayPtr>(v)) && Height(v, 0) < 0)
-            ok = false;
+        if (ok && IsNode(v) && Height(v, 0) < 0) ok = false;
     });
     return ok;
 }

@@ -71,28 +71,18 @@ void Graph::Release() {
     mNext = mEnd = nullptr;
 }
 
-void* Graph::Allocate(size_t bytes, size_t align) {
-    auto aligned = [&](std::byte* p) {
-        return reinterpret_cast<std::byte*>((reinterpret_cast<uintptr_t>(p) + align - 1) &
-                                            ~(uintptr_t(align) - 1));
-    };
-    std::byte* p = mNext ? aligned(mNext) : nullptr;
-    if (!p || bytes > size_t(mEnd - p)) {
-        // A new block: the next size up, or one of its own for a large request.
-        constexpr size_t kHeader = alignof(std::max_align_t);
-        static_assert(sizeof(Block) <= kHeader);
-        size_t size = std::max(mBlockBytes, bytes + align + kHeader);
-        auto* block = static_cast<Block*>(::operator new(size));
-        block->next = mHead;
-        mHead = block;
-        mNext = reinterpret_cast<std::byte*>(block) + kHeader;
-        mEnd = reinterpret_cast<std::byte*>(block) + size;
-        if (size == mBlockBytes) mBlockBytes = std::min<size_t>(mBlockBytes * 2, 1u << 20);
-        p = aligned(mNext);
-    }
-    mNext = p + bytes;
-    mUsed += bytes;
-    return p;
+void* Graph::AllocateInNewBlock(size_t bytes, size_t align) {
+    // The next size up, or a block of its own for a large request.
+    constexpr size_t kHeader = alignof(std::max_align_t);
+    static_assert(sizeof(Block) <= kHeader);
+    const size_t size = std::max(mBlockBytes, bytes + align + kHeader);
+    auto* block = static_cast<Block*>(::operator new(size));
+    block->next = mHead;
+    mHead = block;
+    mNext = reinterpret_cast<std::byte*>(block) + kHeader;
+    mEnd = reinterpret_cast<std::byte*>(block) + size;
+    if (size == mBlockBytes) mBlockBytes = std::min<size_t>(mBlockBytes * 2, 1u << 20);
+    return Allocate(bytes, align);
 }
 
 Object* Graph::NewObject(const ClassLayout& layout, bool valueType) {
@@ -128,12 +118,6 @@ PrimitiveType PrimitiveOf(const Value& v) {
     };
     static_assert(std::size(kByIndex) == std::variant_size_v<Value>);
     return kByIndex[v.index()];
-}
-
-bool IsNull(const Value& v) {
-    if (auto* o = std::get_if<ObjectPtr>(&v)) return !*o;
-    if (auto* a = std::get_if<ArrayPtr>(&v)) return !*a;
-    return std::holds_alternative<Null>(v);
 }
 
 namespace {

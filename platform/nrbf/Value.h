@@ -197,7 +197,15 @@ private:
     struct Block {
         Block* next;
     };
-    void* Allocate(size_t bytes, size_t align);
+    void* Allocate(size_t bytes, size_t align) {
+        const uintptr_t p = (reinterpret_cast<uintptr_t>(mNext) + align - 1) & ~(uintptr_t(align) - 1);
+        if (p + bytes > reinterpret_cast<uintptr_t>(mEnd)) [[unlikely]]
+            return AllocateInNewBlock(bytes, align);
+        mNext = reinterpret_cast<std::byte*>(p + bytes);
+        mUsed += bytes;
+        return reinterpret_cast<void*>(p);
+    }
+    void* AllocateInNewBlock(size_t bytes, size_t align);
     void Release();
 
     Block* mHead = nullptr;
@@ -213,7 +221,11 @@ static_assert(std::is_trivially_destructible_v<ClassLayout>);
 
 // The primitive type a value holds, or Null when it is not a primitive (string, object, array, null).
 PrimitiveType PrimitiveOf(const Value& v);
-bool IsNull(const Value& v);
+inline bool IsNull(const Value& v) {
+    if (auto* o = std::get_if<ObjectPtr>(&v)) return !*o;
+    if (auto* a = std::get_if<ArrayPtr>(&v)) return !*a;
+    return std::holds_alternative<Null>(v);
+}
 
 // A deep comparison of two graphs (object identity is not compared), for tests and tools.
 bool DeepEqual(const Value& a, const Value& b);
