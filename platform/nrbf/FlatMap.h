@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <type_traits>
@@ -18,13 +19,28 @@ inline uint64_t MixHash(uint64_t h) {
     return h * 0x9E3779B97F4A7C15ull;
 }
 
+// Eight bytes at a time: names here are long and share long prefixes.
+inline uint64_t HashText(std::string_view s) {
+    uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        h = std::rotl((h ^ w) * 0xBF58476D1CE4E5B9ull, 27);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, s.data() + i, s.size() - i);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+}
+
 template <class K>
 struct FlatHash {
     uint64_t operator()(const K& k) const {
         if constexpr (std::is_pointer_v<K>)
             return MixHash(uint64_t(reinterpret_cast<uintptr_t>(k)));
         else if constexpr (std::is_same_v<K, std::string_view>)
-            return MixHash(std::hash<std::string_view>{}(k));
+            return HashText(k);
         else
             return MixHash(uint64_t(k));
     }

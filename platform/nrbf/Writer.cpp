@@ -59,6 +59,8 @@ private:
     detail::FlatMap<const void*, int32_t> mPointerIds;
     detail::FlatMap<std::string_view, int32_t> mStringIds;
     detail::FlatMap<std::string_view, int32_t> mLibraryIds;
+    std::string_view mLastLibrary{"", 0};  // a library looked up before, and its id
+    int32_t mLastLibraryId = 0;
     detail::FlatMap<std::string_view, Meta> mMetas;
     std::vector<Value> mQueue;  // referenced objects still to write, from mQueueHead on
     size_t mQueueHead = 0;
@@ -100,15 +102,23 @@ bool Emitter::IdOfString(std::string_view s, int32_t& id, bool& isNew) {
 }
 
 bool Emitter::LibraryId(std::string_view library, int32_t& id) {
+    // Most objects name the very text the previous one did.
+    if (library.data() == mLastLibrary.data() && library.size() == mLastLibrary.size()) {
+        id = mLastLibraryId;
+        return true;
+    }
     id = 0;
-    if (IsSystemLibrary(library)) return true;
-    if (const int32_t* known = mLibraryIds.Find(library)) {
+    if (const int32_t* known = IsSystemLibrary(library) ? &id : mLibraryIds.Find(library)) {
         id = *known;
+        mLastLibrary = library;
+        mLastLibraryId = id;
         return true;
     }
     if (!NextCounter(id)) return false;
     mLast = Last::None;  // the platform looks up a fresh key object here
     mLibraryIds.Insert(library, id);
+    mLastLibrary = library;
+    mLastLibraryId = id;
     FlushNulls();
     PutU8(mOut, kBinaryLibrary);
     PutI32(mOut, id);
@@ -350,6 +360,7 @@ WriteResult Emitter::Run(const Value& root) {
         return {{}, "the root must be a class, an array or a string"};
 
     mOut.reserve(4096);
+    mPointerIds.Reserve(128);
     int32_t topId;
     bool isNew;
     if (isString) {
