@@ -29,7 +29,7 @@ inline uint64_t HashText(std::string_view s) {
         h = std::rotl((h ^ w) * 0xBF58476D1CE4E5B9ull, 27);
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, s.data() + i, s.size() - i);
+    if (i < s.size()) std::memcpy(&tail, s.data() + i, s.size() - i);  // an empty view may have no data
     h = (h ^ tail) * 0x94D049BB133111EBull;
     return h ^ (h >> 31);
 }
