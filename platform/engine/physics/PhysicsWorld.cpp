@@ -117,6 +117,7 @@ struct PhysicsWorld::Impl {
         glm::vec3 bodyLocalPosition{0.0f};
         glm::quat bodyLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
         WorldShape shape;
+        Aabb bounds;  // shape.Bounds(), kept with the shape
     };
     struct BodySlot {
         BodyDesc desc;
@@ -164,6 +165,7 @@ struct PhysicsWorld::Impl {
 
     void RefreshShape(ColliderSlot& s) {
         s.shape = WorldShape::From(s.desc.shape, s.desc.pose);
+        s.bounds = s.shape.Bounds();
         bvhMoved = true;
     }
 
@@ -196,7 +198,7 @@ struct PhysicsWorld::Impl {
         if (!bvhDirty && bvhMoved) {
             bvhMoved = false;
             constexpr float kDegraded = 2.0f;
-            if (bvh.Refit([this](uint32_t i) { return colliders[i].shape.Bounds(); }) <= kDegraded) return;
+            if (bvh.Refit([this](uint32_t i) { return colliders[i].bounds; }) <= kDegraded) return;
             bvhDirty = true;
         }
         if (!bvhDirty) return;
@@ -205,7 +207,7 @@ struct PhysicsWorld::Impl {
         items.reserve(aliveColliders);
         for (uint32_t i = 0; i < colliders.size(); ++i) {
             const ColliderSlot& s = colliders[i];
-            if (s.alive && s.desc.enabled) items.push_back({s.shape.Bounds(), i});
+            if (s.alive && s.desc.enabled) items.push_back({s.bounds, i});
         }
         bvh.Build(std::move(items));
         bvhDirty = false;
@@ -298,7 +300,7 @@ const ColliderDesc* PhysicsWorld::GetCollider(ColliderId id) const {
 
 Aabb PhysicsWorld::GetColliderBounds(ColliderId id) const {
     const Impl::ColliderSlot* s = mImpl->Find(id);
-    return s ? s->shape.Bounds() : Aabb{};
+    return s ? s->bounds : Aabb{};
 }
 
 size_t PhysicsWorld::ColliderCount() const {
@@ -628,7 +630,7 @@ void PhysicsWorld::Simulate(float step) {
                     continue;
                 float deepest = 0.0f;
                 glm::vec3 normal(0.0f);
-                w.bvh.QueryBox(s.shape.Bounds(), [&](uint32_t j) {
+                w.bvh.QueryBox(s.bounds, [&](uint32_t j) {
                     const Impl::ColliderSlot& o = w.colliders[j];
                     if (!o.alive || !o.desc.enabled || o.desc.isTrigger || o.desc.attachedRigidbody) return;
                     glm::vec3 n;
@@ -662,7 +664,7 @@ void PhysicsWorld::Simulate(float step) {
     for (uint32_t i = 0; i < w.colliders.size(); ++i) {
         const Impl::ColliderSlot& t = w.colliders[i];
         if (!t.alive || !t.desc.enabled || !t.desc.isTrigger) continue;
-        w.bvh.QueryBox(t.shape.Bounds(), [&](uint32_t j) {
+        w.bvh.QueryBox(t.bounds, [&](uint32_t j) {
             if (j == i) return;
             const Impl::ColliderSlot& o = w.colliders[j];
             if (o.desc.isTrigger && o.order < t.order)
