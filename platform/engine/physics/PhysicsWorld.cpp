@@ -94,6 +94,14 @@ ColliderShape CheckedShape(const ColliderShape& in) {
 
 Pose CheckedPose(const Pose& in) {
     Pose p = in;
+    // One product is NaN when any value is not finite (or the sum overflows): then check each.
+    const float probe = (p.position.x + p.position.y + p.position.z + p.lossyScale.x + p.lossyScale.y +
+                         p.lossyScale.z + p.rotation.x + p.rotation.y + p.rotation.z + p.rotation.w) *
+                        0.0f;
+    if (probe == 0.0f) {
+        p.rotation = SafeRotation(p.rotation);
+        return p;
+    }
     if (!Finite(p.position)) {
         DT_LOG_ERROR("Physics: pose position is not finite, using the origin");
         p.position = glm::vec3(0.0f);
@@ -164,8 +172,7 @@ struct PhysicsWorld::Impl {
     ColliderId IdOf(uint32_t index) const { return {index, colliders[index].generation}; }
 
     void RefreshShape(ColliderSlot& s) {
-        s.shape = WorldShape::From(s.desc.shape, s.desc.pose);
-        s.bounds = s.shape.Bounds();
+        s.shape = WorldShape::From(s.desc.shape, s.desc.pose, &s.bounds);
         bvhMoved = true;
     }
 
