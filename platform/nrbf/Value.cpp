@@ -47,8 +47,7 @@ Graph::Graph(Graph&& other) noexcept
     : mHead(std::exchange(other.mHead, nullptr)),
       mNext(std::exchange(other.mNext, nullptr)),
       mEnd(std::exchange(other.mEnd, nullptr)),
-      mBlockBytes(other.mBlockBytes),
-      mUsed(std::exchange(other.mUsed, 0)) {}
+      mBlockBytes(other.mBlockBytes) {}
 
 Graph& Graph::operator=(Graph&& other) noexcept {
     if (this != &other) {
@@ -57,7 +56,6 @@ Graph& Graph::operator=(Graph&& other) noexcept {
         mNext = std::exchange(other.mNext, nullptr);
         mEnd = std::exchange(other.mEnd, nullptr);
         mBlockBytes = other.mBlockBytes;
-        mUsed = std::exchange(other.mUsed, 0);
     }
     return *this;
 }

@@ -191,8 +191,6 @@ public:
         return Make<T>(1).data();
     }
 
-    size_t BytesUsed() const { return mUsed; }
-
 private:
     struct Block {
         Block* next;
@@ -202,7 +200,6 @@ private:
         if (p + bytes > reinterpret_cast<uintptr_t>(mEnd)) [[unlikely]]
             return AllocateInNewBlock(bytes, align);
         mNext = reinterpret_cast<std::byte*>(p + bytes);
-        mUsed += bytes;
         return reinterpret_cast<void*>(p);
     }
     void* AllocateInNewBlock(size_t bytes, size_t align);
@@ -212,7 +209,6 @@ private:
     std::byte* mNext = nullptr;
     std::byte* mEnd = nullptr;
     size_t mBlockBytes = 4096;
-    size_t mUsed = 0;
 };
 
 static_assert(std::is_trivially_destructible_v<Value>);

@@ -47,15 +47,30 @@ std::vector<std::vector<uint8_t>> SampleFiles() {
             Archive::Save(SaveLastTime{5, 6}).bytes};
 }
 
-TEST_F(Nrbf, RecordWithEveryMemberKindRoundTrips) {
+// Large arrays, many strings and many objects: arena blocks beyond the first and id tables that grow.
+Everything LargeRecord() {
     Everything e = FullRecord();
-    auto first = Archive::Save(e);
-    ASSERT_TRUE(first.ok()) << first.error;
-    Everything back;
-    ASSERT_EQ(Archive::Load(first.bytes, back), "");
-    EXPECT_EQ(back, e);
-    // Saving what was loaded gives the same bytes: the layout is deterministic.
-    EXPECT_EQ(Archive::Save(back).bytes, first.bytes);
+    for (int i = 0; i < 100000; ++i) e.ints.push_back(i * 7);
+    for (int i = 0; i < 3000; ++i) e.texts.push_back("text " + std::to_string(i % 1000));
+    for (int i = 0; i < 2000; ++i) e.slots.push_back(Slot{i, -i});
+    e.list.items.assign(5000, 3);
+    return e;
+}
+
+TEST_F(Nrbf, RecordWithEveryMemberKindRoundTrips) {
+    for (const Everything& e : {FullRecord(), LargeRecord()}) {
+        auto first = Archive::Save(e);
+        ASSERT_TRUE(first.ok()) << first.error;
+        Everything back;
+        ASSERT_EQ(Archive::Load(first.bytes, back), "");
+        EXPECT_EQ(back, e);
+        // Saving what was loaded gives the same bytes: the layout is deterministic.
+        EXPECT_EQ(Archive::Save(back).bytes, first.bytes);
+        // So does writing the graph the reader made of them.
+        auto r = Reader::Read(first.bytes, {{}, true, {}});
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(Writer::Write(r.root).bytes, first.bytes);
+    }
 }
 
 TEST_F(Nrbf, DefaultRecordRoundTrips) {
@@ -362,24 +377,6 @@ TEST_F(Nrbf, ARepeatedMemberNameReadsTheFirst) {
     ASSERT_EQ(Archive::Load(b.v, s), "");
     EXPECT_EQ(s.lastTimestampValue, 20);
     EXPECT_EQ(s.lastTimerValue, 10);
-}
-
-// Large arrays, many strings and many objects: arena blocks beyond the first and id tables that grow.
-TEST_F(Nrbf, LargeGraphRoundTrips) {
-    Everything e = FullRecord();
-    for (int i = 0; i < 100000; ++i) e.ints.push_back(i * 7);
-    for (int i = 0; i < 3000; ++i) e.texts.push_back("text " + std::to_string(i % 1000));
-    for (int i = 0; i < 2000; ++i) e.slots.push_back(Slot{i, -i});
-    e.list.items.assign(5000, 3);
-    auto first = Archive::Save(e);
-    ASSERT_TRUE(first.ok()) << first.error;
-    Everything back;
-    ASSERT_EQ(Archive::Load(first.bytes, back), "");
-    EXPECT_EQ(back, e);
-    EXPECT_EQ(Archive::Save(back).bytes, first.bytes);
-    auto r = Reader::Read(first.bytes, {{}, true, {}});
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(Writer::Write(r.root).bytes, first.bytes);
 }
 
 }  // namespace
