@@ -3,6 +3,7 @@
 // before the game ever loads it.
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -557,6 +558,36 @@ TEST(GameData, GunsPutTheSightAndMuzzleWhereTheScopedViewLooks) {
         EXPECT_EQ(order[2], "Locator") << g;
         EXPECT_EQ(order[3], "Locator_Bullet") << g;
     }
+}
+
+// A prop held in the hand is small: no part of it is a primitive of about its own unit size (a
+// gun whose root carried the barrel at scale 1 filled the third-person view).
+TEST(GameData, HandPropsAreHandSized) {
+    size_t checked = 0;
+    for (auto& e : fs::directory_iterator(kContent / "templates")) {
+        std::string name = e.path().stem().string();
+        if (!name.starts_with("Gun_") && !name.starts_with("Melee_") && !name.starts_with("Bracelet_") &&
+            !name.starts_with("NpcProp_"))
+            continue;
+        std::function<void(const json&, glm::vec3)> walk = [&](const json& o, glm::vec3 scale) {
+            if (const json* t = FindComponent(o, "Transform");
+                t && (*t).contains("fields") && (*t)["fields"].contains("localScale")) {
+                const json& s = (*t)["fields"]["localScale"];
+                scale *= glm::vec3(s[0].get<float>(), s[1].get<float>(), s[2].get<float>());
+            }
+            if (const json* mesh = FindComponent(o, "MeshFilter")) {
+                ++checked;
+                bool flat = mesh->contains("fields") && (*mesh)["fields"].value("mesh", "") == "Quad";
+                EXPECT_LT(std::max({scale.x, scale.y, flat ? 0.f : scale.z}), 0.6f)
+                    << name << "/" << o["name"].get<std::string>();
+            }
+            if (o.contains("children"))
+                for (auto& c : o["children"]) walk(c, scale);
+        };
+        json doc = Load(e.path());
+        for (auto& o : doc["objects"]) walk(o, glm::vec3(1));
+    }
+    EXPECT_GT(checked, 10u);
 }
 
 TEST(GameData, BundlesListValidDependencies) {
