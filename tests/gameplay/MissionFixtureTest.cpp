@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "gameplay/BulletTravel.h"
 #include "gameplay/DirectionalNavigationHandler.h"
 #include "gameplay/HeroAnimData.h"
 #include "gameplay/HeroScript.h"
@@ -107,7 +108,7 @@ TEST_F(MissionFixture, AJumpAThrowAndAHeadShotWinTheMission) {
     EXPECT_EQ(driver.Get<dt::DirectionalNavigationHandler>("Navigation")->CurrPlayerLocation(), Node("Gap"));
 
     // The bottle is picked up and thrown at the guard, who accepted the hit.
-    engine::GameObject* bottle = driver.Find("Bottle");
+    engine::GameObject* bottle = driver.Find("Props/Bottle");
     auto& dict = hero->ThrowableWeaponDict();
     dict[ThrowableType::Bottle] = std::make_unique<HeroScript::WeaponThrowable>(ThrowableType::Bottle);
     dict[ThrowableType::Bottle]->Add(bottle);
@@ -146,7 +147,13 @@ TEST_F(MissionFixture, AJumpAThrowAndAHeadShotWinTheMission) {
     dt::InGameHudManager::OnEvent.Raise(dt::InGameHudManager::HudEvent::Reload);
     EXPECT_EQ(hero->Gun()->BulletUsedCnt(), 0);
 
-    // The result follows the boss's death animation.
+    // The result follows the kill-cam bullet's arrival and the boss's death animation.
+    auto* bullet = engine::FindObjectOfType<dt::BulletTravel>(true);
+    ASSERT_NE(bullet, nullptr);
+    ASSERT_TRUE(driver.StepUntil([&] { return bullet->IsFlying(); }, 60));
+    EXPECT_TRUE(boss->awaitingBullet);
+    ASSERT_TRUE(driver.StepUntil([&] { return !bullet->IsFlying(); }, 150));
+    EXPECT_EQ(std::count(events.begin(), events.end(), Ev::MissionSuccess), 0) << "no result before the kill-cam";
     ASSERT_TRUE(driver.StepUntil([&] { return !events.empty() && events.back() == Ev::MissionSuccess; }, 60));
     EXPECT_EQ(std::count(events.begin(), events.end(), Ev::MissionSuccess), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), Ev::MissionFail), 0);
