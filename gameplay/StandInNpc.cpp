@@ -1,5 +1,7 @@
 #include "gameplay/StandInNpc.h"
 
+#include <algorithm>
+
 #include "gameplay/HeroAnimData.h"
 #include "gameplay/HeroScript.h"
 #include "platform/engine/GameObject.h"
@@ -65,6 +67,7 @@ void StandInNpc::ReceivedThrowableAttack() {
     hero->RegisterHumanForThrowableAttack(this);
     HideThrowableIcon();
     Die(true, false, WeaponType::Throwable);
+    awaitingThrowable = true;
 }
 
 void StandInNpc::Die(bool byHero_, bool headShot_, WeaponType weapon_) {
@@ -103,7 +106,20 @@ void StandInNpc::MeleeAttackReached() {
 }
 
 void StandInNpc::Update() {
-    if (!dead || !isFinal || deathClock < 0 || awaitingBullet) return;
+    if (!dead || awaitingBullet) return;
+    if (awaitingThrowable) {
+        throwHoldClock += engine::Time::deltaTime;
+        if (throwHoldClock < kThrowHoldSeconds) return;
+        awaitingThrowable = false;
+    }
+    // The death animation: falling over backwards about the feet.
+    if (fallClock < deathAnimationSeconds) {
+        if (fallClock == 0) uprightRotation = transform()->rotation();
+        fallClock = std::min(deathAnimationSeconds, fallClock + engine::Time::deltaTime);
+        float t = deathAnimationSeconds > 0 ? fallClock / deathAnimationSeconds : 1.f;
+        transform()->SetRotation(uprightRotation * engine::Quaternion::Euler({-90 * t * t, 0, 0}));
+    }
+    if (!isFinal || deathClock < 0) return;
     deathClock += engine::Time::deltaTime;
     if (deathClock >= deathAnimationSeconds) {
         deathClock = -1;  // once

@@ -19,6 +19,7 @@
 #include "data/ChapterDBManager.h"
 #include "data/CurrencyManager.h"
 #include "data/GameHeroManager.h"
+#include "data/HeroIndividualData.h"
 #include "data/SaveDBManager.h"
 #include "gameplay/DirectionalNavigationHandler.h"
 #include "gameplay/FpsHandler.h"
@@ -313,6 +314,18 @@ TEST_F(StartUpFlow, PlayStartsTheFixtureMissionWonThroughTheHudAndBackToTheMenu)
     ASSERT_TRUE(arriveAt("Start"));
     driver->Step();
     EXPECT_TRUE(driver->ui().IsActive(hud + "ShootButton") || driver->ui().IsActive(hud + "GunChange"));
+    // The fixture is no tutorial mission: the HUD lays its controls out for the melee weapon in hand
+    // (the fire button and the slider come with the gun), and the hand holds no gun.
+    EXPECT_FALSE(dt::ChapterDBManager::Instance()->ISFTUEMission());
+    EXPECT_FALSE(driver->ui().IsActive(hud + "ShootButton"));
+    EXPECT_FALSE(driver->ui().IsActive(hud + "ZoomSlider"));
+    EXPECT_TRUE(driver->ui().IsActive(hud + "GunChange"));
+    auto* model = dt::GameHeroManager::Instance()->CurrSelected()->GetComponent<dt::HeroIndividualData>();
+    ASSERT_NE(model, nullptr);
+    engine::GameObject* gun =
+        model->GetDyniamicTypeOriginalObject(dt::HeroIndividualData::DynamicObjectType::Gun);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_FALSE(gun->activeInHierarchy());
     // Pause and resume by the HUD's buttons.
     ASSERT_EQ(driver->Tap(hud + "PauseButton"), dttest::TapResult::Tapped);
     EXPECT_EQ(engine::Time::timeScale, 0.f);
