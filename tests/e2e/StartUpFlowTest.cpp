@@ -165,6 +165,16 @@ protected:
         ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("UIMainMenu"); }, 120));
         EXPECT_FALSE(Loaded("Mission_Fixture"));
         EXPECT_EQ(engine::Time::timeScale, 1.f);
+        // The hero model went back to its manager before the mission's scenes went, with its props.
+        dt::GameHeroManager* heroes = dt::GameHeroManager::Instance();
+        ASSERT_NE(heroes, nullptr);
+        engine::GameObject* model = heroes->CurrSelected();
+        ASSERT_NE(model, nullptr) << "the hero model went with the mission's scenes";
+        EXPECT_EQ(model->transform()->parent(), heroes->transform());
+        auto* data = model->GetComponent<dt::HeroIndividualData>();
+        ASSERT_NE(data, nullptr);
+        EXPECT_NE(data->GetDyniamicTypeOriginalObject(dt::HeroIndividualData::DynamicObjectType::Gun),
+                  nullptr);
     }
 
     dttest::TestEnv env;   // first made, last gone: the data folder outlives every launch
@@ -439,13 +449,25 @@ TEST_F(StartUpFlow, PlayStartsTheFixtureMissionWonThroughTheHudAndBackToTheMenu)
     BackToMenuFrom("UIMissionWin", "MISSION COMPLETE");
 }
 
-// The clock runs out while the hero waits at the start node: the loss screen, and back.
+// The clock runs out while the hero waits at the start node: the loss screen, and back. PLAY again
+// plays the mission with the hero shown again.
 TEST_F(StartUpFlow, TheFixtureMissionLostByTheClockGoesBackToTheMenu) {
     ASSERT_NO_FATAL_FAILURE(PlayFromMenu());
     ASSERT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::MissionLose; }, 60 * 75));
     EXPECT_EQ(engine::Time::timeScale, 0.f);
     EXPECT_FALSE(dt::MissionManager::Instance()->MissionSuccess());
-    BackToMenuFrom("UIMissionLose", "MISSION FAILED");
+    ASSERT_NO_FATAL_FAILURE(BackToMenuFrom("UIMissionLose", "MISSION FAILED"));
+
+    ASSERT_EQ(driver->Tap("UIMainMenu(Clone)/InGame"), dttest::TapResult::Tapped);
+    ASSERT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::HUD; }, 600));
+    ASSERT_TRUE(driver->StepUntil([] { return dt::HeroAnimData::IsInAimState(); }, 900));
+    auto* hero = dt::HeroScript::Instance();
+    ASSERT_NE(hero, nullptr);
+    auto* model = hero->gameObject()->GetComponentInChildren<dt::HeroIndividualData>();
+    ASSERT_NE(model, nullptr) << "no hero model in the second mission";
+    EXPECT_TRUE(model->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::MissionLose; }, 60 * 75));
+    ASSERT_NO_FATAL_FAILURE(BackToMenuFrom("UIMissionLose", "MISSION FAILED"));
 }
 
 }  // namespace
