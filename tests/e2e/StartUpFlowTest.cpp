@@ -175,6 +175,11 @@ protected:
         ASSERT_NE(data, nullptr);
         EXPECT_NE(data->GetDyniamicTypeOriginalObject(dt::HeroIndividualData::DynamicObjectType::Gun),
                   nullptr);
+        for (const auto& prop : data->mDynamicObjectContainerList) {
+            ASSERT_NE(prop.DynamicObjectRef(), nullptr);
+            EXPECT_EQ(prop.DynamicObjectRef()->transform()->parent(), prop.OrgParent())
+                << prop.DynamicObjectRef()->name << " is not back in the model's hand";
+        }
     }
 
     dttest::TestEnv env;   // first made, last gone: the data folder outlives every launch

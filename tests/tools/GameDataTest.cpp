@@ -590,6 +590,45 @@ TEST(GameData, HandPropsAreHandSized) {
     EXPECT_GT(checked, 10u);
 }
 
+// A picture in the world that takes taps (a sprite with a box collider: pick, throw and melee
+// icons) takes them across the picture: the box covers the sprite's size at 100 pixels a unit
+// (the crowd's icons once took taps only on a ninth of their width).
+TEST(GameData, TappableSpritesTakeTapsAcrossThePicture) {
+    auto pngSize = [](const std::string& sprite) -> std::optional<std::pair<float, float>> {
+        std::ifstream in(kContent / "sprites" / (sprite + ".png"), std::ios::binary);
+        unsigned char head[24] = {};
+        if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+        auto be = [&](int at) {
+            return float(head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]);
+        };
+        return std::make_pair(be(16), be(20));
+    };
+    size_t checked = 0;
+    for (const char* folder : {"templates", "scenes"})
+        for (auto& e : fs::directory_iterator(kContent / folder)) {
+            if (e.path().extension() != ".json") continue;
+            json doc = Load(e.path());
+            if (!doc.contains("objects")) continue;
+            for (auto& root : doc["objects"])
+                ForEachObject(root, [&](const json& o) {
+                    const json* sprite = FindComponent(o, "SpriteRenderer");
+                    const json* box = FindComponent(o, "BoxCollider");
+                    if (!sprite || !box) return;
+                    const json& sf = sprite->contains("fields") ? (*sprite)["fields"] : *sprite;
+                    const json& bf = box->contains("fields") ? (*box)["fields"] : *box;
+                    auto size = pngSize(sf.value("sprite", ""));
+                    ASSERT_TRUE(size) << e.path().filename() << "/" << o["name"].get<std::string>();
+                    ASSERT_TRUE(bf.contains("size")) << o["name"].get<std::string>();
+                    ++checked;
+                    EXPECT_GE(bf["size"][0].get<float>(), 0.8f * size->first / 100)
+                        << e.path().filename() << "/" << o["name"].get<std::string>();
+                    EXPECT_GE(bf["size"][1].get<float>(), 0.8f * size->second / 100)
+                        << e.path().filename() << "/" << o["name"].get<std::string>();
+                });
+        }
+    EXPECT_GE(checked, 4u);
+}
+
 TEST(GameData, BundlesListValidDependencies) {
     std::set<std::string> bundles;
     for (auto& e : fs::directory_iterator(kContent / "bundles"))
