@@ -104,7 +104,13 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return CachedWorld();
 }
 glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    const glm::mat4& world = CachedWorld();
+    if (!mInverse) mInverse = std::make_unique<InverseCache>();
+    if (mInverse->version != mCache.version) {
+        mInverse->inverse = glm::inverse(world);
+        mInverse->version = mCache.version;
+    }
+    return mInverse->inverse;
 }
 
 glm::vec3 Transform::position() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include <glm/mat4x4.hpp>
@@ -120,6 +121,13 @@ private:
     };
     mutable WorldCache mCache;
     const glm::mat4& CachedWorld() const;
+    // The inverse of the world matrix and the world version it was made from; made on first use
+    // (most transforms never turn a world point into their space).
+    struct InverseCache {
+        glm::mat4 inverse{1.0f};
+        uint64_t version = 0;
+    };
+    mutable std::unique_ptr<InverseCache> mInverse;
 };
 
 }  // namespace engine

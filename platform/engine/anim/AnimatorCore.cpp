@@ -374,10 +374,16 @@ void AnimatorCore::Update(float dt) {
     if (!Advance(mCurrent, step, gen)) return;
     double cur = mCurrent.time / d->length;
 
+    const auto& values = mRuntime->values;
     auto tryList = [&](const std::vector<AnimatorTransitionDef>& list, bool anyState) -> int {
         for (size_t i = 0; i < list.size(); ++i) {
             const auto& t = list[i];
             if (anyState && !t.canTransitionToSelf && t.target == mCurrent.state) continue;
+            // Most transitions wait for a trigger or flag in their first condition: while it is
+            // down the whole test would fail, so it is not made.
+            if (!t.conditions.empty() && t.conditions.front().mode == AnimatorConditionMode::If &&
+                !values[t.conditions.front().parameter].b)
+                continue;
             if (ConditionsHold(t, prev, cur)) return static_cast<int>(i);
         }
         return -1;
