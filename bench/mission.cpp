@@ -7,11 +7,11 @@
 // game logic of a frame (nothing is drawn).
 //
 // Budgets:
-//   BM_CrowdedMissionFrame   game logic p50 under 0.5 ms, p99 under 1 ms (300 NPCs, the busiest)
+//   BM_CrowdedMissionFrame   game logic p50 under 0.5 ms, p99 under 1 ms (150 and 300 NPCs)
 //   BM_StartUpToMainMenu     in-process part of process start to the main home screen, under 30 ms
 //   BM_MissionWinSaves       main thread's share per save change under 0.1 ms (the writer thread's
 //                            share is the counter writer_ms)
-//   BM_MissionLoad/Unload, BM_MissionPeakMemory: reported, no budget yet.
+//   BM_MissionRound/load|unload, BM_MissionPeakMemory: reported, no budget yet.
 // The save file's write and read alone are bench_persistence (BM_SaveFileChangeInFrame, atomic
 // write) and bench_nrbf (BM_SaveFileLoad, under 12 us).
 //
@@ -26,15 +26,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
-#include "platform/engine/Scene.h"
 
 #include "bench/MissionCrowd.h"
 #include "core/SavedData.h"
@@ -139,27 +136,6 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
     }
     game.driver().Step(105);
     engine::World& world = engine::World::Current();
-    if (std::getenv("DT_COUNT")) {
-        std::map<std::string, std::array<int, 3>> count;
-        std::function<void(engine::GameObject*)> walk = [&](engine::GameObject* g) {
-            if (!g->activeInHierarchy()) return;
-            for (auto& c : g->components()) {
-                if (!c->enabled()) continue;
-                auto& t = c->GetType();
-                auto& e = count[t.Name()];
-                e[0] += t.hasUpdate;
-                e[1] += t.hasLateUpdate;
-                e[2] += t.hasFixedUpdate;
-            }
-            for (int i = 0; i < g->transform()->childCount(); ++i)
-                walk(g->transform()->GetChild(i)->gameObject());
-        };
-        for (auto* sc : world.LoadedScenes())
-            for (auto* r : sc->GetRootGameObjects()) walk(r);
-        for (auto* r : world.PersistentScene()->GetRootGameObjects()) walk(r);
-        for (auto& [k, v] : count)
-            if (v[0] + v[1] + v[2]) fprintf(stderr, "%-32s U%5d L%5d F%5d\n", k.c_str(), v[0], v[1], v[2]);
-    }
     std::vector<double> frames;
     frames.reserve(size_t(state.max_iterations));
     const size_t logBefore = game.LogLines();
@@ -220,35 +196,30 @@ bool PlayRound(Game& game, Round& r) {
     return true;
 }
 
-// PLAY to the HUD showing (the loading screen, the group's scenes read and activated, the hero
-// and HUD built). Reported, no budget yet.
-void BM_MissionLoad(benchmark::State& state) {
+// One half of a round timed: PLAY to the HUD showing (load: the loading screen, the group's scenes
+// read and activated, the hero and HUD built), or the loss screen's Menu to the main menu taking
+// input (unload: the mission group unloaded, the menu group loaded). Reported, no budget yet.
+void BM_MissionRound(benchmark::State& state, bool unload) {
     Game game;
     if (!game.Launch() || !game.ToMainMenu()) return state.SkipWithError("no main menu");
     Round r;
     for (auto _ : state) {
         if (!PlayRound(game, r)) return state.SkipWithError("the round did not complete");
-        state.SetIterationTime(r.loadMs / 1000);
+        state.SetIterationTime((unload ? r.unloadMs : r.loadMs) / 1000);
     }
-    state.counters["frames"] = r.loadFrames;
-    state.counters["ms_per_frame"] = r.loadMs / r.loadFrames;
+    const int frames = unload ? r.unloadFrames : r.loadFrames;
+    state.counters["frames"] = frames;
+    state.counters["ms_per_frame"] = (unload ? r.unloadMs : r.loadMs) / frames;
+    state.SetLabel("no budget yet");
 }
-BENCHMARK(BM_MissionLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// The result screen's Menu to the main menu taking input (the mission group unloaded, the menu
-// group loaded). Reported, no budget yet.
-void BM_MissionUnload(benchmark::State& state) {
-    Game game;
-    if (!game.Launch() || !game.ToMainMenu()) return state.SkipWithError("no main menu");
-    Round r;
-    for (auto _ : state) {
-        if (!PlayRound(game, r)) return state.SkipWithError("the round did not complete");
-        state.SetIterationTime(r.unloadMs / 1000);
-    }
-    state.counters["frames"] = r.unloadFrames;
-    state.counters["ms_per_frame"] = r.unloadMs / r.unloadFrames;
-}
-BENCHMARK(BM_MissionUnload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_MissionRound, load, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_MissionRound, unload, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // Start-up to the main menu taking input, in this process: a new World, the game set up, the
 // StartUp scene, the splash and loading screens, and (fresh install, Arg 0) the consent panel
@@ -275,6 +246,7 @@ void BM_StartUpToMainMenu(benchmark::State& state) {
     }
     state.counters["frames"] = frames;
     state.counters["budget_ms"] = 30;
+    state.SetLabel("budget: within 30 ms of process start to the main home screen");
 }
 BENCHMARK(BM_StartUpToMainMenu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -323,6 +295,7 @@ void BM_MissionWinSaves(benchmark::State& state) {
     state.counters["changes"] = kChanges;
     state.counters["frame_ms"] = mainMs;
     state.counters["budget_ms"] = 0.1;
+    state.SetLabel("budget 0.1 ms of the main thread per change");
 }
 BENCHMARK(BM_MissionWinSaves)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -422,6 +395,7 @@ void BM_MissionPeakMemory(benchmark::State& state) {
     state.counters["peak_rss_mb"] = double(peakKb) / 1024.0;
     state.counters["npcs"] = kMemoryNpcs;
     state.counters["frames"] = window ? kWindowFrames : kMemoryFrames;
+    state.SetLabel("no budget yet");
 }
 BENCHMARK(BM_MissionPeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
