@@ -96,6 +96,8 @@ private:
     bool mEnableCalled = false;  // OnEnable ran and OnDisable has not yet
     bool mStartCalled = false;
     bool mStartQueued = false;
+    // The type's ComponentType::HookMask, set when attached (all bits until then).
+    uint8_t mHooks = 0xff;
     int mUpdateSlot = -1, mLateSlot = -1, mFixedSlot = -1;
     uint64_t mSequence = 0;  // creation order, ties in execution order
     int mRoutineCount = 0;

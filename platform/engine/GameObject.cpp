@@ -1,7 +1,7 @@
 #include "platform/engine/GameObject.h"
 
+#include <cstring>
 #include <functional>
-#include <unordered_map>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -62,6 +62,7 @@ Component* GameObject::AddComponent(const ComponentType& type) {
         t->CopyPoseFrom(*old);
         t->TakeIdentityFrom(*old);
         t->mGameObject = this;
+        t->mHooks = type.HookMask();
         w.ForgetComponent(old);
         std::unique_ptr<Component> oldOwned = std::move(mComponents[0]);
         mComponents[0] = std::move(made);
@@ -219,59 +220,112 @@ void DontDestroyOnLoad(Object* object) {
 
 // ---- Instantiate ------------------------------------------------------------------------------------
 
-namespace {
+GameObject::GameObject(WorldInternal& world, std::string n, const ComponentType& transformType,
+                       size_t components, size_t children) {
+    name = std::move(n);
+    mComponents.reserve(components ? components : 1);
+    mChildren.reserve(children);
+    if (&transformType != &Transform::StaticType()) {
+        std::unique_ptr<Component> t = transformType.Create();
+        if (auto* tt = dynamic_cast<Transform*>(t.get())) {
+            // A replacing transform kind, as AddComponent makes one: no creation number.
+            tt->mGameObject = this;
+            tt->mHooks = transformType.HookMask();
+            mTransform = tt;
+            mComponents.push_back(std::move(t));
+            return;
+        }
+    }
+    world.AttachComponent(this, std::make_unique<Transform>());
+    mTransform = static_cast<Transform*>(mComponents[0].get());
+}
 
-class MapContext : public CopyContext {
+// The copy being made: every source object at the index its mark names, its copy beside it.
+class WorldInternal::TreeCopy final : public CopyContext {
 public:
     Object* Map(Object* original) const override {
-        auto it = map.find(original);
-        return it == map.end() ? original : it->second;
+        const uint32_t i = original->mCopyIndex;
+        return i < sources.size() && sources[i] == original ? copies[i] : original;
     }
-    std::unordered_map<Object*, Object*> map;
+    void Add(const Object* source, Object* copy) {
+        const_cast<Object*>(source)->mCopyIndex = uint32_t(sources.size());
+        sources.push_back(source);
+        copies.push_back(copy);
+    }
+    std::vector<const Object*> sources;
+    std::vector<Object*> copies;
     std::vector<std::pair<const Component*, Component*>> pairs;
 };
 
+namespace {
+// Registered fields, bases first; plain values are copied as bytes.
+void CopyFields(const ComponentType& type, const Component* src, Component* dst, const CopyContext& ctx) {
+    if (const ComponentType* base = type.Base()) CopyFields(*base, src, dst, ctx);
+    auto* from0 = reinterpret_cast<const char*>(src);
+    auto* to0 = reinterpret_cast<char*>(dst);
+    for (const FieldInfo& f : type.fields) {
+        if (f.offset == FieldInfo::kUnknownOffset)
+            f.offset = static_cast<char*>(f.address(const_cast<Component*>(src))) - from0;
+        const void* from = from0 + f.offset;
+        void* to = to0 + f.offset;
+        switch (f.ops->podSize) {  // the common sizes as fixed-size copies
+            case 0:
+                f.ops->copy(from, to, ctx);
+                break;
+            case 4:
+                std::memcpy(to, from, 4);
+                break;
+            case 8:
+                std::memcpy(to, from, 8);
+                break;
+            case 12:
+                std::memcpy(to, from, 12);
+                break;
+            case 16:
+                std::memcpy(to, from, 16);
+                break;
+            default:
+                std::memcpy(to, from, f.ops->podSize);
+        }
+    }
+}
+
+size_t CountObjects(const GameObject* g) {
+    size_t n = 1 + g->components().size();
+    for (auto& ch : g->childObjects()) n += CountObjects(ch.get());
+    return n;
+}
 }  // namespace
 
-GameObject* WorldInternal::CloneTree(const GameObject* src, CopyContext& ctxBase) {
-    auto& ctx = static_cast<MapContext&>(ctxBase);
-    std::unique_ptr<GameObject> go(new GameObject(src->name));
+GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy) {
+    std::unique_ptr<GameObject> go(new GameObject(*this, src->name, src->mTransform->GetType(),
+                                                  src->mComponents.size(), src->mChildren.size()));
     go->tag = src->tag;
     go->mLayer = src->mLayer;
     go->mActiveSelf = src->mActiveSelf;
-    ctx.map[const_cast<GameObject*>(src)] = go.get();
+    copy.Add(src, go.get());
     for (auto& c : src->mComponents) {
-        const ComponentType& type = c->GetType();
         Component* made = nullptr;
         if (c.get() == src->mTransform) {
-            if (&type != &Transform::StaticType()) {
-                std::unique_ptr<Component> t = type.Create();
-                auto* tt = dynamic_cast<Transform*>(t.get());
-                if (tt) {
-                    tt->TakeIdentityFrom(*go->mTransform);
-                    tt->mGameObject = go.get();
-                    go->mComponents[0] = std::move(t);
-                    go->mTransform = tt;
-                }
-            }
             made = go->mTransform;
         } else {
-            std::unique_ptr<Component> copy = type.Create();
-            if (!copy) {
+            const ComponentType& type = c->GetType();
+            std::unique_ptr<Component> one = type.Create();
+            if (!one) {
                 DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type.Name(),
                              src->name);
                 continue;
             }
-            made = copy.get();
+            made = one.get();
             made->mEnabled = c->mEnabled;
-            AttachComponent(go.get(), std::move(copy));
+            AttachComponent(go.get(), std::move(one));
         }
-        ctx.map[c.get()] = made;
-        ctx.pairs.emplace_back(c.get(), made);
+        copy.Add(c.get(), made);
+        copy.pairs.emplace_back(c.get(), made);
     }
     GameObject* raw = go.release();
     for (auto& ch : src->mChildren) {
-        GameObject* child = CloneTree(ch.get(), ctx);
+        GameObject* child = CloneTree(ch.get(), copy);
         child->mParent = raw;
         raw->mChildren.emplace_back(child);
     }
@@ -279,17 +333,19 @@ GameObject* WorldInternal::CloneTree(const GameObject* src, CopyContext& ctxBase
 }
 
 std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original) {
-    MapContext ctx;
-    std::unique_ptr<GameObject> root(CloneTree(original, ctx));
+    // No hook runs inside a copy, so one set of lists serves every copy.
+    static auto* spare = new TreeCopy();
+    TreeCopy& copy = *spare;
+    copy.sources.clear();
+    copy.copies.clear();
+    copy.pairs.clear();
+    const size_t n = CountObjects(original);
+    copy.sources.reserve(n);
+    copy.copies.reserve(n);
+    copy.pairs.reserve(n);
+    std::unique_ptr<GameObject> root(CloneTree(original, copy));
     // Field values are in place before any hook runs; references into the copy are remapped.
-    for (auto& pair : ctx.pairs) {
-        // Named copies: clang 14 cannot capture structured bindings.
-        const Component* src = pair.first;
-        Component* dst = pair.second;
-        src->GetType().ForEachField([&](const FieldInfo& f) {
-            f.ops->copy(f.address(const_cast<Component*>(src)), f.address(dst), ctx);
-        });
-    }
+    for (auto& pair : copy.pairs) CopyFields(pair.first->GetType(), pair.first, pair.second, copy);
     return root;
 }
 
