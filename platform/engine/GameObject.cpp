@@ -236,7 +236,7 @@ GameObject::GameObject(WorldInternal& world, std::string n, const ComponentType&
             return;
         }
     }
-    world.AttachComponent(this, std::make_unique<Transform>());
+    world.AttachComponent(this, std::make_unique<Transform>(), Transform::StaticType());
     mTransform = static_cast<Transform*>(mComponents[0].get());
 }
 
@@ -252,9 +252,14 @@ public:
         sources.push_back(source);
         copies.push_back(copy);
     }
+    struct Pair {
+        const Component* source;
+        Component* copy;
+        const ComponentType* type;
+    };
     std::vector<const Object*> sources;
     std::vector<Object*> copies;
-    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::vector<Pair> pairs;
 };
 
 namespace {
@@ -290,15 +295,11 @@ void CopyFields(const ComponentType& type, const Component* src, Component* dst,
     }
 }
 
-size_t CountObjects(const GameObject* g) {
-    size_t n = 1 + g->components().size();
-    for (auto& ch : g->childObjects()) n += CountObjects(ch.get());
-    return n;
-}
 }  // namespace
 
-GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy) {
-    std::unique_ptr<GameObject> go(new GameObject(*this, src->name, src->mTransform->GetType(),
+GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std::string name) {
+    const ComponentType& transformType = src->mTransform->GetType();
+    std::unique_ptr<GameObject> go(new GameObject(*this, std::move(name), transformType,
                                                   src->mComponents.size(), src->mChildren.size()));
     go->tag = src->tag;
     go->mLayer = src->mLayer;
@@ -306,46 +307,46 @@ GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy) {
     copy.Add(src, go.get());
     for (auto& c : src->mComponents) {
         Component* made = nullptr;
+        const ComponentType* type = &transformType;
         if (c.get() == src->mTransform) {
             made = go->mTransform;
         } else {
-            const ComponentType& type = c->GetType();
-            std::unique_ptr<Component> one = type.Create();
+            type = &c->GetType();
+            std::unique_ptr<Component> one = type->Create();
             if (!one) {
-                DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type.Name(),
+                DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type->Name(),
                              src->name);
                 continue;
             }
             made = one.get();
             made->mEnabled = c->mEnabled;
-            AttachComponent(go.get(), std::move(one));
+            AttachComponent(go.get(), std::move(one), *type);
         }
         copy.Add(c.get(), made);
-        copy.pairs.emplace_back(c.get(), made);
+        copy.pairs.push_back({c.get(), made, type});
     }
     GameObject* raw = go.release();
     for (auto& ch : src->mChildren) {
-        GameObject* child = CloneTree(ch.get(), copy);
+        GameObject* child = CloneTree(ch.get(), copy, ch->name);
         child->mParent = raw;
         raw->mChildren.emplace_back(child);
     }
     return raw;
 }
 
-std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original) {
+std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original, std::string_view rootSuffix) {
     // No hook runs inside a copy, so one set of lists serves every copy.
     static auto* spare = new TreeCopy();
     TreeCopy& copy = *spare;
     copy.sources.clear();
     copy.copies.clear();
     copy.pairs.clear();
-    const size_t n = CountObjects(original);
-    copy.sources.reserve(n);
-    copy.copies.reserve(n);
-    copy.pairs.reserve(n);
-    std::unique_ptr<GameObject> root(CloneTree(original, copy));
+    std::string rootName;
+    rootName.reserve(original->name.size() + rootSuffix.size());
+    rootName.append(original->name).append(rootSuffix);
+    std::unique_ptr<GameObject> root(CloneTree(original, copy, std::move(rootName)));
     // Field values are in place before any hook runs; references into the copy are remapped.
-    for (auto& pair : copy.pairs) CopyFields(pair.first->GetType(), pair.first, pair.second, copy);
+    for (auto& pair : copy.pairs) CopyFields(*pair.type, pair.source, pair.copy, copy);
     return root;
 }
 
@@ -356,9 +357,8 @@ GameObject* WorldInternal::InstantiateTree(const GameObject* original, Transform
         DT_LOG_ERROR("The Object you want to instantiate is null.");
         return nullptr;
     }
-    std::unique_ptr<GameObject> owned = CopyTree(original);
+    std::unique_ptr<GameObject> owned = CopyTree(original, "(Clone)");
     GameObject* root = owned.get();
-    root->name += "(Clone)";
     Transform* ot = original->transform();
     Transform* t = root->transform();
     Scene* scene = parent ? parent->gameObject()->scene() : mActive;

@@ -24,30 +24,29 @@ void GrowArray(T*& items, uint32_t& capacity) {
 }
 
 uint32_t Acquire(Object* o, uint32_t& generation) {
-    uint32_t index;
     if (gSlots.freeCount) {
-        index = gSlots.free[--gSlots.freeCount];
-    } else {
-        if (gSlots.size == 0) {
-            // Slot 0 stays empty, so a default handle reads null.
-            GrowArray(gSlots.entries, gSlots.capacity);
-            gSlots.entries[0] = {nullptr, 1};
-            gSlots.size = 1;
-        }
-        if (gSlots.size == gSlots.capacity) GrowArray(gSlots.entries, gSlots.capacity);
-        index = gSlots.size++;
-        gSlots.entries[index] = {nullptr, 1};
+        const detail::FreeSlot f = gSlots.free[--gSlots.freeCount];
+        gSlots.entries[f.slot] = {o, f.generation};
+        generation = f.generation;
+        return f.slot;
     }
-    gSlots.entries[index].object = o;
-    generation = gSlots.entries[index].generation;
+    if (gSlots.size == 0) {
+        // Slot 0 stays empty, so a default handle reads null.
+        GrowArray(gSlots.entries, gSlots.capacity);
+        gSlots.entries[0] = {nullptr, 1};
+        gSlots.size = 1;
+    }
+    if (gSlots.size == gSlots.capacity) GrowArray(gSlots.entries, gSlots.capacity);
+    const uint32_t index = gSlots.size++;
+    gSlots.entries[index] = {o, 1};
+    generation = 1;
     return index;
 }
 
-void Release(uint32_t index) {
-    detail::SlotEntry& s = gSlots.entries[index];
-    s.object = nullptr;
-    ++s.generation;
-    if (s.generation == 0) s.generation = 1;
+void Release(uint32_t index, uint32_t generation) {
+    uint32_t next = generation + 1;
+    if (next == 0) next = 1;
+    gSlots.entries[index] = {nullptr, next};
     if (gSlots.freeCount == gSlots.freeCapacity) {
         // Without room to list it the slot is left unused, never handed out twice.
         try {
@@ -56,7 +55,7 @@ void Release(uint32_t index) {
             return;
         }
     }
-    gSlots.free[gSlots.freeCount++] = index;
+    gSlots.free[gSlots.freeCount++] = {index, next};
 }
 
 }  // namespace
@@ -66,7 +65,7 @@ Object::Object() {
 }
 
 Object::~Object() {
-    Release(mSlot);
+    Release(mSlot, mGeneration);
 }
 
 void Object::TakeIdentityFrom(Object& old) {

@@ -57,11 +57,17 @@ struct SlotEntry {
     Object* object;
     uint32_t generation;
 };
+// A released slot with the generation its next object gets, so taking and releasing a slot only
+// write its entry.
+struct FreeSlot {
+    uint32_t slot;
+    uint32_t generation;
+};
 struct SlotTable {
     SlotEntry* entries;
     uint32_t size;
     uint32_t capacity;
-    uint32_t* free;
+    FreeSlot* free;
     uint32_t freeCount;
     uint32_t freeCapacity;
 };

@@ -57,7 +57,14 @@ constexpr bool Enabled() {
 inline void* Allocate(std::size_t size) {
     if (kEnabled && size - 1 < kMaxPooledBytes) {
         detail::FreeStack& s = detail::tStacks.of[detail::ClassOf(size)];
-        if (s.size) return s.items[--s.size];
+        if (s.size) {
+            // The next block of this size is known: start bringing it in for its object.
+            if (s.size > 1) {
+                char* next = static_cast<char*>(s.items[s.size - 2]);
+                for (std::size_t line = 0; line < size; line += 64) __builtin_prefetch(next + line, 1);
+            }
+            return s.items[--s.size];
+        }
     }
     return detail::AllocateSlow(size);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ObjectPool.h"
 #include "platform/engine/WorldInternal.h"
 
 namespace engine {
@@ -32,12 +33,20 @@ Transform* Transform::parent() const {
     return p ? p->transform() : nullptr;
 }
 
+Transform::~Transform() {
+    if (mCache) {
+        mCache->~WorldCache();
+        pool::Free(mCache, sizeof(WorldCache));
+    }
+}
+
 const glm::mat4& Transform::CachedWorld() const {
     static uint64_t versions = 0;
     const Transform* p = parent();
     const glm::mat4* parentWorld = p ? &p->CachedWorld() : nullptr;
-    const uint64_t parentVersion = p ? p->mCache.version : 0;
-    WorldCache& c = mCache;
+    const uint64_t parentVersion = p ? p->mCache->version : 0;
+    if (!mCache) mCache = new (pool::Allocate(sizeof(WorldCache))) WorldCache();
+    WorldCache& c = *mCache;
     if (c.version && c.parentVersion == parentVersion && c.position == mLocalPosition &&
         c.rotation == mLocalRotation && c.scale == mLocalScale)
         return c.world;

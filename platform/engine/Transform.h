@@ -20,6 +20,8 @@ class Transform : public Component {
     ENGINE_COMPONENT(Transform, Component)
     static constexpr bool kIsTransformKind = true;
     static void Reflect(TypeBuilder<Transform>& t);
+    Transform() = default;
+    ~Transform() override;
 
     glm::vec3 localPosition() const { return mLocalPosition; }
     void SetLocalPosition(const glm::vec3& p) { mLocalPosition = p; }
@@ -89,7 +91,8 @@ private:
 
     // The world matrix as last computed, with the local pose and the parent's matrix version it
     // came from. A read checks both up the chain and recomputes only what changed, so every way of
-    // writing the pose (setters, content fields, copies) stays correct without a dirty mark.
+    // writing the pose (setters, content fields, copies) stays correct without a dirty mark. Made
+    // on the first read (pooled memory): a transform nothing asks for its world matrix stays small.
     struct WorldCache {
         glm::mat4 world{1.0f};
         glm::vec3 position{0, 0, 0};
@@ -98,7 +101,7 @@ private:
         uint64_t parentVersion = 0;
         uint64_t version = 0;  // 0: never computed; else unique among all transforms
     };
-    mutable WorldCache mCache;
+    mutable WorldCache* mCache = nullptr;
     const glm::mat4& CachedWorld() const;
 };
 

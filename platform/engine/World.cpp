@@ -367,10 +367,15 @@ void WorldInternal::Reparent(GameObject* go, GameObject* parent) {
 }
 
 void WorldInternal::AttachComponent(GameObject* go, std::unique_ptr<Component> c) {
+    const ComponentType& type = c->GetType();
+    AttachComponent(go, std::move(c), type);
+}
+
+void WorldInternal::AttachComponent(GameObject* go, std::unique_ptr<Component> c, const ComponentType& type) {
     static uint64_t sequence = 0;
     c->mGameObject = go;
     c->mSequence = ++sequence;
-    c->mHooks = c->GetType().HookMask();
+    c->mHooks = type.HookMask();
     go->mComponents.push_back(std::move(c));
 }
 
@@ -411,6 +416,12 @@ void WorldInternal::CollectActivated(GameObject* g, std::vector<Component*>& bat
 void WorldInternal::CollectDeactivated(GameObject* g, std::vector<Component*>& listed) {
     if (!g->mActiveInHierarchy) return;
     g->mActiveInHierarchy = false;
+    // The first touch of a hierarchy in a while: ask for the parts and children at once (the
+    // children whole, as their sweep reads them all).
+    for (auto& up : g->mComponents) __builtin_prefetch(up.get());
+    for (auto& ch : g->mChildren)
+        for (size_t line = 0; line < sizeof(GameObject); line += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(ch.get()) + line);
     for (auto& up : g->mComponents) {
         Component* c = up.get();
         if (c->mEnableCalled && !(c->mHooks & ComponentType::kOnDisable)) {

@@ -70,6 +70,8 @@ public:
     void AddToScene(std::unique_ptr<GameObject> go, Scene* scene);
     std::unique_ptr<GameObject> DetachFromParent(GameObject* go);
     void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
+    // When the caller knows the component's type already.
+    void AttachComponent(GameObject* go, std::unique_ptr<Component> c, const ComponentType& type);
     // A new inactive object under parent, or a root of scene; no hook runs.
     GameObject* CreateObjectIn(std::string name, Scene* scene, GameObject* parent);
     // Activates freshly built roots as one batch: creation hooks in execution order across them all.
@@ -83,8 +85,9 @@ public:
     GameObject* InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
                                 const glm::quat* rotation, bool worldPositionStays);
     class TreeCopy;
-    GameObject* CloneTree(const GameObject* src, TreeCopy& copy);
-    std::unique_ptr<GameObject> CopyTree(const GameObject* original);
+    GameObject* CloneTree(const GameObject* src, TreeCopy& copy, std::string name);
+    // The copy's root is named after the original with `rootSuffix` appended.
+    std::unique_ptr<GameObject> CopyTree(const GameObject* original, std::string_view rootSuffix = {});
     GameObject* FindPrototype(const std::string& name) const;
     void AddPrototype(const std::string& name, GameObject* prototype);
     // Templates refused for a content bound stay refused for the world (no rebuild on every use).
