@@ -1,5 +1,8 @@
 #include "platform/engine/ObjectPool.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -34,13 +37,35 @@ void KeepSlab(void* slab) {
     slabs->push_back(slab);
 }
 
+// Slabs are cut from 2 MB regions the kernel may back with huge pages: many objects alive at once
+// then cost few address translations.
+constexpr std::size_t kRegionBytes = 2 * 1024 * 1024;
+thread_local char* tRegion = nullptr;
+thread_local std::size_t tRegionLeft = 0;
+
+char* NewSlab(std::size_t bytes) {
+    if (tRegionLeft < bytes) {
+        void* region = nullptr;
+        if (posix_memalign(&region, kRegionBytes, kRegionBytes) != 0 || !region) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(region, kRegionBytes, MADV_HUGEPAGE);
+#endif
+        KeepSlab(region);
+        tRegion = static_cast<char*>(region);
+        tRegionLeft = kRegionBytes;
+    }
+    char* slab = tRegion;
+    tRegion += bytes;
+    tRegionLeft -= bytes;
+    return slab;
+}
+
 // Carves a slab into blocks, stacked so they are taken in address order.
 void Refill(FreeStack& s, std::size_t cls) {
     const std::size_t block = (cls + 1) * kGrain;
     const std::size_t count = kSlabBytes / block;
     if (s.size + count > s.capacity) Grow(s, s.size + count);
-    char* slab = static_cast<char*>(::operator new(block* count));
-    KeepSlab(slab);
+    char* slab = NewSlab(block * count);
     for (std::size_t i = count; i-- > 0;) s.items[s.size++] = slab + i * block;
 }
 
