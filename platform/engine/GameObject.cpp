@@ -271,26 +271,15 @@ void CopyFields(const ComponentType& type, const Component* src, Component* dst,
     for (const FieldInfo& f : type.fields) {
         if (f.offset == FieldInfo::kUnknownOffset)
             f.offset = static_cast<char*>(f.address(const_cast<Component*>(src))) - from0;
-        const void* from = from0 + f.offset;
-        void* to = to0 + f.offset;
-        switch (f.ops->podSize) {  // the common sizes as fixed-size copies
-            case 0:
-                f.ops->copy(from, to, ctx);
-                break;
-            case 4:
-                std::memcpy(to, from, 4);
-                break;
-            case 8:
-                std::memcpy(to, from, 8);
-                break;
-            case 12:
-                std::memcpy(to, from, 12);
-                break;
-            case 16:
-                std::memcpy(to, from, 16);
-                break;
-            default:
-                std::memcpy(to, from, f.ops->podSize);
+        const char* from = from0 + f.offset;
+        char* to = to0 + f.offset;
+        const size_t size = f.ops->podSize;
+        if (!size) {
+            f.ops->copy(from, to, ctx);
+        } else if (size % 4 == 0 && size <= 32) {
+            for (size_t i = 0; i < size; i += 4) std::memcpy(to + i, from + i, 4);  // floats and ints
+        } else {
+            std::memcpy(to, from, size);
         }
     }
 }
