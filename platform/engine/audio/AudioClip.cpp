@@ -25,10 +25,17 @@ uint16_t U16(const uint8_t* p) {
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const uint8_t> bytes) {
+    auto clip = FromWavKept(std::move(name), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    if (clip) clip->Decode();
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWavKept(std::string name, std::vector<uint8_t> file) {
     auto fail = [&](const char* why) {
         DT_LOG_ERROR("AudioClip: '{}' is not a usable WAV file: {}", name, why);
         return std::shared_ptr<AudioClip>();
     };
+    const std::span<const uint8_t> bytes(file);
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return fail("no RIFF/WAVE header");
@@ -65,14 +72,30 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const 
     clip->channels = channels;
     clip->sampleRate = rate;
     const size_t bytesPerFrame = size_t(channels) * (bits / 8);
-    const size_t frames = data.size() / bytesPerFrame;
-    clip->samples.resize(frames * channels);
-    for (size_t i = 0; i < frames * channels; ++i) {
-        clip->samples[i] = bits == 16 ? float(int16_t(U16(data.data() + i * 2))) / 32768.0f
-                                      : (float(data[i]) - 128.0f) / 128.0f;
-    }
-    clip->mLength = float(double(frames) / rate);
+    clip->mFrames = int64_t(data.size() / bytesPerFrame);
+    clip->mLength = float(double(clip->mFrames) / rate);
+    clip->mPcmOffset = size_t(data.data() - bytes.data());
+    clip->mPcmBits = bits;
+    clip->mPcm = std::move(file);
     return clip;
+}
+
+int64_t AudioClip::frames() const {
+    if (!mPcm.empty()) return mFrames;
+    return channels > 0 ? int64_t(samples.size()) / channels : 0;
+}
+
+void AudioClip::Decode() {
+    if (mPcm.empty()) return;
+    const uint8_t* data = mPcm.data() + mPcmOffset;
+    const size_t count = size_t(mFrames) * size_t(channels);
+    samples.resize(count);
+    if (mPcmBits == 16) {
+        for (size_t i = 0; i < count; ++i) samples[i] = float(int16_t(U16(data + i * 2))) / 32768.0f;
+    } else {
+        for (size_t i = 0; i < count; ++i) samples[i] = (float(data[i]) - 128.0f) / 128.0f;
+    }
+    std::vector<uint8_t>().swap(mPcm);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float hz, float seconds, int sampleRate) {

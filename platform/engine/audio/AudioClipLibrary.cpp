@@ -48,7 +48,10 @@ void AudioClipLibrary::Add(std::shared_ptr<AudioClip> clip) {
 
 std::shared_ptr<const AudioClip> AudioClipLibrary::Get(std::string_view name) const {
     auto it = mClips.find(name);
-    if (it != mClips.end()) return it->second;
+    if (it != mClips.end()) {
+        it->second->Decode();  // a clip read from a file is converted on its first use
+        return it->second;
+    }
     DT_LOG_WARNING("AudioClipLibrary: no clip named '{}'", name);
     return nullptr;
 }
@@ -86,7 +89,7 @@ int AudioClipLibrary::LoadList(const std::string& listPath) {
                 DT_LOG_ERROR("AudioClipLibrary: cannot read '{}' for clip '{}'", file, name);
                 continue;
             }
-            clip = AudioClip::FromWav(name, wav);
+            clip = AudioClip::FromWavKept(name, std::move(wav));
         } else if (length >= 0.0f && length <= kMaxLengthSeconds) {
             clip = e.contains("tone") && e["tone"].is_number()
                        ? AudioClip::Tone(name, e["tone"].get<float>(), length)

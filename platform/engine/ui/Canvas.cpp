@@ -16,6 +16,14 @@ std::vector<Ref<Canvas>>& Enabled() {
     static std::vector<Ref<Canvas>> list;
     return list;
 }
+
+// The object's canvas, found through the type table: the layout asks this of every canvas's
+// parents each frame, where a dynamic_cast of every component was most of the frame's cost.
+Canvas* CanvasOn(const GameObject* g) {
+    for (auto& c : g->components())
+        if (c->GetType().IsA(Canvas::StaticType())) return static_cast<Canvas*>(c.get());
+    return nullptr;
+}
 }  // namespace
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
@@ -27,14 +35,15 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 }
 
 bool Canvas::isRootCanvas() const {
-    Transform* p = transform()->parent();
-    return !p || !p->GetComponentInParent<Canvas>(true);
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (CanvasOn(t->gameObject())) return false;
+    return true;
 }
 
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>()) root = c;
+        if (Canvas* c = CanvasOn(t->gameObject())) root = c;
     return root;
 }
 
