@@ -1,11 +1,13 @@
 // Process start to the main home screen, headless: the built dorvan is started (fork and exec) over
 // a data folder whose settings accept the consent panel and end the run on the frame the main home
-// screen is first shown (dev.exit_at_main_home), and the whole process is timed to its exit. The
-// first start (the consent panel) runs once untimed; each timed run is a later start. Budget 30 ms.
+// screen is first shown (dev.exit_at_main_home); the time is from the fork to the line dorvan
+// writes on that frame. The first start (the consent panel) runs once untimed; each timed run is a
+// later start. Budget 30 ms.
 // The data folder is on /dev/shm where there is one, so the preference store's fsyncs cost what
 // a quiet disk costs; the content server setting names a closed local port (requests are refused).
 // Counters: shared libraries at exec and at the main home screen (curl's, opened on a worker by
-// the first request, come between), frames run, the time dorvan spent in main.
+// the first request, come between), frames run, the time dorvan spent in main, and the time to the
+// process's exit (which waits for curl's load where it has not ended yet).
 // Run on two cores, as a phone has: taskset -c 2,3 build/default/bench/bench_startup
 #include <benchmark/benchmark.h>
 
@@ -60,13 +62,20 @@ std::string DataFolder() {
 struct Run {
     bool ok = false;
     std::string output;
+    double toMainHome = 0, toExit = 0;  // seconds from the fork
 };
+
+constexpr const char* kMainHomeLine = "main home after";
 
 // dorvan --headless --data-dir dir, its stdout and stderr read through a pipe until it exits.
 Run Start(const std::string& dorvan, const std::string& dir) {
     Run run;
     int fds[2];
     if (::pipe(fds) != 0) return run;
+    const auto start = std::chrono::steady_clock::now();
+    auto since = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(fds[1], 1);
@@ -79,10 +88,15 @@ Run Start(const std::string& dorvan, const std::string& dir) {
     }
     ::close(fds[1]);
     char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) run.output.append(buf, size_t(n));
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) {
+        run.output.append(buf, size_t(n));
+        if (run.toMainHome == 0 && run.output.find(kMainHomeLine) != std::string::npos)
+            run.toMainHome = since();
+    }
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    run.toExit = since();
     run.ok = pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
@@ -111,23 +125,24 @@ void BM_StartToMainHomeHeadless(benchmark::State& state) {
         return;
     }
     MainHomeLine last;
+    double toExit = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
         Run run = Start(dorvan, dir);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
         auto line = ReadLine(run.output);
         if (!run.ok || !line) {
             state.SkipWithError("dorvan did not reach the main home screen");
             break;
         }
+        state.SetIterationTime(run.toMainHome);
         last = *line;
+        toExit += run.toExit;
     }
     state.counters["budget_ms"] = 30;
     state.counters["libraries_at_start"] = last.librariesAtStart;
     state.counters["libraries_at_main_home"] = last.librariesNow;
     state.counters["frames"] = last.frames;
     state.counters["ms_in_main"] = last.msInMain;
+    state.counters["ms_to_exit"] = state.iterations() ? 1000 * toExit / double(state.iterations()) : 0;
     fs::remove_all(dir);
 }
 BENCHMARK(BM_StartToMainHomeHeadless)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);

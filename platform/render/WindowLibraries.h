@@ -18,36 +18,31 @@
 
 #include <string>
 
-#define DT_SDL_FUNCTIONS(X)                                                                                 \
-    X(SDL_GetError)                                                                                         \
-    X(SDL_SetHint)                                                                                          \
-    X(SDL_InitSubSystem)                                                                                    \
-    X(SDL_QuitSubSystem) X(SDL_WasInit) X(SDL_Delay) X(SDL_PumpEvents) X(SDL_PollEvent) X(SDL_CreateWindow) \
-        X(SDL_DestroyWindow) X(SDL_GetWindowSize) X(SDL_GetMouseState) X(SDL_GL_SetAttribute)               \
-            X(SDL_GL_CreateContext) X(SDL_GL_DeleteContext) X(SDL_GL_MakeCurrent) X(SDL_GL_SetSwapInterval) \
-                X(SDL_GL_GetDrawableSize) X(SDL_GL_SwapWindow) X(SDL_GL_GetProcAddress)                     \
-                    X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) X(SDL_PauseAudioDevice)                  \
-                        X(SDL_LockAudioDevice) X(SDL_UnlockAudioDevice)
+// clang-format off
+#define DT_SDL_FUNCTIONS(X)                                                                              \
+    X(SDL_GetError) X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_WasInit) X(SDL_Delay) \
+    X(SDL_PumpEvents) X(SDL_PollEvent) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowSize)     \
+    X(SDL_GetMouseState) X(SDL_GL_SetAttribute) X(SDL_GL_CreateContext) X(SDL_GL_DeleteContext)          \
+    X(SDL_GL_MakeCurrent) X(SDL_GL_SetSwapInterval) X(SDL_GL_GetDrawableSize) X(SDL_GL_SwapWindow)       \
+    X(SDL_GL_GetProcAddress) X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) X(SDL_PauseAudioDevice)      \
+    X(SDL_LockAudioDevice) X(SDL_UnlockAudioDevice)
 
-#define DT_GL_FUNCTIONS(X)                                                                                  \
-    X(glActiveTexture)                                                                                      \
-    X(glAttachShader) X(glBindBuffer) X(glBindTexture) X(glBindVertexArray) X(glBlendFuncSeparate)          \
-        X(glBufferData) X(glBufferSubData) X(glClear) X(glClearColor) X(glCompileShader) X(glCreateProgram) \
-            X(glCreateShader) X(glCullFace) X(glDeleteBuffers) X(glDeleteProgram) X(glDeleteShader)         \
-                X(glDeleteTextures) X(glDeleteVertexArrays) X(glDepthFunc) X(glDepthMask) X(glDisable)      \
-                    X(glDrawArrays) X(glDrawElementsInstanced) X(glEnable) X(glEnableVertexAttribArray)     \
-                        X(glFrontFace) X(glGenBuffers) X(glGenTextures) X(glGenVertexArrays)                \
-                            X(glGenerateMipmap) X(glGetProgramiv) X(glGetShaderInfoLog) X(glGetShaderiv)    \
-                                X(glGetUniformLocation) X(glLinkProgram) X(glPixelStorei) X(glReadBuffer)   \
-                                    X(glReadPixels) X(glScissor) X(glShaderSource) X(glTexImage2D)          \
-                                        X(glTexParameteri) X(glUniform1i) X(glUniform3fv)                   \
-                                            X(glUniformMatrix4fv) X(glUseProgram) X(glVertexAttribDivisor)  \
-                                                X(glVertexAttribPointer) X(glViewport)
+#define DT_GL_FUNCTIONS(X)                                                                               \
+    X(glActiveTexture) X(glAttachShader) X(glBindBuffer) X(glBindTexture) X(glBindVertexArray)           \
+    X(glBlendFuncSeparate) X(glBufferData) X(glBufferSubData) X(glClear) X(glClearColor)                 \
+    X(glCompileShader) X(glCreateProgram) X(glCreateShader) X(glCullFace) X(glDeleteBuffers)             \
+    X(glDeleteProgram) X(glDeleteShader) X(glDeleteTextures) X(glDeleteVertexArrays) X(glDepthFunc)      \
+    X(glDepthMask) X(glDisable) X(glDrawArrays) X(glDrawElementsInstanced) X(glEnable)                   \
+    X(glEnableVertexAttribArray) X(glFrontFace) X(glGenBuffers) X(glGenTextures) X(glGenVertexArrays)    \
+    X(glGenerateMipmap) X(glGetProgramiv) X(glGetShaderInfoLog) X(glGetShaderiv) X(glGetUniformLocation) \
+    X(glLinkProgram) X(glPixelStorei) X(glReadBuffer) X(glReadPixels) X(glScissor) X(glShaderSource)     \
+    X(glTexImage2D) X(glTexParameteri) X(glUniform1i) X(glUniform3fv) X(glUniformMatrix4fv)              \
+    X(glUseProgram) X(glVertexAttribDivisor) X(glVertexAttribPointer) X(glViewport)
 
-#define DT_FREETYPE_FUNCTIONS(X)                                                                  \
-    X(FT_Init_FreeType)                                                                           \
-    X(FT_Done_FreeType) X(FT_New_Face) X(FT_Done_Face) X(FT_Set_Pixel_Sizes) X(FT_Get_Char_Index) \
-        X(FT_Load_Glyph)
+#define DT_FREETYPE_FUNCTIONS(X)                                                                 \
+    X(FT_Init_FreeType) X(FT_Done_FreeType) X(FT_New_Face) X(FT_Done_Face) X(FT_Set_Pixel_Sizes) \
+    X(FT_Get_Char_Index) X(FT_Load_Glyph)
+// clang-format on
 
 namespace engine::render {
 

@@ -281,3 +281,59 @@ TEST_F(AudioClip_, LibraryLoadsListAndRefusesPathsOutsideItsFolder) {
     EXPECT_TRUE(logs().Contains("AudioClipLibrary: clip 'ESCAPE' has an unsafe file name"));
     EXPECT_TRUE(logs().Contains("AudioClipLibrary: clip 'ABSOLUTE' has an unsafe file name"));
 }
+
+// A clip read from a file keeps the file until its first use: its format and length are known at
+// once, its samples (those FromWav gives, 8- or 16-bit) come with Decode, and the file is dropped.
+TEST_F(AudioClip_, AKeptFileIsDecodedOnFirstUseToTheSameSamples) {
+    std::vector<int16_t> samples = {16384, -32768, 0, 32767, -1, 8192};
+    auto bytes = Wav(2, 3, samples);
+    auto kept = AudioClip::FromWavKept("k", bytes);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->Decoded());
+    EXPECT_FALSE(kept->HasSamples());
+    EXPECT_EQ(kept->frames(), 3);
+    EXPECT_FLOAT_EQ(kept->length(), 1.0f);
+    kept->Decode();
+    EXPECT_TRUE(kept->Decoded());
+    EXPECT_EQ(kept->samples, AudioClip::FromWav("w", bytes)->samples);
+    EXPECT_EQ(kept->frames(), 3);
+    kept->Decode();  // a second call changes nothing
+    EXPECT_EQ(kept->samples.size(), 6u);
+
+    // 8-bit: 1 channel, format chunk's bits set to 8, one byte a sample.
+    std::vector<uint8_t> eight = Wav(1, 4, std::vector<int16_t>(2, 0));
+    eight[34] = 8;                             // bits per sample
+    eight[32] = 1;                             // block align
+    const uint8_t pcm[4] = {0, 128, 255, 64};  // the data chunk's 4 bytes
+    std::copy(pcm, pcm + 4, eight.end() - 4);
+    auto clip8 = AudioClip::FromWavKept("e", eight);
+    ASSERT_TRUE(clip8);
+    EXPECT_EQ(clip8->frames(), 4);
+    clip8->Decode();
+    EXPECT_EQ(clip8->samples, (std::vector<float>{-1.0f, 0.0f, 127.0f / 128.0f, -0.5f}));
+
+    EXPECT_FALSE(AudioClip::FromWavKept("t", std::vector<uint8_t>(bytes.begin(), bytes.end() - 2)));
+    EXPECT_TRUE(logs().ContainsPrefix("AudioClip: 't' is not a usable WAV file"));
+}
+
+// The library reads and checks every file when the list loads (a broken one is logged and
+// skipped then) and converts a clip only when it is first asked for.
+TEST_F(AudioClip_, LibraryChecksFilesAtLoadAndDecodesOnFirstGet) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(env.DataDir()) / "audio";
+    fs::create_directories(dir);
+    const auto wav = Wav(1, 4, {100, 200, 300, 400});
+    std::ofstream(dir / "a.wav", std::ios::binary).write((const char*)wav.data(), wav.size());
+    std::ofstream(dir / "broken.wav", std::ios::binary).write((const char*)wav.data(), 20);
+    std::ofstream(dir / "clips.json") << R"({"clips": [{"name": "A", "file": "a.wav"},
+        {"name": "BROKEN", "file": "broken.wav"}]})";
+    AudioClipLibrary lib;
+    EXPECT_EQ(lib.LoadList((dir / "clips.json").string()), 1);
+    EXPECT_TRUE(logs().ContainsPrefix("AudioClip: 'BROKEN' is not a usable WAV file"));
+    auto a = lib.Get("A");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->Decoded());
+    EXPECT_EQ(a->frames(), 4);
+    EXPECT_FLOAT_EQ(a->samples[3], 400.0f / 32768.0f);
+    EXPECT_EQ(lib.Get("A"), a);
+}

@@ -1,5 +1,8 @@
 #include "platform/engine/net/CurlLibrary.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -26,6 +29,9 @@ struct Loader {
     }
 
     void Load() {
+        // The lowest priority: on a core it shares with the main thread the frames go first, and
+        // the scheduler moves it to an idle core where there is one.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
         bool ok = lib.Open({"libcurl.so.4", "libcurl-gnutls.so.4"});
         ok = ok && lib.Bind(api.global_init, "curl_global_init") &&
              lib.Bind(api.easy_init, "curl_easy_init") && lib.Bind(api.easy_setopt, "curl_easy_setopt") &&
