@@ -9,6 +9,7 @@
 // the first request, come between), frames run, the time dorvan spent in main, and the time to the
 // process's exit (which waits for curl's load where it has not ended yet).
 // Run on two cores, as a phone has: taskset -c 2,3 build/default/bench/bench_startup
+// (DT_DORVAN=<path> times another build of dorvan).
 #include <benchmark/benchmark.h>
 
 #include <netinet/in.h>
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -28,7 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The dorvan beside this bench, or the one DT_DORVAN names (another build to compare).
 std::string Dorvan() {
+    if (const char* other = std::getenv("DT_DORVAN"); other && *other) return other;
     return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "dorvan").string();
 }
 
