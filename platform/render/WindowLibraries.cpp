@@ -1,5 +1,7 @@
 #include "platform/render/WindowLibraries.h"
 
+#include <initializer_list>
+
 #include "platform/engine/app/SharedLibrary.h"
 
 namespace engine::render {
@@ -12,17 +14,22 @@ DT_FREETYPE_FUNCTIONS(DT_DEFINE_FUNCTION)
 
 namespace {
 
-// One library's load: done once, its answer kept.
+// One library's load: opened and bound once, its answer kept.
 struct Load {
+    SharedLibrary lib;
     bool tried = false;
     bool ok = false;
     std::string error;
 
-    template <class F>
-    bool Once(std::string* out, F&& load) {
+    // bindAll(bind) calls bind(fn, "name") for each function.
+    template <class BindAll>
+    bool Once(std::string* out, std::initializer_list<const char*> names, BindAll&& bindAll) {
         if (!tried) {
             tried = true;
-            ok = load(error);
+            ok = lib.Open(names);
+            auto bind = [&](auto*& fn, const char* name) { ok = ok && lib.Bind(fn, name); };
+            if (ok) bindAll(bind);
+            if (!ok) error = lib.error();
         }
         if (!ok && out) *out = error;
         return ok;
@@ -31,29 +38,21 @@ struct Load {
 
 Load gSdl, gFreeType;
 
-template <class F>
-bool BindFrom(SharedLibrary& lib, F*& fn, const char* name, std::string& error) {
-    if (lib.Bind(fn, name)) return true;
-    error = lib.error();
-    return false;
-}
-
 }  // namespace
 
+#define DT_BIND(name) bind(name, #name);
+
 bool WindowLibraries::LoadSdl(std::string* error) {
-    return gSdl.Once(error, [](std::string& why) {
-        static SharedLibrary lib;
-        if (!lib.Open({"libSDL2-2.0.so.0", "libSDL2.so"})) {
-            why = lib.error();
-            return false;
-        }
-        bool ok = true;
-#define DT_BIND(name) ok = ok && BindFrom(lib, name, #name, why);
-        DT_SDL_FUNCTIONS(DT_BIND)
-#undef DT_BIND
-        return ok;
-    });
+    return gSdl.Once(error, {"libSDL2-2.0.so.0", "libSDL2.so"},
+                     [](auto&& bind) { DT_SDL_FUNCTIONS(DT_BIND) });
 }
+
+bool WindowLibraries::LoadFreeType(std::string* error) {
+    return gFreeType.Once(error, {"libfreetype.so.6", "libfreetype.so"},
+                          [](auto&& bind) { DT_FREETYPE_FUNCTIONS(DT_BIND) });
+}
+
+#undef DT_BIND
 
 bool WindowLibraries::SdlLoaded() {
     return gSdl.ok;
@@ -78,21 +77,6 @@ bool WindowLibraries::LoadGl(std::string* error) {
 #undef DT_BIND
     if (!ok && error) *error = why;
     return ok;
-}
-
-bool WindowLibraries::LoadFreeType(std::string* error) {
-    return gFreeType.Once(error, [](std::string& why) {
-        static SharedLibrary lib;
-        if (!lib.Open({"libfreetype.so.6", "libfreetype.so"})) {
-            why = lib.error();
-            return false;
-        }
-        bool ok = true;
-#define DT_BIND(name) ok = ok && BindFrom(lib, name, #name, why);
-        DT_FREETYPE_FUNCTIONS(DT_BIND)
-#undef DT_BIND
-        return ok;
-    });
 }
 
 }  // namespace engine::render
