@@ -52,4 +52,20 @@ TEST_F(DorvanStartUp, AHeadlessRunEndsOnTheMainHomeScreenWhenAsked) {
     EXPECT_NE(out.find(" shared libraries at start, "), std::string::npos) << out;
 }
 
+// curl loads on a worker after the first request; a run that ends at any moment of that load
+// (here after 0 to 295 frames, with the network on and nothing listening) exits cleanly, where the
+// exit once ran OpenSSL's clean-up under the worker (a crash or a hang).
+TEST_F(DorvanStartUp, ARunEndingWhileCurlLoadsExitsCleanly) {
+    ASSERT_TRUE(std::filesystem::exists(dorvan)) << dorvan << " was not built";
+    std::ofstream(env.DataDir() + "/settings.json")
+        << R"({"dev.headless_accepts_consent": true, "content.server": "http://127.0.0.1:9"})";
+    for (int frames = 0; frames < 300; frames += 5) {
+        std::string out;
+        const int code = Run("timeout 60 '" + dorvan + "' --headless --frames " + std::to_string(frames) +
+                                 " --data-dir '" + env.DataDir() + "' >/dev/null",
+                             out);
+        ASSERT_EQ(code, 0) << "after " << frames << " frames: " << out;
+    }
+}
+
 }  // namespace

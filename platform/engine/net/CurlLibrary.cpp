@@ -65,7 +65,11 @@ Loader& TheLoader() {
     return *loader;
 }
 
-// A process that ends while curl loads waits for the worker before the exit handlers run.
+// A process that ends while curl loads must wait for the worker before any exit handler runs:
+// OpenSSL registers its clean-up with atexit during curl's initialisation, and running it under
+// the worker's feet crashes or deadlocks. exit() runs the calling thread's thread_local destructors
+// first, so the thread that starts the load (the main thread) holds one of these; a static one
+// covers an exit from another thread as well as it can.
 struct JoinAtExit {
     ~JoinAtExit() { TheLoader().Join(); }
 };
@@ -78,6 +82,7 @@ void CurlLibrary::StartLoading() {
     std::lock_guard<std::mutex> lock(l.startLock);
     if (l.state.load(std::memory_order_acquire) != State::NotStarted) return;
     static JoinAtExit joinAtExit;
+    thread_local JoinAtExit joinAtThisThreadsExit;
     l.state.store(State::Loading, std::memory_order_release);
     l.worker = std::thread([&l] { l.Load(); });
 }
