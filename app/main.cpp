@@ -77,7 +77,7 @@ void WatchMainHome(bool& seen) {
 
 // A developer aid for timing start-up, off unless the setting kDevExitAtMainHome is true: the run
 // ends on the frame the main home screen is first shown, with a line of the frames, the time in
-// main and the shared libraries loaded (bench_startup times the whole process and reads it).
+// main and the shared libraries loaded (bench_startup times the start to this line and reads it).
 constexpr const char* kDevExitAtMainHome = "dev.exit_at_main_home";
 std::chrono::steady_clock::time_point gMainEntered;
 int gLibrariesAtStart = 0;

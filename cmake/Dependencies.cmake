@@ -24,7 +24,7 @@ find_library(HTTPLIB_LIB cpp-httplib REQUIRED)
 # curl (platform/engine/net/CurlLibrary.h) and the window stack (platform/render/WindowLibraries.h)
 # are opened with dlopen when first used, so only their headers are taken here. The archives'
 # symbols stay private to each program (--exclude-libs): a shared libcrypto or zlib that curl or
-# cpp-httplib bring keeps its own copy. See "Start-up" in docs/design-notes.md.
+# cpp-httplib bring keeps its own copy. See "Start-up rules" in docs/design-notes.md.
 foreach(lib sqlite3 crypto png16 z)
   find_library(DT_STATIC_${lib} lib${lib}.a REQUIRED)
 endforeach()
