@@ -14,9 +14,11 @@ namespace {
 
 constexpr size_t kDefaultMaxBytes = 256u << 20;
 
+// Never destroyed: a request held by a static (the reachability check's) is released after the
+// other statics are gone, at the end of a process that ends with it still running.
 std::vector<WebRequest*>& Active() {
-    static std::vector<WebRequest*> v;
-    return v;
+    static auto* v = new std::vector<WebRequest*>;
+    return *v;
 }
 
 std::string Lower(std::string s) {
