@@ -8,16 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/MissionScreenshot.h"
 #include "app/setup/GameSetup.h"
 #include "core/DebugUtilityManager.h"
-#include "core/UIMainMenu.h"
 #include "core/UIScreenState.h"
 #include "core/UIStartUp.h"
 #include "core/lumaro/StateController.h"
-#include "gameplay/FpsHandler.h"
-#include "gameplay/HeroAnimData.h"
-#include "gameplay/InGameHudManager.h"
-#include "gameplay/UmbrellaMenu.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -29,7 +25,6 @@
 #include "platform/engine/audio/AudioService.h"
 #include "platform/engine/io/Paths.h"
 #include "platform/engine/io/Settings.h"
-#include "platform/engine/ui/Slider.h"
 #include "platform/render/SceneExtractor.h"
 #include "platform/render/WindowRunner.h"
 #include "platform/sdk/StandIns.h"
@@ -98,30 +93,6 @@ void AcceptConsentHeadless() {
     if (!panel || !panel->gameObject()->activeInHierarchy()) return;
     engine::Log::Info("dorvan: headless run accepts the consent panel");
     startUp->ConsentButtonClicked();
-}
-
-// A developer aid for screenshot runs, off unless kDevScreenshotMission is "hud" or "scope": PLAY on
-// the main menu; for "scope", once the hero stands at the first node, the gun drawn and the scope
-// zoomed as the HUD's gun button and slider would.
-constexpr const char* kDevScreenshotMission = "dev.screenshot_mission";
-void PlayMissionForScreenshot(const std::string& mode, int& step) {
-    dt::StateController* controller = dt::StateController::Instance();
-    const dt::StateInfo* state = controller ? controller->CurrentState() : nullptr;
-    if (mode.empty() || !state) return;
-    if (step <= 0 && state == &dt::UIScreenState::MainHome) {
-        auto* menu = engine::FindObjectOfType<dt::UIMainMenu>();
-        if (!menu || !menu->GetCanvasGroupInteractableStatus() || --step > -120) return;  // past its enter
-        engine::Log::Info("dorvan: screenshot run presses PLAY");
-        menu->OnInGameClick();
-        step = mode == "scope" ? 1 : 3;
-    } else if (step == 1 && state == &dt::UIScreenState::HUD && dt::HeroAnimData::IsInAimState()) {
-        dt::UmbrellaMenu::OnUmbrellaButtonClickedEvent.Raise(dt::WeaponType::Gun, dt::kNoWeaponSubType);
-        step = 2;
-    } else if (step == 2 && dt::FpsHandler::IsFirstPersonViewOn()) {
-        auto* hud = engine::FindObjectOfType<dt::InGameHudManager>();
-        if (engine::ui::Slider* slider = hud ? hud->_ScopeSlider.Get() : nullptr) slider->SetValue(0.6f);
-        step = 3;
-    }
 }
 
 }  // namespace
@@ -214,18 +185,18 @@ int main(int argc, char** argv) {
     bool mainHomeSeen = false;
     const bool acceptConsent = engine::Settings::GetBool(kDevAcceptConsent);
     const bool exitAtMainHome = engine::Settings::GetBool(kDevExitAtMainHome);
-    const std::string missionShot = engine::Settings::GetString(kDevScreenshotMission);
-    int missionStep = 0;
+    dt::dev::MissionScreenshot missionShot(engine::Settings::GetString(dt::dev::MissionScreenshot::kSetting));
     long windowFrames = 0;
     hooks.step = [&, fixedSteps](float dt) {
+        // A held picture's world stands still; the frame clock goes on.
         if (fixedSteps) {
-            world.Step(kScreenshotStep);
+            if (!missionShot.Frozen()) world.Step(kScreenshotStep);
             ++gScreenshotFrames;
-        } else {
+        } else if (!missionShot.Frozen()) {
             world.Step(dt);
         }
         if (acceptConsent) AcceptConsentHeadless();
-        PlayMissionForScreenshot(missionShot, missionStep);
+        missionShot.AfterFrame();
         ++windowFrames;
         if (!mainHomeSeen) {
             WatchMainHome(mainHomeSeen);
