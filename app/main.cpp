@@ -2,21 +2,18 @@
 // in a window (platform/render) unless --headless.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/MissionScreenshot.h"
 #include "app/setup/GameSetup.h"
 #include "core/DebugUtilityManager.h"
-#include "core/UIMainMenu.h"
 #include "core/UIScreenState.h"
 #include "core/UIStartUp.h"
 #include "core/lumaro/StateController.h"
-#include "gameplay/FpsHandler.h"
-#include "gameplay/HeroAnimData.h"
-#include "gameplay/InGameHudManager.h"
-#include "gameplay/UmbrellaMenu.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -24,10 +21,10 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/engine/app/Application.h"
+#include "platform/engine/app/SharedLibrary.h"
 #include "platform/engine/audio/AudioService.h"
 #include "platform/engine/io/Paths.h"
 #include "platform/engine/io/Settings.h"
-#include "platform/engine/ui/Slider.h"
 #include "platform/render/SceneExtractor.h"
 #include "platform/render/WindowRunner.h"
 #include "platform/sdk/StandIns.h"
@@ -73,6 +70,20 @@ void WatchMainHome(bool& seen) {
     }
 }
 
+// A developer aid for timing start-up, off unless the setting kDevExitAtMainHome is true: the run
+// ends on the frame the main home screen is first shown, with a line of the frames, the time in
+// main and the shared libraries loaded (bench_startup times the start to this line and reads it).
+constexpr const char* kDevExitAtMainHome = "dev.exit_at_main_home";
+std::chrono::steady_clock::time_point gMainEntered;
+int gLibrariesAtStart = 0;
+void LogStartUpTime(long frames) {
+    const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - gMainEntered;
+    engine::Log::Info(
+        fmt::format("dorvan: main home after {} frames, {:.1f} ms in main, {} shared libraries "
+                    "at start, {} now",
+                    frames, ms.count(), gLibrariesAtStart, engine::SharedLibrary::LoadedCount()));
+}
+
 // A developer aid, off unless the setting kDevAcceptConsent is true: a headless run has no player
 // to answer the first start's consent panel, so it accepts it as a tap on the accept button would.
 constexpr const char* kDevAcceptConsent = "dev.headless_accepts_consent";
@@ -84,33 +95,11 @@ void AcceptConsentHeadless() {
     startUp->ConsentButtonClicked();
 }
 
-// A developer aid for screenshot runs, off unless kDevScreenshotMission is "hud" or "scope": PLAY on
-// the main menu; for "scope", once the hero stands at the first node, the gun drawn and the scope
-// zoomed as the HUD's gun button and slider would.
-constexpr const char* kDevScreenshotMission = "dev.screenshot_mission";
-void PlayMissionForScreenshot(const std::string& mode, int& step) {
-    dt::StateController* controller = dt::StateController::Instance();
-    const dt::StateInfo* state = controller ? controller->CurrentState() : nullptr;
-    if (mode.empty() || !state) return;
-    if (step <= 0 && state == &dt::UIScreenState::MainHome) {
-        auto* menu = engine::FindObjectOfType<dt::UIMainMenu>();
-        if (!menu || !menu->GetCanvasGroupInteractableStatus() || --step > -120) return;  // past its enter
-        engine::Log::Info("dorvan: screenshot run presses PLAY");
-        menu->OnInGameClick();
-        step = mode == "scope" ? 1 : 3;
-    } else if (step == 1 && state == &dt::UIScreenState::HUD && dt::HeroAnimData::IsInAimState()) {
-        dt::UmbrellaMenu::OnUmbrellaButtonClickedEvent.Raise(dt::WeaponType::Gun, dt::kNoWeaponSubType);
-        step = 2;
-    } else if (step == 2 && dt::FpsHandler::IsFirstPersonViewOn()) {
-        auto* hud = engine::FindObjectOfType<dt::InGameHudManager>();
-        if (engine::ui::Slider* slider = hud ? hud->_ScopeSlider.Get() : nullptr) slider->SetValue(0.6f);
-        step = 3;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    gMainEntered = std::chrono::steady_clock::now();
+    gLibrariesAtStart = engine::SharedLibrary::LoadedCount();
     bool headless = false;
     long frames = -1;
     std::string screenshot;
@@ -173,11 +162,16 @@ int main(int argc, char** argv) {
         if (!screenshot.empty()) engine::Log::Warning("dorvan: no screenshot without a window");
         bool mainHomeSeen = false;
         const bool acceptConsent = engine::Settings::GetBool(kDevAcceptConsent);
+        const bool exitAtMainHome = engine::Settings::GetBool(kDevExitAtMainHome);
         for (long n = 0; !gStop && !engine::Application::quitRequested() && (frames < 0 || n < frames); ++n) {
             world.Step(kHeadlessStep);
             ++gHeadlessFrames;
             if (acceptConsent) AcceptConsentHeadless();
             WatchMainHome(mainHomeSeen);
+            if (exitAtMainHome && mainHomeSeen) {
+                LogStartUpTime(n + 1);
+                break;
+            }
         }
         world.SendApplicationQuit();
         return 0;
@@ -190,21 +184,29 @@ int main(int argc, char** argv) {
     engine::render::RunHooks hooks;
     bool mainHomeSeen = false;
     const bool acceptConsent = engine::Settings::GetBool(kDevAcceptConsent);
-    const std::string missionShot = engine::Settings::GetString(kDevScreenshotMission);
-    int missionStep = 0;
+    const bool exitAtMainHome = engine::Settings::GetBool(kDevExitAtMainHome);
+    dt::dev::MissionScreenshot missionShot(engine::Settings::GetString(dt::dev::MissionScreenshot::kSetting));
+    long windowFrames = 0;
     hooks.step = [&, fixedSteps](float dt) {
+        // A held picture's world stands still; the frame clock goes on.
         if (fixedSteps) {
-            world.Step(kScreenshotStep);
+            if (!missionShot.Frozen()) world.Step(kScreenshotStep);
             ++gScreenshotFrames;
-        } else {
+        } else if (!missionShot.Frozen()) {
             world.Step(dt);
         }
         if (acceptConsent) AcceptConsentHeadless();
-        PlayMissionForScreenshot(missionShot, missionStep);
-        WatchMainHome(mainHomeSeen);
+        missionShot.AfterFrame();
+        ++windowFrames;
+        if (!mainHomeSeen) {
+            WatchMainHome(mainHomeSeen);
+            if (exitAtMainHome && mainHomeSeen) LogStartUpTime(windowFrames);
+        }
     };
     hooks.extract = [](engine::render::RenderFrame& f) { engine::render::SceneExtractor::Extract(f); };
-    hooks.shouldStop = [] { return gStop.load() || engine::Application::quitRequested(); };
+    hooks.shouldStop = [&] {
+        return gStop.load() || engine::Application::quitRequested() || (exitAtMainHome && mainHomeSeen);
+    };
     hooks.targetFrameRate = [fixedSteps] {
         if (fixedSteps) return 1000;
         return engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;

@@ -1,6 +1,8 @@
 // The save file through the MS-NRBF reader and writer: the game's saved-progress record as a
-// started game holds it (2 chapters of 5 mission slots, 3 careers of 2 characters). Budget: the
-// whole read (bytes to record) under 12 us.
+// started game holds it (2 chapters of 5 mission slots, 3 careers of 2 characters). Budgets (the
+// counter budget_us): the whole read (bytes to record, BM_SaveFileLoad) under 12 us, of which
+// BM_SaveFileParse is the reader's share; the encode (BM_SaveFileSave), the main thread's largest
+// part of a save change, well under the change's 100 us (BM_SaveFileChangeInFrame).
 #include <benchmark/benchmark.h>
 
 #include "data/SaveDataInfo.h"
@@ -50,6 +52,7 @@ void BM_SaveFileLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
     }
     state.counters["bytes"] = double(bytes.size());
+    state.counters["budget_us"] = 12;
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 BENCHMARK(BM_SaveFileLoad);
@@ -62,6 +65,7 @@ void BM_SaveFileParse(benchmark::State& state) {
         auto r = engine::nrbf::Reader::Read(bytes, options);
         benchmark::DoNotOptimize(r);
     }
+    state.counters["budget_us"] = 12;
 }
 BENCHMARK(BM_SaveFileParse);
 
@@ -71,6 +75,7 @@ void BM_SaveFileSave(benchmark::State& state) {
         auto r = Archive::Save(s);
         benchmark::DoNotOptimize(r);
     }
+    state.counters["budget_us"] = 100;
 }
 BENCHMARK(BM_SaveFileSave);
 

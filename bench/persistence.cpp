@@ -1,7 +1,7 @@
 // Cost of the persistence calls the game makes often: a preference save after every integer write,
 // and a whole save-file rewrite after every progress change. BM_SaveFileChangeInFrame is the main
 // thread's share of a progress change inside a frame (encode and stage; the disk write is the
-// writer thread's). Budget: under 0.1 ms.
+// writer thread's). Budget: under 0.1 ms (the counter budget_us).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -88,8 +88,11 @@ void BM_SaveFileChangeInFrame(benchmark::State& state) {
         dt::SavedData::Flush();  // the writer's share, between frames
     }
     engine::World::RemovePhaseHook("bench.save");
+    state.counters["budget_us"] = 100;
 }
-// Per change: one change a frame, and five in one frame (the end of a mission).
-BENCHMARK(BM_SaveFileChangeInFrame)->Arg(1)->Arg(5)->UseManualTime();
+// Per change: one change a frame, and five in one frame (the end of a mission). Each iteration's
+// wall time is mostly the writer's fsync, far above the measured share, so the run is bounded by
+// a short minimum of measured time.
+BENCHMARK(BM_SaveFileChangeInFrame)->Arg(1)->Arg(5)->UseManualTime()->MinTime(0.05);
 
 }  // namespace

@@ -12,6 +12,7 @@ void UIMissionResult::Reflect(engine::TypeBuilder<UIMissionResult>& t) {
 void UIMissionResult::OnMenuClick() {
     if (mLeaving) return;  // one exit per screen, however many taps
     mLeaving = true;
+    if (!OnLeaveMission.IsEmpty()) OnLeaveMission.Raise();
     if (StateController* controller = StateController::Instance())
         controller->NextSceneState = &UIScreenState::MainHome;
     SetExitAnimation(&UIScreenState::Loading);

@@ -90,6 +90,8 @@ void HeroIndividualData::Start() {
 }
 
 void HeroIndividualData::LoadDynamicObjectContainer() {
+    if (mDynamicObjectsLoaded) return;
+    mDynamicObjectsLoaded = true;
     PropsPositionData* props = Props();
     if (!props) {
         DT_LOG_ERROR("HeroIndividualData: {} has no right-hand props", name());
@@ -135,11 +137,14 @@ void HeroIndividualData::GetBackToOriginalParent(DynamicObjectType dynamicObjecT
     }
 }
 
+// The hero may switch weapons before this model's first frame: the props are made on first use.
 void HeroIndividualData::ActivateDynamicObject(DynamicObjectType type_) {
+    LoadDynamicObjectContainer();
     for (auto& c : mDynamicObjectContainerList)
         if (c.mDynamicObjectType == type_ && c.mOrgParent) c.mOrgParent->gameObject()->SetActive(true);
 }
 void HeroIndividualData::DeactivateDynamicObject(DynamicObjectType type_) {
+    LoadDynamicObjectContainer();
     for (auto& c : mDynamicObjectContainerList)
         if (c.mDynamicObjectType == type_ && c.mOrgParent) c.mOrgParent->gameObject()->SetActive(false);
 }

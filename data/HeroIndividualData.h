@@ -118,6 +118,7 @@ class HeroIndividualData : public engine::Component {
     }
     const engine::AssetRef& GetAvatar() const { return _CharacterAvatar; }
 
+    // Makes the bracelet, melee and gun props once (the first call; later calls do nothing).
     void LoadDynamicObjectContainer();
     engine::GameObject* GetDyniamicTypeOriginalObject(DynamicObjectType type_) const;
     void TakeOutFromOriginalParent(DynamicObjectType dynamicObjectType_, engine::Transform* newParent_);
@@ -135,6 +136,7 @@ private:
     PropsPositionData* Props() const;
     void ShowThrowable(ThrowableType type_, bool show);
     void ShowUtility(UtilityType type_, bool show);
+    bool mDynamicObjectsLoaded = false;
 };
 
 }  // namespace dt

@@ -33,6 +33,8 @@ class BulletTravel : public engine::Component {
     WinCamHandler* BulletCam() const { return mBulletCam.Get(); }
     bool IsFlying() const { return mUpdateBulletPosition; }
     float FlightTime() const { return time; }
+    glm::vec3 StartPoint() const { return startPos; }
+    glm::vec3 TargetPoint() const { return mTargetDestinationPoint; }
 
     // Starts the kill-cam for the shot that decided the mission: the sight snaps to the eye, the
     // bullet camera moves to the gameplay camera and the bullet starts at the muzzle.

@@ -24,6 +24,7 @@ void RegisterGameplayComponents() {
     ComponentRegistry::Register<MissionNpc>();
     ComponentRegistry::Register<BreakableTarget>();
     ComponentRegistry::Register<StandInNpc>();
+    ComponentRegistry::Register<StandInThrowIcon>();
     ComponentRegistry::Register<MissionManager>();
     ComponentRegistry::Register<MissionQuickStart>();
     ComponentRegistry::Register<InGameHudManager>();

@@ -4,12 +4,14 @@
 
 #include "core/SavedData.h"
 #include "core/SoundManager.h"
+#include "core/UIMissionResult.h"
 #include "data/ChapterDBManager.h"
 #include "data/CharDBManager.h"
 #include "data/CharUpgradeManager.h"
 #include "data/GameHeroManager.h"
 #include "data/HeroIndividualData.h"
 #include "gameplay/BulletTravel.h"
+#include "gameplay/FpsHands.h"
 #include "gameplay/HeroAnimData.h"
 #include "gameplay/InGameHudManager.h"
 #include "gameplay/Locator.h"
@@ -180,6 +182,7 @@ void HeroScript::OnEnable() {
     UmbrellaMenu::OnUmbrellaButtonClickedEvent.Add(
         this, [this](WeaponType w, int p) { cbUmbrellaMenuEventReceiver(w, p); });
     MissionManager::OnMissionEvent.Add(this, [](MissionManager::MissionEvent, engine::GameObject*) {});
+    UIMissionResult::OnLeaveMission.Add(this, [this] { GiveBackModel(); });
     GameHeroManager::OnHeroModelReturnEvent.Add(this, [this] {
         for (auto& [kind, w] : mThrowableWeaponDict)
             if (engine::GameObject* held = w->GO()) engine::Destroy(held);
@@ -193,7 +196,16 @@ void HeroScript::OnDisable() {
     UmbrellaMenu::OnUmbrellaButtonClickedEvent.Remove(this);
     MissionManager::OnMissionEvent.Remove(this);
     GameHeroManager::OnHeroModelReturnEvent.Remove(this);
+    UIMissionResult::OnLeaveMission.Remove(this);
     DisableMoves();
+}
+
+// The mission is left: the first-person hands give the props back to the model and the model goes
+// back to its manager, which outlives the mission's scenes (it would go with them otherwise).
+void HeroScript::GiveBackModel() {
+    for (auto* hands : engine::FindObjectsOfType<FPSIndividualData>(true)) hands->UnloadDynamicObjectTOFps();
+    GameHeroManager* heroes = GameHeroManager::Instance();
+    if (heroes && Model()) heroes->GetBackToOriginalParent(false);
 }
 
 void HeroScript::OnDestroy() {

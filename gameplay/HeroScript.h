@@ -235,6 +235,7 @@ private:
     void MovementStep();
     void Lose();
     HeroIndividualData* Model() const;
+    void GiveBackModel();
     int GunTypeOfCareer() const;
 
     std::map<WeaponType, Weapon*> mWeaponDict;

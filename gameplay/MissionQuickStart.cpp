@@ -2,11 +2,22 @@
 
 #include "core/UIScreenState.h"
 #include "core/lumaro/StateController.h"
+#include "data/ChapterDBManager.h"
 #include "gameplay/HeroScript.h"
 #include "gameplay/MissionSignals.h"
 #include "platform/engine/Log.h"
 
 namespace dt {
+
+void MissionQuickStart::Reflect(engine::TypeBuilder<MissionQuickStart>& t) {
+    t.Field("_MissionNumber", &MissionQuickStart::_MissionNumber);
+}
+
+void MissionQuickStart::Awake() {
+    ChapterDBManager* chapters = ChapterDBManager::Instance();
+    if (_MissionNumber < 0 || !chapters) return;
+    chapters->currentMission = _MissionNumber;
+}
 
 void MissionQuickStart::Update() {
     using S = UiMissionDetailSignals::MissionDetailState;

@@ -1,5 +1,8 @@
 #include "gameplay/StandInNpc.h"
 
+#include <algorithm>
+
+#include "gameplay/HeroAnimData.h"
 #include "gameplay/HeroScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -16,6 +19,15 @@ void StandInNpc::Reflect(engine::TypeBuilder<StandInNpc>& t) {
     t.Field("held", &StandInNpc::held);
     t.Field("deathAnimationSeconds", &StandInNpc::deathAnimationSeconds);
     t.Field("fileInRules", &StandInNpc::fileInRules);
+    t.Field("throwIcon", &StandInNpc::throwIcon);
+}
+
+void StandInThrowIcon::Reflect(engine::TypeBuilder<StandInThrowIcon>& t) {
+    t.Message("OnMouseUpAsButton", &StandInThrowIcon::OnMouseUpAsButton);
+}
+
+void StandInThrowIcon::OnMouseUpAsButton() {
+    if (auto* owner = gameObject()->GetComponentInParent<StandInNpc>(true)) owner->ReceivedThrowableAttack();
 }
 
 void StandInNpc::Awake() {
@@ -23,6 +35,39 @@ void StandInNpc::Awake() {
     MissionManager* rules = MissionManager::Instance();
     if (!rules) return;
     rules->FileNpc(role, enemyOptional, gameObject());
+}
+
+void StandInNpc::Start() {
+    HideThrowableIcon();
+}
+
+void StandInNpc::OnEnable() {
+    HeroScript::OnWeaponChangeEvent.Add(this, [this](WeaponType w) { cbHeroWeaponChange(w); });
+}
+
+void StandInNpc::OnDisable() {
+    HeroScript::OnWeaponChangeEvent.Remove(this);
+}
+
+void StandInNpc::cbHeroWeaponChange(WeaponType weapon_) {
+    MissionManager* rules = MissionManager::Instance();
+    bool show = weapon_ == WeaponType::Throwable && !dead && !(rules && rules->GameOver());
+    if (engine::GameObject* icon = throwIcon.Get()) icon->SetActive(show);
+}
+
+void StandInNpc::HideThrowableIcon() {
+    if (engine::GameObject* icon = throwIcon.Get()) icon->SetActive(false);
+}
+
+void StandInNpc::ReceivedThrowableAttack() {
+    HeroScript* hero = HeroScript::Instance();
+    if (dead || !hero || !HeroAnimData::IsInAimState()) return;
+    HeroScript::Weapon* w = hero->CurrWeapon();
+    if (!w || w->Type() != WeaponType::Throwable) return;
+    hero->RegisterHumanForThrowableAttack(this);
+    HideThrowableIcon();
+    Die(true, false, WeaponType::Throwable);
+    awaitingThrowable = true;
 }
 
 void StandInNpc::Die(bool byHero_, bool headShot_, WeaponType weapon_) {
@@ -38,7 +83,10 @@ void StandInNpc::ReceivedGunFier(bool byHero_, bool headShot_, float damage_, en
     ++gunHits;
     if (headShot_) ++headShots;
     health -= headShot_ ? damage_ * 2 : damage_;
-    if (health <= 0) Die(byHero_, headShot_, WeaponType::Gun);
+    if (dead || health > 0) return;
+    Die(byHero_, headShot_, WeaponType::Gun);
+    MissionManager* rules = MissionManager::Instance();
+    awaitingBullet = byHero_ && isFinal && rules && rules->MissionSuccess();
 }
 
 void StandInNpc::MeleeAttackReached() {
@@ -58,7 +106,20 @@ void StandInNpc::MeleeAttackReached() {
 }
 
 void StandInNpc::Update() {
-    if (!dead || !isFinal || deathClock < 0) return;
+    if (!dead || awaitingBullet) return;
+    if (awaitingThrowable) {
+        throwHoldClock += engine::Time::deltaTime;
+        if (throwHoldClock < kThrowHoldSeconds) return;
+        awaitingThrowable = false;
+    }
+    // The death animation: falling over backwards about the feet.
+    if (fallClock < deathAnimationSeconds) {
+        if (fallClock == 0) uprightRotation = transform()->rotation();
+        fallClock = std::min(deathAnimationSeconds, fallClock + engine::Time::deltaTime);
+        float t = deathAnimationSeconds > 0 ? fallClock / deathAnimationSeconds : 1.f;
+        transform()->SetRotation(uprightRotation * engine::Quaternion::Euler({-90 * t * t, 0, 0}));
+    }
+    if (!isFinal || deathClock < 0) return;
     deathClock += engine::Time::deltaTime;
     if (deathClock >= deathAnimationSeconds) {
         deathClock = -1;  // once

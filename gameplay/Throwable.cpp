@@ -9,6 +9,7 @@
 #include "gameplay/InGameHudManager.h"
 #include "gameplay/MissionManager.h"
 #include "gameplay/ScreenPoints.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
 
@@ -50,6 +51,10 @@ void Throwable::PlaceIcon() {
 
 void Throwable::Awake() {
     if (_Icon.empty()) return;
+    // The icon goes to the active scene then, which may be another (a loading screen) that leaves.
+    if (!transform()->parent())
+        DT_LOG_WARNING("Throwable '{}': at the root of its scene; its pick icon may leave with another scene",
+                       gameObject()->name);
     engine::GameObject* icon = engine::Instantiate(_Icon, transform()->parent(), false);
     if (!icon) return;
     mIcon = icon;

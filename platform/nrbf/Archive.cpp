@@ -10,17 +10,36 @@ void Archive::Fail(std::string why) {
     if (mCtx->error.empty()) mCtx->error = std::move(why);
 }
 
-Value Archive::Shared(const std::string& key, Value (*make)(const std::string&)) {
-    auto it = mCtx->shared.find(key);
-    if (it == mCtx->shared.end()) it = mCtx->shared.emplace(key, make(key)).first;
-    return it->second;
+Value Archive::GetShared(bool emptyArray, std::string_view name, Value (*make)(Archive&)) {
+    for (const Shared& s : mCtx->shared) {
+        if (s.emptyArray == emptyArray && s.name == name) return s.value;
+    }
+    Value v = make(*this);
+    mCtx->shared.push_back({emptyArray, name, v});
+    return v;
+}
+
+Value Archive::MakeObject(std::string_view className, std::string_view library, bool valueType,
+                          std::span<const Gathered> members) {
+    Graph& g = graph();
+    std::span<MemberInfo> infos = g.Make<MemberInfo>(members.size());
+    for (size_t i = 0; i < members.size(); ++i) infos[i] = {g.Copy(members[i].name), members[i].type};
+    ClassLayout* layout = g.New<ClassLayout>();
+    layout->className = className;
+    layout->library = library;
+    layout->members = infos;
+    layout->CheckNames();
+    Object* obj = g.NewObject(*layout, valueType);
+    for (size_t i = 0; i < members.size(); ++i) obj->values[i] = members[i].value;
+    return obj;
 }
 
 WriteResult Archive::SaveBoxedInt32(int32_t value) {
-    auto obj = std::make_shared<Object>();
-    obj->className = "System.Int32";
-    obj->valueType = true;
-    obj->members.push_back({"m_value", TypeRef::Of(PrimitiveType::Int32), value});
+    static const detail::StaticLayout layout("System.Int32", {},
+                                             {{"m_value", TypeRef::Of(PrimitiveType::Int32)}});
+    Graph graph(256);
+    Object* obj = graph.NewObject(layout.layout(), true);
+    obj->values[0] = value;
     return Writer::Write(obj);
 }
 
@@ -28,17 +47,35 @@ std::string Archive::LoadBoxedInt32(std::span<const uint8_t> bytes, int32_t& out
     static const std::set<std::string, std::less<>> allowed = {"System.Int32"};
     ReadOptions options;
     options.allowedClassesRef = &allowed;
+    options.borrowInput = true;
     ReadResult r = Reader::Read(bytes, options);
     if (!r.ok()) return r.error;
     auto* o = std::get_if<ObjectPtr>(&r.root);
-    const Member* m = o && *o ? (*o)->Find("m_value") : nullptr;
-    const int32_t* v = m ? std::get_if<int32_t>(&m->value) : nullptr;
+    const Value* m = o && *o ? (*o)->Find("m_value") : nullptr;
+    const int32_t* v = m ? std::get_if<int32_t>(m) : nullptr;
     if (!v) return "the root is not a boxed 32-bit integer";
     out = *v;
     return {};
 }
 
 namespace detail {
+
+StaticLayout::StaticLayout(std::vector<Archive::Gathered> members, std::string_view className,
+                           std::string_view library) {
+    mNames.reserve(members.size());
+    for (Archive::Gathered& m : members) mNames.push_back(std::move(m.name));
+    mMembers.reserve(members.size());
+    for (size_t i = 0; i < members.size(); ++i) mMembers.push_back({mNames[i], members[i].type});
+    mLayout = {className, library, mMembers, true};
+    mLayout.CheckNames();
+}
+
+StaticLayout::StaticLayout(std::string_view className, std::string_view library,
+                           std::initializer_list<MemberInfo> members)
+    : mMembers(members) {
+    mLayout = {className, library, mMembers, true};
+    mLayout.CheckNames();
+}
 
 std::string AssemblyQualified(std::string_view fullName, std::string_view library) {
     std::string s(fullName);

@@ -32,7 +32,7 @@
 
 #include <concepts>
 #include <cstdint>
-#include <map>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <span>
@@ -81,7 +81,8 @@ struct TypeTraits;  // defined below for every supported member type
 
 class Archive {
 public:
-    enum class Mode { Write, Read, Collect };
+    // Layout: gathers a record's member names and types (once per record type).
+    enum class Mode { Write, Read, Collect, Layout };
 
     Mode GetMode() const { return mMode; }
     bool IsWriting() const { return mMode == Mode::Write; }
@@ -109,23 +110,47 @@ public:
     static std::string LoadBoxedInt32(std::span<const uint8_t> bytes, int32_t& out);
 
     // Used by TypeTraits.
+    struct Shared {
+        bool emptyArray;        // the platform's empty array of a type, or a shared object of a class
+        std::string_view name;  // the array's or class's full name (static storage)
+        Value value;
+    };
     struct Context {
         std::string error;
         std::set<std::string, std::less<>>* collect = nullptr;
-        std::map<std::string, Value, std::less<>>
-            shared;                // objects the platform shares (comparers, empty arrays)
-        int64_t budget = 1 << 20;  // graph nodes a load may visit
+        Graph* graph = nullptr;      // Write: where the graph's nodes go
+        std::vector<Shared> shared;  // objects the platform shares (comparers, empty arrays)
+        int64_t budget = 1 << 20;    // graph nodes a load may visit
         int depth = 0;
     };
-    Archive(Context& ctx, Mode mode, Object* object) : mCtx(&ctx), mMode(mode), mObject(object) {}
+    // A member as Layout mode gathers it, or as a write gathers it for an instance whose member
+    // list is not its type's layout.
+    struct Gathered {
+        std::string name;
+        TypeRef type;
+        Value value;
+    };
+    // object: the instance a write fills or a read reads; gather: where Layout mode (or a write
+    // without an object) puts the members.
+    Archive(Context& ctx, Mode mode, Object* object, std::vector<Gathered>* gather = nullptr)
+        : mCtx(&ctx), mMode(mode), mObject(object), mGather(gather) {}
     Context& ctx() { return *mCtx; }
+    Graph& graph() { return *mCtx->graph; }
     // Object nodes the platform shares between all users in one graph.
-    Value Shared(const std::string& key, Value (*make)(const std::string&));
+    Value GetShared(bool emptyArray, std::string_view name, Value (*make)(Archive&));
+    // After a write into an object: whether every member matched its layout, in order.
+    bool Matched() const { return !mMismatch && mObject && mIndex == mObject->layout->members.size(); }
+    // A new instance with a layout of its own from gathered members (names copied into the graph).
+    Value MakeObject(std::string_view className, std::string_view library, bool valueType,
+                     std::span<const Gathered> members);
 
 private:
     Context* mCtx;
     Mode mMode;
     Object* mObject;
+    std::vector<Gathered>* mGather;
+    size_t mIndex = 0;  // the next member in layout order
+    bool mMismatch = false;
 };
 
 // The archive's visitor of a member list: each member goes through the archive in list order.
@@ -139,12 +164,7 @@ public:
     }
     // A vector kept as a List`1 in the file.
     template <class C, class T>
-    void List(std::string_view name, std::vector<T> C::*member) {
-        nrbf::List<T> list;
-        if (!mAr.IsReading()) list.items = mRecord.*member;
-        mAr(name, list);
-        if (mAr.IsReading()) mRecord.*member = std::move(list.items);
-    }
+    void List(std::string_view name, std::vector<T> C::*member);
 
 private:
     Archive& mAr;
@@ -179,23 +199,72 @@ void MapRecord(Archive& ar, R& record) {
         R::Describe(v);
     }
 }
-}  // namespace detail
 
-// Helpers for the traits.
-namespace detail {
+// A vector member that the file keeps as a List`1, mapped in place.
+template <class T>
+struct ListRef {
+    std::vector<T>* items;
+};
+
+// A class layout with static storage duration: one per record type, enum and container class.
+class StaticLayout {
+public:
+    // Names and types as Layout mode gathered them; the names are copied.
+    StaticLayout(std::vector<Archive::Gathered> members, std::string_view className,
+                 std::string_view library);
+    // Names and types whose text has static storage.
+    StaticLayout(std::string_view className, std::string_view library,
+                 std::initializer_list<MemberInfo> members);
+    StaticLayout(const StaticLayout&) = delete;
+    StaticLayout& operator=(const StaticLayout&) = delete;
+    const ClassLayout& layout() const { return mLayout; }
+
+private:
+    std::vector<std::string> mNames;
+    std::vector<MemberInfo> mMembers;
+    ClassLayout mLayout;
+};
+
+// The members of R, in order: R's member list on a default-made probe.
+template <class R>
+std::vector<Archive::Gathered> GatherMembers() {
+    R probe{};
+    Archive::Context ctx;
+    std::vector<Archive::Gathered> members;
+    Archive ar(ctx, Archive::Mode::Layout, nullptr, &members);
+    MapRecord(ar, probe);
+    return members;
+}
+
 std::string AssemblyQualified(std::string_view fullName, std::string_view library);
 int32_t ListCapacity(size_t count);
 int32_t DictionaryHashSize(size_t count);
 std::string ComparerClass(int keyKind, std::string_view keyAqn);  // keyKind: 0 equatable, 1 int enum, 2 other
+
+// Equal types, where names with the same storage compare without reading them.
+inline bool SameType(const TypeRef& a, const TypeRef& b) {
+    auto same = [](std::string_view x, std::string_view y) {
+        return x.size() == y.size() && (x.data() == y.data() || x == y);
+    };
+    return a.kind == b.kind && a.primitive == b.primitive && same(a.className, b.className) &&
+           same(a.library, b.library);
+}
 }  // namespace detail
+
+template <class R>
+template <class C, class T>
+void MemberArchive<R>::List(std::string_view name, std::vector<T> C::*member) {
+    detail::ListRef<T> ref{&(mRecord.*member)};
+    mAr(name, ref);
+}
 
 // ---- primitive members ----
 template <class T, PrimitiveType P, const char* Name>
 struct PrimitiveTraits {
     static constexpr bool kReference = false;
     static constexpr int kKeyKind = 0;
-    static TypeRef Type() { return TypeRef::Of(P); }
-    static std::string FullName() { return Name; }
+    static constexpr TypeRef Type() { return TypeRef::Of(P); }
+    static std::string_view FullName() { return Name; }
     static std::string_view Library() { return {}; }
     static void Collect(std::set<std::string, std::less<>>&) {}
     static Value ToValue(const T& v, Archive&) { return Value(v); }
@@ -250,14 +319,15 @@ template <>
 struct TypeTraits<std::string> {
     static constexpr bool kReference = true;
     static constexpr int kKeyKind = 0;
-    static TypeRef Type() { return TypeRef::String(); }
-    static std::string FullName() { return "System.String"; }
+    static constexpr TypeRef Type() { return TypeRef::String(); }
+    static std::string_view FullName() { return "System.String"; }
     static std::string_view Library() { return {}; }
     static void Collect(std::set<std::string, std::less<>>&) {}
-    static Value ToValue(const std::string& v, Archive&) { return Value(v); }
+    // A view of the field: the record outlives the write.
+    static Value ToValue(const std::string& v, Archive&) { return Value(std::string_view(v)); }
     static bool FromValue(const Value& v, std::string& out, Archive& ar) {
-        if (auto* s = std::get_if<std::string>(&v)) {
-            out = *s;
+        if (auto* s = std::get_if<std::string_view>(&v)) {
+            out.assign(*s);
             return true;
         }
         if (IsNull(v)) {  // a null string reads as empty
@@ -307,9 +377,14 @@ struct TypeTraits<R> {
     }();
     static constexpr bool kReference = !kValueType;
     static constexpr int kKeyKind = 2;
-    static TypeRef Type() { return TypeRef::Class(std::string(R::kClassName), std::string(Library())); }
-    static std::string FullName() { return std::string(R::kClassName); }
+    static TypeRef Type() { return TypeRef::Class(R::kClassName, Library()); }
+    static std::string_view FullName() { return R::kClassName; }
     static std::string_view Library() { return detail::LibraryOf<R>(); }
+    // The record's member list, made once.
+    static const ClassLayout& Layout() {
+        static const detail::StaticLayout layout(detail::GatherMembers<R>(), R::kClassName, Library());
+        return layout.layout();
+    }
     static void Collect(std::set<std::string, std::less<>>& names) {
         if (!names.emplace(R::kClassName).second) return;  // also stops recursive record types
         R probe{};
@@ -319,14 +394,16 @@ struct TypeTraits<R> {
         detail::MapRecord(ar, probe);
     }
     static Value ToValue(const R& r, Archive& parent) {
-        auto obj = std::make_shared<Object>();
-        obj->className = R::kClassName;
-        obj->library = Library();
-        obj->valueType = kValueType;
-        Archive ar(parent.ctx(), Archive::Mode::Write, obj.get());
+        Object* obj = parent.graph().NewObject(Layout(), kValueType);
+        Archive ar(parent.ctx(), Archive::Mode::Write, obj);
         // Writing only reads the fields; one member list serves both directions.
         detail::MapRecord(ar, const_cast<R&>(r));
-        return obj;
+        if (ar.Matched() || !parent.ok()) return obj;
+        // A member list that changes with the record's values: this instance gets its own layout.
+        std::vector<Archive::Gathered> members;
+        Archive own(parent.ctx(), Archive::Mode::Write, nullptr, &members);
+        detail::MapRecord(own, const_cast<R&>(r));
+        return parent.MakeObject(R::kClassName, Library(), kValueType, members);
     }
     static bool FromValue(const Value& v, R& out, Archive& parent) {
         auto* o = std::get_if<ObjectPtr>(&v);
@@ -335,12 +412,12 @@ struct TypeTraits<R> {
             parent.Fail(fmt::format("{} expected", R::kClassName));
             return false;
         }
-        if ((*o)->className != R::kClassName) {
-            parent.Fail(fmt::format("{} expected, found {}", R::kClassName, (*o)->className));
+        if ((*o)->ClassName() != R::kClassName) {
+            parent.Fail(fmt::format("{} expected, found {}", R::kClassName, (*o)->ClassName()));
             return false;
         }
         if (!detail::Enter(parent)) return false;
-        Archive ar(parent.ctx(), Archive::Mode::Read, o->get());
+        Archive ar(parent.ctx(), Archive::Mode::Read, *o);
         detail::MapRecord(ar, out);
         detail::Leave(parent);
         return ar.ok();
@@ -354,22 +431,23 @@ struct TypeTraits<E> {
     static constexpr bool kReference = false;
     static constexpr int kKeyKind = std::is_same_v<U, int32_t> ? 1 : 2;
     static std::string_view Library() { return detail::LibraryOf<EnumClass<E>>(); }
-    static TypeRef Type() { return TypeRef::Class(FullName(), std::string(Library())); }
-    static std::string FullName() { return std::string(EnumClass<E>::kClassName); }
+    static TypeRef Type() { return TypeRef::Class(FullName(), Library()); }
+    static std::string_view FullName() { return EnumClass<E>::kClassName; }
+    static const ClassLayout& Layout() {
+        static const detail::StaticLayout layout(FullName(), Library(), {{"value__", TypeTraits<U>::Type()}});
+        return layout.layout();
+    }
     static void Collect(std::set<std::string, std::less<>>& names) { names.emplace(FullName()); }
-    static Value ToValue(const E& e, Archive&) {
-        auto obj = std::make_shared<Object>();
-        obj->className = FullName();
-        obj->library = Library();
-        obj->valueType = true;
-        obj->members.push_back({"value__", TypeTraits<U>::Type(), Value(static_cast<U>(e))});
+    static Value ToValue(const E& e, Archive& ar) {
+        Object* obj = ar.graph().NewObject(Layout(), true);
+        obj->values[0] = Value(static_cast<U>(e));
         return obj;
     }
     static bool FromValue(const Value& v, E& out, Archive& ar) {
         auto* o = std::get_if<ObjectPtr>(&v);
-        const Member* m = o && *o && (*o)->className == FullName() ? (*o)->Find("value__") : nullptr;
+        const Value* m = o && *o && (*o)->ClassName() == FullName() ? (*o)->Find("value__") : nullptr;
         U raw{};
-        if (!m || !TypeTraits<U>::FromValue(m->value, raw, ar)) {
+        if (!m || !TypeTraits<U>::FromValue(*m, raw, ar)) {
             ar.Fail(fmt::format("{} expected", FullName()));
             return false;
         }
@@ -384,7 +462,7 @@ struct TypeTraits<std::optional<T>> {
     static constexpr bool kReference = true;
     static constexpr int kKeyKind = 2;
     static TypeRef Type() { return TypeTraits<T>::Type(); }
-    static std::string FullName() { return TypeTraits<T>::FullName(); }
+    static std::string_view FullName() { return TypeTraits<T>::FullName(); }
     static std::string_view Library() { return TypeTraits<T>::Library(); }
     static void Collect(std::set<std::string, std::less<>>& names) { TypeTraits<T>::Collect(names); }
     static Value ToValue(const std::optional<T>& v, Archive& ar) {
@@ -414,27 +492,26 @@ struct TypeTraits<std::vector<T>> {
             case BinaryType::String:
                 return TypeRef::StringArray();
             case BinaryType::Class:
-                return TypeRef::Class(FullName(), std::string(Item::Library()));
+                return TypeRef::Class(FullName(), Item::Library());
             default:
                 return TypeRef::SystemClass(FullName());
         }
     }
-    static std::string FullName() { return Item::FullName() + "[]"; }
+    static std::string_view FullName() {
+        static const std::string name = std::string(Item::FullName()) + "[]";
+        return name;
+    }
     static std::string_view Library() { return Item::Library(); }
     static void Collect(std::set<std::string, std::less<>>& names) { Item::Collect(names); }
     static Value ToValue(const std::vector<T>& v, Archive& ar) { return Build(v, v.size(), ar); }
     // The list's backing array is longer than its items; the rest is each item type's zero.
     static Value Build(const std::vector<T>& v, size_t length, Archive& ar) {
-        auto arr = std::make_shared<Array>();
-        arr->itemType = Item::Type();
-        arr->items.reserve(length);
-        for (const T& item : v) arr->items.push_back(Item::ToValue(item, ar));
-        for (size_t i = v.size(); i < length; ++i) {
-            if constexpr (Item::kReference) {
-                arr->items.push_back(Null{});
-            } else {
-                arr->items.push_back(Item::ToValue(T{}, ar));
-            }
+        Array* arr = ar.graph().NewArray(Item::Type(), length);
+        size_t i = 0;
+        for (const T& item : v) arr->items[i++] = Item::ToValue(item, ar);
+        if constexpr (!Item::kReference) {
+            static const T zero{};  // lives as long as any graph that views it
+            for (; i < length; ++i) arr->items[i] = Item::ToValue(zero, ar);
         }
         return arr;
     }
@@ -447,7 +524,7 @@ struct TypeTraits<std::vector<T>> {
             ar.Fail(fmt::format("{} expected", FullName()));
             return false;
         }
-        const auto& items = (*a)->items;
+        const auto items = (*a)->items;
         size_t n = count < 0 ? items.size() : size_t(count);
         if (n > items.size()) {
             ar.Fail("list size exceeds its array");
@@ -468,45 +545,66 @@ struct TypeTraits<List<T>> {
     using Items = TypeTraits<std::vector<T>>;
     static constexpr bool kReference = true;
     static constexpr int kKeyKind = 2;
-    static std::string FullName() {
-        return "System.Collections.Generic.List`1[[" +
-               detail::AssemblyQualified(TypeTraits<T>::FullName(), TypeTraits<T>::Library()) + "]]";
+    static std::string_view FullName() {
+        static const std::string name =
+            "System.Collections.Generic.List`1[[" +
+            detail::AssemblyQualified(TypeTraits<T>::FullName(), TypeTraits<T>::Library()) + "]]";
+        return name;
     }
     static TypeRef Type() { return TypeRef::SystemClass(FullName()); }
     static std::string_view Library() { return {}; }
+    static const ClassLayout& Layout() {
+        static const detail::StaticLayout layout(FullName(), {},
+                                                 {{"_items", Items::Type()},
+                                                  {"_size", TypeRef::Of(PrimitiveType::Int32)},
+                                                  {"_version", TypeRef::Of(PrimitiveType::Int32)}});
+        return layout.layout();
+    }
     static void Collect(std::set<std::string, std::less<>>& names) {
         names.emplace(FullName());
         Items::Collect(names);
     }
-    static Value ToValue(const List<T>& list, Archive& ar) {
-        auto obj = std::make_shared<Object>();
-        obj->className = FullName();
-        const size_t capacity = size_t(detail::ListCapacity(list.items.size()));
+    static Value ToValue(const List<T>& list, Archive& ar) { return ItemsToValue(list.items, ar); }
+    static bool FromValue(const Value& v, List<T>& out, Archive& ar) {
+        return ItemsFromValue(v, out.items, ar);
+    }
+
+    static Value ItemsToValue(const std::vector<T>& items, Archive& ar) {
+        Object* obj = ar.graph().NewObject(Layout());
+        const size_t capacity = size_t(detail::ListCapacity(items.size()));
         // An empty list shares the platform's one empty array of that item type.
-        Value items = capacity == 0 ? ar.Shared(Items::FullName() + "#empty",
-                                                [](const std::string&) -> Value {
-                                                    auto a = std::make_shared<Array>();
-                                                    a->itemType = TypeTraits<T>::Type();
-                                                    return a;
-                                                })
-                                    : Items::Build(list.items, capacity, ar);
-        obj->members.push_back({"_items", Items::Type(), std::move(items)});
-        obj->members.push_back({"_size", TypeRef::Of(PrimitiveType::Int32), int32_t(list.items.size())});
-        obj->members.push_back({"_version", TypeRef::Of(PrimitiveType::Int32), int32_t(list.items.size())});
+        obj->values[0] = capacity == 0 ? ar.GetShared(true, Items::FullName(),
+                                                      [](Archive& a) -> Value {
+                                                          return a.graph().NewArray(TypeTraits<T>::Type(), 0);
+                                                      })
+                                       : Items::Build(items, capacity, ar);
+        obj->values[1] = int32_t(items.size());
+        obj->values[2] = int32_t(items.size());
         return obj;
     }
-    static bool FromValue(const Value& v, List<T>& out, Archive& ar) {
-        out.items.clear();
+    static bool ItemsFromValue(const Value& v, std::vector<T>& out, Archive& ar) {
+        out.clear();
         if (IsNull(v)) return true;
         auto* o = std::get_if<ObjectPtr>(&v);
-        const Member* items = o && *o && (*o)->className == FullName() ? (*o)->Find("_items") : nullptr;
-        const Member* size = items ? (*o)->Find("_size") : nullptr;
-        const int32_t* n = size ? std::get_if<int32_t>(&size->value) : nullptr;
+        const Value* items = o && *o && (*o)->ClassName() == FullName() ? (*o)->Find("_items") : nullptr;
+        const Value* size = items ? (*o)->Find("_size", 1) : nullptr;
+        const int32_t* n = size ? std::get_if<int32_t>(size) : nullptr;
         if (!n || *n < 0) {
             ar.Fail(fmt::format("{} expected", FullName()));
             return false;
         }
-        return Items::Read(items->value, out.items, *n, ar);
+        return Items::Read(*items, out, *n, ar);
+    }
+};
+
+// A record's vector member kept as a List`1 (MemberArchive::List).
+template <class T>
+struct TypeTraits<detail::ListRef<T>> : TypeTraits<List<T>> {
+    static Value ToValue(const detail::ListRef<T>& list, Archive& ar) {
+        return TypeTraits<List<T>>::ItemsToValue(*list.items, ar);
+    }
+    static bool FromValue(const Value& v, detail::ListRef<T>& list, Archive& ar) {
+        return TypeTraits<List<T>>::ItemsFromValue(v, *list.items, ar);
     }
 };
 
@@ -515,19 +613,54 @@ template <class K, class V>
 struct TypeTraits<Dictionary<K, V>> {
     static constexpr bool kReference = true;
     static constexpr int kKeyKind = 2;
-    static std::string Args() {
-        return "[[" + detail::AssemblyQualified(TypeTraits<K>::FullName(), TypeTraits<K>::Library()) + "],[" +
-               detail::AssemblyQualified(TypeTraits<V>::FullName(), TypeTraits<V>::Library()) + "]]";
+    static const std::string& Args() {
+        static const std::string args =
+            "[[" + detail::AssemblyQualified(TypeTraits<K>::FullName(), TypeTraits<K>::Library()) + "],[" +
+            detail::AssemblyQualified(TypeTraits<V>::FullName(), TypeTraits<V>::Library()) + "]]";
+        return args;
     }
-    static std::string FullName() { return "System.Collections.Generic.Dictionary`2" + Args(); }
-    static std::string PairName() { return "System.Collections.Generic.KeyValuePair`2" + Args(); }
-    static std::string ComparerName() {
-        return detail::ComparerClass(
+    static std::string_view FullName() {
+        static const std::string name = "System.Collections.Generic.Dictionary`2" + Args();
+        return name;
+    }
+    static std::string_view PairName() {
+        static const std::string name = "System.Collections.Generic.KeyValuePair`2" + Args();
+        return name;
+    }
+    static std::string_view PairsName() {
+        static const std::string name = std::string(PairName()) + "[]";
+        return name;
+    }
+    static std::string_view ComparerName() {
+        static const std::string name = detail::ComparerClass(
             TypeTraits<K>::kKeyKind,
             detail::AssemblyQualified(TypeTraits<K>::FullName(), TypeTraits<K>::Library()));
+        return name;
     }
     static TypeRef Type() { return TypeRef::SystemClass(FullName()); }
     static std::string_view Library() { return {}; }
+    // With pairs, or without (never filled: the platform writes no pairs member).
+    static const ClassLayout& Layout(bool withPairs) {
+        static const detail::StaticLayout empty(FullName(), {},
+                                                {{"Version", TypeRef::Of(PrimitiveType::Int32)},
+                                                 {"Comparer", TypeRef::SystemClass(ComparerName())},
+                                                 {"HashSize", TypeRef::Of(PrimitiveType::Int32)}});
+        static const detail::StaticLayout filled(FullName(), {},
+                                                 {{"Version", TypeRef::Of(PrimitiveType::Int32)},
+                                                  {"Comparer", TypeRef::SystemClass(ComparerName())},
+                                                  {"HashSize", TypeRef::Of(PrimitiveType::Int32)},
+                                                  {"KeyValuePairs", TypeRef::SystemClass(PairsName())}});
+        return withPairs ? filled.layout() : empty.layout();
+    }
+    static const ClassLayout& PairLayout() {
+        static const detail::StaticLayout layout(
+            PairName(), {}, {{"key", TypeTraits<K>::Type()}, {"value", TypeTraits<V>::Type()}});
+        return layout.layout();
+    }
+    static const ClassLayout& ComparerLayout() {
+        static const detail::StaticLayout layout(ComparerName(), {}, {});
+        return layout.layout();
+    }
     static void Collect(std::set<std::string, std::less<>>& names) {
         names.emplace(FullName());
         names.emplace(PairName());
@@ -536,44 +669,36 @@ struct TypeTraits<Dictionary<K, V>> {
         TypeTraits<V>::Collect(names);
     }
     static Value ToValue(const Dictionary<K, V>& d, Archive& ar) {
-        auto obj = std::make_shared<Object>();
-        obj->className = FullName();
         const auto count = int32_t(d.entries.size());
-        obj->members.push_back({"Version", TypeRef::Of(PrimitiveType::Int32), count});
+        Object* obj = ar.graph().NewObject(Layout(count != 0));
+        obj->values[0] = count;
         // The default comparer is one shared instance in the platform.
-        obj->members.push_back({"Comparer", TypeRef::SystemClass(ComparerName()),
-                                ar.Shared(ComparerName(), [](const std::string& name) -> Value {
-                                    auto c = std::make_shared<Object>();
-                                    c->className = name;
-                                    return c;
-                                })});
-        obj->members.push_back(
-            {"HashSize", TypeRef::Of(PrimitiveType::Int32), detail::DictionaryHashSize(d.entries.size())});
-        if (count == 0) return obj;  // never filled: the platform writes no pairs
-        auto pairs = std::make_shared<Array>();
-        pairs->itemType = TypeRef::SystemClass(PairName());
+        obj->values[1] = ar.GetShared(
+            false, ComparerName(), [](Archive& a) -> Value { return a.graph().NewObject(ComparerLayout()); });
+        obj->values[2] = detail::DictionaryHashSize(d.entries.size());
+        if (count == 0) return obj;
+        Array* pairs = ar.graph().NewArray(TypeRef::SystemClass(PairName()), d.entries.size());
+        size_t i = 0;
         for (const auto& [k, v] : d.entries) {
-            auto pair = std::make_shared<Object>();
-            pair->className = PairName();
-            pair->valueType = true;
-            pair->members.push_back({"key", TypeTraits<K>::Type(), TypeTraits<K>::ToValue(k, ar)});
-            pair->members.push_back({"value", TypeTraits<V>::Type(), TypeTraits<V>::ToValue(v, ar)});
-            pairs->items.push_back(std::move(pair));
+            Object* pair = ar.graph().NewObject(PairLayout(), true);
+            pair->values[0] = TypeTraits<K>::ToValue(k, ar);
+            pair->values[1] = TypeTraits<V>::ToValue(v, ar);
+            pairs->items[i++] = pair;
         }
-        obj->members.push_back({"KeyValuePairs", TypeRef::SystemClass(PairName() + "[]"), std::move(pairs)});
+        obj->values[3] = pairs;
         return obj;
     }
     static bool FromValue(const Value& v, Dictionary<K, V>& out, Archive& ar) {
         out.entries.clear();
         if (IsNull(v)) return true;
         auto* o = std::get_if<ObjectPtr>(&v);
-        if (!o || !*o || (*o)->className != FullName()) {
+        if (!o || !*o || (*o)->ClassName() != FullName()) {
             ar.Fail(fmt::format("{} expected", FullName()));
             return false;
         }
-        const Member* pairs = (*o)->Find("KeyValuePairs");
-        if (!pairs || IsNull(pairs->value)) return true;
-        auto* a = std::get_if<ArrayPtr>(&pairs->value);
+        const Value* pairs = (*o)->Find("KeyValuePairs", 3);
+        if (!pairs || IsNull(*pairs)) return true;
+        auto* a = std::get_if<ArrayPtr>(pairs);
         if (!a) {
             ar.Fail("dictionary pairs are not an array");
             return false;
@@ -582,16 +707,16 @@ struct TypeTraits<Dictionary<K, V>> {
         bool ok = true;
         for (const Value& item : (*a)->items) {
             auto* p = std::get_if<ObjectPtr>(&item);
-            const Member* key = p && *p && (*p)->className == PairName() ? (*p)->Find("key") : nullptr;
-            const Member* value = key ? (*p)->Find("value") : nullptr;
+            const Value* key = p && *p && (*p)->ClassName() == PairName() ? (*p)->Find("key") : nullptr;
+            const Value* value = key ? (*p)->Find("value", 1) : nullptr;
             if (!value) {
                 ar.Fail("malformed dictionary pair");
                 ok = false;
                 break;
             }
             std::pair<K, V> entry{};
-            if (!(ok = TypeTraits<K>::FromValue(key->value, entry.first, ar) &&
-                       TypeTraits<V>::FromValue(value->value, entry.second, ar)))
+            if (!(ok = TypeTraits<K>::FromValue(*key, entry.first, ar) &&
+                       TypeTraits<V>::FromValue(*value, entry.second, ar)))
                 break;
             out.entries.push_back(std::move(entry));
         }
@@ -608,17 +733,34 @@ Archive& Archive::operator()(std::string_view name, T& field) {
         case Mode::Collect:
             TypeTraits<T>::Collect(*mCtx->collect);
             break;
-        case Mode::Write:
-            mObject->members.push_back(
-                {std::string(name), TypeTraits<T>::Type(), TypeTraits<T>::ToValue(field, *this)});
+        case Mode::Layout:
+            mGather->push_back({std::string(name), TypeTraits<T>::Type(), Null{}});
             break;
-        case Mode::Read: {
-            const Member* m = mObject->Find(name);
-            if (!m) {
-                Fail(fmt::format("{} has no member {}", mObject->className, name));
-            } else if (!TypeTraits<T>::FromValue(m->value, field, *this) && mCtx->error.empty()) {
-                Fail(fmt::format("member {}.{} has the wrong type", mObject->className, name));
+        case Mode::Write: {
+            if (mGather) {
+                mGather->push_back(
+                    {std::string(name), TypeTraits<T>::Type(), TypeTraits<T>::ToValue(field, *this)});
+                break;
             }
+            // The member goes where the layout has it; any other member list is not this layout.
+            const std::span<const MemberInfo> members = mObject->layout->members;
+            if (mMismatch || mIndex >= members.size() || members[mIndex].name != name ||
+                !detail::SameType(members[mIndex].type, TypeTraits<T>::Type())) {
+                mMismatch = true;
+                break;
+            }
+            mObject->values[mIndex++] = TypeTraits<T>::ToValue(field, *this);
+            break;
+        }
+        case Mode::Read: {
+            const int i = mObject->layout->Index(name, mIndex);
+            if (i < 0) {
+                Fail(fmt::format("{} has no member {}", mObject->ClassName(), name));
+                break;
+            }
+            mIndex = size_t(i) + 1;
+            if (!TypeTraits<T>::FromValue(mObject->values[size_t(i)], field, *this) && mCtx->error.empty())
+                Fail(fmt::format("member {}.{} has the wrong type", mObject->ClassName(), name));
             break;
         }
     }
@@ -627,7 +769,9 @@ Archive& Archive::operator()(std::string_view name, T& field) {
 
 template <class T>
 WriteResult Archive::Save(const T& root) {
+    Graph graph(16 << 10);
     Context ctx;
+    ctx.graph = &graph;
     Archive ar(ctx, Mode::Write, nullptr);
     Value v = TypeTraits<T>::ToValue(root, ar);
     if (!ctx.error.empty()) return {{}, ctx.error};
@@ -648,6 +792,7 @@ std::string Archive::Load(std::span<const uint8_t> bytes, T& out, ReadLimits lim
     ReadOptions options;
     options.allowedClassesRef = &allowed;
     options.limits = limits;
+    options.borrowInput = true;  // the graph is done with before bytes is
     ReadResult r = Reader::Read(bytes, options);
     if (!r.ok()) return r.error;
     Context ctx;

@@ -9,8 +9,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const void* NodeOf(const Value& v) {
-    if (auto* o = std::get_if<ObjectPtr>(&v)) return o->get();
-    if (auto* a = std::get_if<ArrayPtr>(&v)) return a->get();
+    if (auto* o = std::get_if<ObjectPtr>(&v)) return *o;
+    if (auto* a = std::get_if<ArrayPtr>(&v)) return *a;
     return nullptr;
 }
 
@@ -21,7 +21,7 @@ public:
         const void* p = NodeOf(v);
         if (!p || ++mUses[p] > 1) return;
         if (auto* o = std::get_if<ObjectPtr>(&v)) {
-            for (const Member& m : (*o)->members) Count(m.value);
+            for (const Value& m : (*o)->values) Count(m);
         } else {
             for (const Value& item : std::get<ArrayPtr>(v)->items) Count(item);
         }
@@ -43,7 +43,7 @@ public:
                 } else if constexpr (std::is_same_v<T, Char>) {
                     return Json{{"$char", uint32_t(x.code)}};
                 } else if constexpr (std::is_same_v<T, Decimal>) {
-                    return Json{{"$decimal", x.text}};
+                    return Json{{"$decimal", std::string(x.text)}};
                 } else if constexpr (std::is_same_v<T, TimeSpan>) {
                     return Json{{"$timespan", x.ticks}};
                 } else if constexpr (std::is_same_v<T, DateTime>) {
@@ -52,9 +52,10 @@ public:
                     if (!x) return nullptr;
                     Json j = Json::object();
                     if (id) j["$id"] = id;
-                    j["$class"] = x->className;
-                    if (!x->library.empty()) j["$library"] = x->library;
-                    for (const Member& m : x->members) j[m.name] = Dump(m.value);
+                    j["$class"] = x->ClassName();
+                    if (!x->Library().empty()) j["$library"] = x->Library();
+                    for (size_t i = 0; i < x->values.size(); ++i)
+                        j[std::string(x->Name(i))] = Dump(x->values[i]);
                     return j;
                 } else if constexpr (std::is_same_v<T, ArrayPtr>) {
                     if (!x) return nullptr;
@@ -65,11 +66,15 @@ public:
                     if (id) j["$id"] = id;
                     if (x->shape != ArrayShape::Single) {
                         j["$shape"] = int(x->shape);
-                        j["lengths"] = x->lengths;
-                        if (!x->lowerBounds.empty()) j["lowerBounds"] = x->lowerBounds;
+                        j["lengths"] = std::vector<int32_t>(x->lengths.begin(), x->lengths.end());
+                        if (!x->lowerBounds.empty())
+                            j["lowerBounds"] =
+                                std::vector<int32_t>(x->lowerBounds.begin(), x->lowerBounds.end());
                     }
                     j["items"] = std::move(items);
                     return j;
+                } else if constexpr (std::is_same_v<T, std::string_view>) {
+                    return Json(std::string(x));
                 } else {
                     return Json(x);
                 }

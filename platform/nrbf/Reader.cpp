@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
+#include "platform/nrbf/FlatMap.h"
 #include "platform/nrbf/Wire.h"
 
 namespace engine::nrbf {
@@ -17,24 +17,45 @@ using namespace wire;
 
 constexpr uint64_t kMaxDateTimeTicks = 3155378975999999999ull;
 
-struct ClassMeta {
-    std::string name;
-    std::string library;
-    std::vector<std::string> names;
-    std::vector<TypeRef> types;
+// The reader's nodes carry the graph check's state; every object and array of a graph the reader
+// makes is one of these.
+enum class Mark : uint8_t { New, Visiting, Done };
+struct CheckState {
+    Mark mark = Mark::New;
+    int height = 0;
 };
+struct ReadObject : Object {
+    CheckState check;
+};
+struct ReadArray : Array {
+    CheckState check;
+};
+
+// A class instance or an array (not null).
+bool IsNode(const Value& v) {
+    if (auto* o = std::get_if<ObjectPtr>(&v)) return *o != nullptr;
+    if (auto* a = std::get_if<ArrayPtr>(&v)) return *a != nullptr;
+    return false;
+}
+
+// The first arena block: what a graph of this input usually needs, within bounds.
+size_t FirstBlockBytes(size_t inputBytes) {
+    return std::clamp<size_t>(inputBytes * 8, 1024, 1u << 20);
+}
 
 class Parser {
 public:
     Parser(std::span<const uint8_t> bytes, const ReadOptions& options)
         : mData(bytes),
           mOptions(options),
-          mAllowed(options.allowedClassesRef ? *options.allowedClassesRef : options.allowedClasses) {
+          mAllowed(options.allowedClassesRef ? *options.allowedClassesRef : options.allowedClasses),
+          mGraph(FirstBlockBytes(bytes.size())) {
         mItemBudget = std::min(options.limits.maxItems, bytes.size() * 16 + 1024);
         // Ids are counters in practice: small ones go in a flat table the input size bounds.
         mDenseLimit = std::min<size_t>(bytes.size() / 4 + 16, 1u << 16);
+        // Most objects of a file are referenced once: room for that many references.
+        mPending.reserve(std::min<size_t>(bytes.size() / 16 + 8, 4096));
     }
-    ~Parser() { BreakLinks(); }
 
     ReadResult Run();
 
@@ -44,28 +65,33 @@ private:
         return false;
     }
     size_t Left() const { return mData.size() - mPos; }
+    ReadResult Failure() const {
+        ReadResult r;
+        r.error = mError;
+        return r;
+    }
 
+    [[gnu::cold, gnu::noinline]] void Truncated() { Fail("unexpected end of data"); }
     bool U8(uint8_t& v) {
-        if (Left() < 1) return Fail("unexpected end of data");
+        if (mPos >= mData.size()) [[unlikely]] {
+            Truncated();
+            return false;
+        }
         v = mData[mPos++];
         return true;
     }
-    bool I32(int32_t& v) {
-        if (Left() < 4) return Fail("unexpected end of data");
-        uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= uint32_t(mData[mPos + i]) << (8 * i);
-        mPos += 4;
-        v = static_cast<int32_t>(u);
-        return true;
-    }
+    bool I32(int32_t& v) { return Le(v); }
     template <class T>
-    bool Le(T& v) {
-        if (Left() < sizeof(T)) return Fail("unexpected end of data");
+    bool Le(T& v) {  // the platforms we build for are little-endian, as the format is
+        if (Left() < sizeof(T)) [[unlikely]] {
+            Truncated();
+            return false;
+        }
         std::memcpy(&v, mData.data() + mPos, sizeof(T));
         mPos += sizeof(T);
         return true;
     }
-    bool String(std::string& s);
+    bool String(std::string_view& s);
     bool Utf8Char(char32_t& c);
     bool Primitive(PrimitiveType p, Value& out);
     bool TypeInfo(BinaryType kind, TypeRef& t);
@@ -82,43 +108,32 @@ private:
     bool Items(Array& arr, int depth);
     bool Resolve();
     bool CheckGraph();
-    int Height(const void* node, const Value& v, int pathDepth);
-    void BreakLinks();
+    int Height(const Value& v, int pathDepth);
 
     std::span<const uint8_t> mData;
     const ReadOptions& mOptions;
     const std::set<std::string, std::less<>>& mAllowed;
     size_t mPos = 0;
     std::string mError;
+    Graph mGraph;
     size_t mItemBudget = 0;
     size_t mItemsUsed = 0;
     // Referenceable records by id: ids below mDenseLimit by index (Null: none), the rest by hash.
     std::vector<Value> mDense;
     size_t mDenseLimit = 0;
     size_t mObjectCount = 0;
-    std::unordered_map<int32_t, Value> mObjects;
-    std::vector<Value> mUnreferenceable;  // records with negative ids
-    std::unordered_map<int32_t, ClassMeta> mMetas;
-    std::unordered_map<int32_t, std::string> mLibraries;
+    detail::FlatMap<int32_t, Value> mObjects;
+    detail::FlatMap<int32_t, const ClassLayout*> mMetas;  // by the id of the record that defined them
+    detail::FlatMap<int32_t, std::string_view> mLibraries;
     struct Pending {
         Value* slot;
         int32_t id;
         size_t offset;
     };
     std::vector<Pending> mPending;
-    enum class Mark : uint8_t { Visiting, Done };
-    struct NodeState {
-        const void* node = nullptr;
-        Mark mark = Mark::Visiting;
-        int height = 0;
-    };
-    // Visited nodes of the graph check: open addressing, one allocation.
-    std::vector<NodeState> mNodes;
-    size_t mNodeCount = 0;
-    NodeState& NodeOf(const void* node, bool& inserted);
 };
 
-bool Parser::String(std::string& s) {
+bool Parser::String(std::string_view& s) {
     uint32_t length = 0;
     for (int i = 0;; ++i) {
         uint8_t b;
@@ -135,7 +150,16 @@ bool Parser::String(std::string& s) {
     const auto* p = mData.data() + mPos;
     // Strict UTF-8: the platform never writes anything else.
     for (size_t i = 0; i < length;) {
+        uint64_t eight;
+        if (i + 8 <= length && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) {
+            i += 8;  // eight ASCII bytes
+            continue;
+        }
         uint8_t c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
         size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         if (n == 0 || i + n > length) return Fail("string is not valid UTF-8");
         uint32_t cp = n == 1 ? c : c & (0x7F >> n);
@@ -148,7 +172,8 @@ bool Parser::String(std::string& s) {
             return Fail("string is not valid UTF-8");
         i += n;
     }
-    s.assign(reinterpret_cast<const char*>(p), length);
+    const std::string_view text(reinterpret_cast<const char*>(p), length);
+    s = mOptions.borrowInput ? text : mGraph.Copy(text);
     mPos += length;
     return true;
 }
@@ -222,10 +247,10 @@ bool Parser::Primitive(PrimitiveType p, Value& out) {
             return true;
         }
         case PrimitiveType::Decimal: {
-            std::string text;
+            std::string_view text;
             if (!String(text)) return false;
             if (!IsDecimalText(text)) return Fail("malformed decimal");
-            out = Decimal{std::move(text)};
+            out = Decimal{text};
             return true;
         }
         default:
@@ -250,9 +275,9 @@ bool Parser::TypeInfo(BinaryType kind, TypeRef& t) {
         case BinaryType::Class: {
             int32_t lib;
             if (!String(t.className) || !I32(lib)) return false;
-            auto it = mLibraries.find(lib);
-            if (it == mLibraries.end()) return Fail("class type names an undefined library");
-            t.library = it->second;
+            const std::string_view* library = mLibraries.Find(lib);
+            if (!library) return Fail("class type names an undefined library");
+            t.library = *library;
             return true;
         }
         case BinaryType::String:
@@ -266,26 +291,23 @@ bool Parser::TypeInfo(BinaryType kind, TypeRef& t) {
 
 bool Parser::Library() {
     int32_t id;
-    std::string name;
+    std::string_view name;
     if (!I32(id) || !String(name)) return false;
     if (id <= 0) return Fail("library id must be positive");
     if (mLibraries.size() >= mOptions.limits.maxRecords) return Fail("too many libraries");
-    if (!mLibraries.emplace(id, std::move(name)).second) return Fail("library id defined twice");
+    if (!mLibraries.Insert(id, name).second) return Fail("library id defined twice");
     return true;
 }
 
 bool Parser::Register(int32_t id, const Value& v) {
-    if (id <= 0) {
-        // Not referenceable, but references inside it wait to be resolved: keep it alive.
-        mUnreferenceable.push_back(v);
-        return true;
-    }
+    if (id <= 0) return true;  // not referenceable; the graph keeps it for the references inside it
     if (mObjectCount >= mOptions.limits.maxRecords) return Fail("too many records");
     if (size_t(id) < mDenseLimit) {
-        if (mDense.size() <= size_t(id)) mDense.resize(std::max(size_t(id) + 1, mDense.size() * 2));
+        if (mDense.size() <= size_t(id))
+            mDense.resize(std::max({size_t(id) + 1, mDense.size() * 2, std::min<size_t>(mDenseLimit, 128)}));
         if (!IsNull(mDense[size_t(id)])) return Fail(fmt::format("object id {} defined twice", id));
         mDense[size_t(id)] = v;
-    } else if (!mObjects.emplace(id, v).second) {
+    } else if (!mObjects.Insert(id, v).second) {
         return Fail(fmt::format("object id {} defined twice", id));
     }
     ++mObjectCount;
@@ -297,8 +319,7 @@ const Value* Parser::Find(int32_t id) const {
         if (size_t(id) >= mDense.size() || IsNull(mDense[size_t(id)])) return nullptr;
         return &mDense[size_t(id)];
     }
-    auto it = mObjects.find(id);
-    return it == mObjects.end() ? nullptr : &it->second;
+    return mObjects.Find(id);
 }
 
 template <class F>
@@ -306,75 +327,76 @@ void Parser::ForEachObject(F&& f) {
     for (Value& v : mDense) {
         if (!IsNull(v)) f(v);
     }
-    for (auto& [id, v] : mObjects) f(v);
+    mObjects.ForEach([&](int32_t, Value& v) { f(v); });
 }
 
 bool Parser::ClassRecord(uint8_t code, int depth, Value& out) {
     if (depth > mOptions.limits.maxDepth) return Fail("nested too deep");
     int32_t id;
     if (!I32(id)) return false;
-    const ClassMeta* meta = nullptr;
+    const ClassLayout* layout = nullptr;
     if (code == kClassWithId) {
         int32_t metaId;
         if (!I32(metaId)) return false;
-        auto it = mMetas.find(metaId);
-        if (it == mMetas.end()) return Fail("class refers to undefined metadata");
-        meta = &it->second;
+        const ClassLayout* const* meta = mMetas.Find(metaId);
+        if (!meta) return Fail("class refers to undefined metadata");
+        layout = *meta;  // its class passed the allow-list when the layout was read
     } else if (code == kClassWithMembers || code == kSystemClassWithMembers) {
         return Fail("class records without member types are not supported");
     } else {
-        ClassMeta m;
+        std::string_view name;
         int32_t count;
-        if (!String(m.name) || !I32(count)) return false;
+        if (!String(name) || !I32(count)) return false;
         if (count < 0 || size_t(count) > mOptions.limits.maxMembers || size_t(count) > Left())
             return Fail("member count out of range");
-        m.names.resize(size_t(count));
-        m.types.resize(size_t(count));
-        for (auto& n : m.names) {
-            if (!String(n)) return false;
+        std::span<MemberInfo> members = mGraph.Make<MemberInfo>(size_t(count));
+        for (MemberInfo& m : members) {
+            if (!String(m.name)) return false;
         }
-        std::vector<uint8_t> kinds(static_cast<size_t>(count));
-        for (auto& k : kinds) {
-            if (!U8(k)) return false;
-            if (k > 7) return Fail("invalid binary type");
+        for (MemberInfo& m : members) {
+            uint8_t kind;
+            if (!U8(kind)) return false;
+            if (kind > 7) return Fail("invalid binary type");
+            m.type.kind = static_cast<BinaryType>(kind);
         }
-        for (size_t i = 0; i < kinds.size(); ++i) {
-            if (!TypeInfo(static_cast<BinaryType>(kinds[i]), m.types[i])) return false;
-            if (m.types[i].kind == BinaryType::Primitive && (m.types[i].primitive == PrimitiveType::Null ||
-                                                             m.types[i].primitive == PrimitiveType::String))
+        for (MemberInfo& m : members) {
+            if (!TypeInfo(m.type.kind, m.type)) return false;
+            if (m.type.kind == BinaryType::Primitive &&
+                (m.type.primitive == PrimitiveType::Null || m.type.primitive == PrimitiveType::String))
                 return Fail("invalid primitive member type");
         }
+        std::string_view library;
         if (code == kClassWithMembersAndTypes) {
             int32_t lib;
             if (!I32(lib)) return false;
-            auto it = mLibraries.find(lib);
-            if (it == mLibraries.end()) return Fail("class names an undefined library");
+            const std::string_view* found = mLibraries.Find(lib);
+            if (!found) return Fail("class names an undefined library");
             // A class that names the system library is a system class, however it was recorded.
-            if (!IsSystemLibrary(it->second)) m.library = it->second;
+            if (!IsSystemLibrary(*found)) library = *found;
         }
         if (mMetas.size() >= mOptions.limits.maxRecords) return Fail("too many classes");
-        auto [it, inserted] = mMetas.insert_or_assign(id, std::move(m));
-        (void)inserted;
-        meta = &it->second;
+        ClassLayout* made = mGraph.New<ClassLayout>();
+        made->className = name;
+        made->library = library;
+        made->members = members;
+        made->CheckNames();
+        mMetas.Assign(id, made);
+        layout = made;
+        if (!mOptions.allowAnyClass && !mAllowed.contains(name))
+            return Fail(fmt::format("class {} is not allowed here", name));
     }
-    if (!mOptions.allowAnyClass && !mAllowed.contains(meta->name))
-        return Fail(fmt::format("class {} is not allowed here", meta->name));
 
-    auto obj = std::make_shared<Object>();
-    obj->className = meta->name;
-    obj->library = meta->library;
+    auto* obj = mGraph.New<ReadObject>();
+    obj->layout = layout;
+    obj->values = mGraph.Make<Value>(layout->members.size());
     obj->valueType = id < 0;
-    obj->members.resize(meta->names.size());
-    for (size_t i = 0; i < meta->names.size(); ++i) {
-        obj->members[i].name = meta->names[i];
-        obj->members[i].type = meta->types[i];
-    }
-    out = obj;
+    out = static_cast<Object*>(obj);
     if (!Register(id, out)) return false;
-    for (Member& m : obj->members) {
-        if (m.type.kind == BinaryType::Primitive) {
-            if (!Primitive(m.type.primitive, m.value)) return false;
-        } else if (!ValueRecord(m.value, depth + 1, nullptr)) {
+    for (size_t i = 0; i < layout->members.size(); ++i) {
+        const TypeRef& type = layout->members[i].type;
+        if (type.kind == BinaryType::Primitive) {
+            if (!Primitive(type.primitive, obj->values[i])) return false;
+        } else if (!ValueRecord(obj->values[i], depth + 1, nullptr)) {
             return false;
         }
     }
@@ -403,38 +425,41 @@ bool Parser::Items(Array& arr, int depth) {
 
 bool Parser::ArrayRecord(uint8_t code, int depth, Value& out) {
     if (depth > mOptions.limits.maxDepth) return Fail("nested too deep");
-    auto arr = std::make_shared<Array>();
     int32_t id;
     if (!I32(id)) return false;
     if (id <= 0) return Fail("array id must be positive");
     int64_t count = 0;
+    TypeRef itemType;
+    ArrayShape shape = ArrayShape::Single;
+    std::span<int32_t> lengths, lowerBounds;
     if (code == kBinaryArray) {
-        uint8_t shape;
+        uint8_t shapeCode;
         int32_t rank;
-        if (!U8(shape) || !I32(rank)) return false;
-        if (shape > 5) return Fail("invalid array shape");
-        arr->shape = static_cast<ArrayShape>(shape);
-        if (rank < 1 || rank > 32 || (rank != 1 && (shape == 0 || shape == 1 || shape == 3 || shape == 4)))
+        if (!U8(shapeCode) || !I32(rank)) return false;
+        if (shapeCode > 5) return Fail("invalid array shape");
+        shape = static_cast<ArrayShape>(shapeCode);
+        if (rank < 1 || rank > 32 ||
+            (rank != 1 && (shapeCode == 0 || shapeCode == 1 || shapeCode == 3 || shapeCode == 4)))
             return Fail("array rank out of range");
         count = 1;
-        std::vector<int32_t> lengths(static_cast<size_t>(rank));
+        lengths = mGraph.Make<int32_t>(size_t(rank));
         for (auto& n : lengths) {
             if (!I32(n)) return false;
             if (n < 0) return Fail("negative array length");
             count *= n;
             if (count > std::numeric_limits<int32_t>::max()) return Fail("array too large");
         }
-        if (shape >= 3) {
-            arr->lowerBounds.resize(size_t(rank));
-            for (auto& b : arr->lowerBounds) {
+        if (shapeCode >= 3) {
+            lowerBounds = mGraph.Make<int32_t>(size_t(rank));
+            for (auto& b : lowerBounds) {
                 if (!I32(b)) return false;
             }
         }
-        if (arr->shape != ArrayShape::Single) arr->lengths = std::move(lengths);
+        if (shape == ArrayShape::Single) lengths = {};
         uint8_t kind;
         if (!U8(kind)) return false;
         if (kind > 7) return Fail("invalid binary type");
-        if (!TypeInfo(static_cast<BinaryType>(kind), arr->itemType)) return false;
+        if (!TypeInfo(static_cast<BinaryType>(kind), itemType)) return false;
     } else {
         int32_t length;
         if (!I32(length)) return false;
@@ -444,21 +469,26 @@ bool Parser::ArrayRecord(uint8_t code, int depth, Value& out) {
             uint8_t p;
             if (!U8(p)) return false;
             if (!IsValidPrimitive(p)) return Fail("invalid primitive type");
-            arr->itemType = TypeRef::Of(static_cast<PrimitiveType>(p));
+            itemType = TypeRef::Of(static_cast<PrimitiveType>(p));
         } else {
-            arr->itemType = code == kArraySingleString ? TypeRef::String() : TypeRef::AnyObject();
+            itemType = code == kArraySingleString ? TypeRef::String() : TypeRef::AnyObject();
         }
     }
     // Bound the allocation by what the remaining input can hold.
-    if (arr->itemType.kind == BinaryType::Primitive) {
-        int size = FixedSize(arr->itemType.primitive);
+    if (itemType.kind == BinaryType::Primitive) {
+        int size = FixedSize(itemType.primitive);
         if (uint64_t(count) * uint64_t(size > 0 ? size : 1) > Left())
             return Fail("array runs past the end of data");
     }
     if (size_t(count) > mItemBudget - mItemsUsed) return Fail("too many array items");
     mItemsUsed += size_t(count);
-    arr->items.resize(size_t(count));
-    out = arr;
+    auto* arr = mGraph.New<ReadArray>();
+    arr->itemType = itemType;
+    arr->shape = shape;
+    arr->lengths = lengths;
+    arr->lowerBounds = lowerBounds;
+    arr->items = mGraph.Make<Value>(size_t(count));
+    out = static_cast<Array*>(arr);
     if (!Register(id, out)) return false;
     return Items(*arr, depth);
 }
@@ -506,10 +536,10 @@ bool Parser::ValueRecord(Value& slot, int depth, int64_t* nullRun) {
             }
             case kBinaryObjectString: {
                 int32_t id;
-                std::string s;
+                std::string_view s;
                 if (!I32(id) || !String(s)) return false;
                 if (id <= 0) return Fail("string id must be positive");
-                slot = std::move(s);
+                slot = s;
                 return Register(id, slot);
             }
             case kClassWithId:
@@ -538,7 +568,7 @@ bool Parser::Resolve() {
             mPos = p.offset;
             return Fail(fmt::format("reference to undefined object {}", p.id));
         }
-        if (auto* s = std::get_if<std::string>(target)) {
+        if (auto* s = std::get_if<std::string_view>(target)) {
             stringBytes += s->size();
             if (stringBytes > mOptions.limits.maxStringBytes) return Fail("too much string data");
         }
@@ -547,100 +577,58 @@ bool Parser::Resolve() {
     return true;
 }
 
-int Parser::Height(const void* node, const Value& v, int pathDepth) {
+int Parser::Height(const Value& v, int pathDepth) {
     if (pathDepth > mOptions.limits.maxDepth) return Fail("nested too deep"), -1;
-    bool inserted = false;
-    NodeState& state = NodeOf(node, inserted);
-    if (!inserted) {
-        if (state.mark == Mark::Visiting) return Fail("the object graph has a cycle"), -1;
-        if (pathDepth + state.height > mOptions.limits.maxDepth) return Fail("nested too deep"), -1;
-        return state.height;
-    }
-    int height = 0;
-    auto child = [&](const Value& c) {
-        const void* p = nullptr;
-        if (auto* o = std::get_if<ObjectPtr>(&c)) p = o->get();
-        if (auto* a = std::get_if<ArrayPtr>(&c)) p = a->get();
-        if (!p) return true;
-        int h = Height(p, c, pathDepth + 1);
-        if (h < 0) return false;
-        height = std::max(height, h + 1);
-        return true;
-    };
+    CheckState* state = nullptr;
+    std::span<const Value> children;
     if (auto* o = std::get_if<ObjectPtr>(&v)) {
-        for (const Member& m : (*o)->members) {
-            if (!child(m.value)) return -1;
-        }
-    } else if (auto* a = std::get_if<ArrayPtr>(&v)) {
-        for (const Value& item : (*a)->items) {
-            if (!child(item)) return -1;
-        }
+        state = &static_cast<ReadObject*>(*o)->check;
+        children = (*o)->values;
+    } else {
+        Array* a = std::get<ArrayPtr>(v);
+        state = &static_cast<ReadArray*>(a)->check;
+        children = a->items;
     }
-    bool again = false;
-    NodeState& done = NodeOf(node, again);  // the table may have grown meanwhile
-    done.mark = Mark::Done;
-    done.height = height;
+    if (state->mark == Mark::Visiting) return Fail("the object graph has a cycle"), -1;
+    if (state->mark == Mark::Done) {
+        if (pathDepth + state->height > mOptions.limits.maxDepth) return Fail("nested too deep"), -1;
+        return state->height;
+    }
+    state->mark = Mark::Visiting;
+    int height = 0;
+    for (const Value& c : children) {
+        if (!IsNode(c)) continue;
+        int h = Height(c, pathDepth + 1);
+        if (h < 0) return -1;
+        height = std::max(height, h + 1);
+    }
+    state->mark = Mark::Done;
+    state->height = height;
     return height;
-}
-
-Parser::NodeState& Parser::NodeOf(const void* node, bool& inserted) {
-    if ((mNodeCount + 1) * 2 > mNodes.size()) {
-        std::vector<NodeState> old = std::move(mNodes);
-        mNodes.assign(std::max<size_t>(std::bit_ceil(mObjectCount * 4 + 64), old.size() * 2), NodeState{});
-        mNodeCount = 0;
-        for (const NodeState& s : old) {
-            if (!s.node) continue;
-            bool ignored;
-            NodeOf(s.node, ignored) = s;
-        }
-    }
-    const size_t mask = mNodes.size() - 1;
-    const int bits = std::countr_zero(mNodes.size());
-    size_t i = size_t(uint64_t(reinterpret_cast<uintptr_t>(node)) * 0x9E3779B97F4A7C15ull >> (64 - bits));
-    while (mNodes[i].node && mNodes[i].node != node) i = (i + 1) & mask;
-    inserted = !mNodes[i].node;
-    if (inserted) {
-        mNodes[i].node = node;
-        ++mNodeCount;
-    }
-    return mNodes[i];
 }
 
 bool Parser::CheckGraph() {
     // Nodes: every registered class and array and the structs inside them.
     bool ok = true;
     ForEachObject([&](const Value& v) {
-        if (!ok) return;
-        const void* p = nullptr;
-        if (auto* o = std::get_if<ObjectPtr>(&v)) p = o->get();
-        if (auto* a = std::get_if<ArrayPtr>(&v)) p = a->get();
-        if (p && Height(p, v, 0) < 0) ok = false;
+        if (ok && IsNode(v) && Height(v, 0) < 0) ok = false;
     });
     return ok;
-}
-
-void Parser::BreakLinks() {
-    // Only references to registered records can close a cycle; clearing those frees everything.
-    ForEachObject([](Value& v) {
-        if (auto* o = std::get_if<ObjectPtr>(&v)) (*o)->members.clear();
-        if (auto* a = std::get_if<ArrayPtr>(&v)) (*a)->items.clear();
-    });
-    mUnreferenceable.clear();
 }
 
 ReadResult Parser::Run() {
     uint8_t code;
     int32_t rootId, headerId, major, minor;
-    if (!U8(code)) return {{}, mError};
+    if (!U8(code)) return Failure();
     if (code != kHeader) {
         mPos = 0;
         Fail("not an MS-NRBF stream");
-        return {{}, mError};
+        return Failure();
     }
-    if (!I32(rootId) || !I32(headerId) || !I32(major) || !I32(minor)) return {{}, mError};
+    if (!I32(rootId) || !I32(headerId) || !I32(major) || !I32(minor)) return Failure();
     if (major != 1 || minor != 0) {
         Fail("unsupported format version");
-        return {{}, mError};
+        return Failure();
     }
     bool ended = false;
     while (!ended && mError.empty()) {
@@ -669,12 +657,12 @@ ReadResult Parser::Run() {
                 break;
             case kBinaryObjectString: {
                 int32_t id;
-                std::string s;
+                std::string_view s;
                 if (I32(id) && String(s)) {
                     if (id <= 0) {
                         Fail("string id must be positive");
                     } else {
-                        Register(id, Value(std::move(s)));
+                        Register(id, Value(s));
                     }
                 }
                 break;
@@ -693,16 +681,16 @@ ReadResult Parser::Run() {
     const size_t ignored = mError.empty() ? Left() : 0;  // what follows the end record is not read
     if (mError.empty()) Resolve();
     if (mError.empty()) CheckGraph();
-    if (!mError.empty()) return {{}, mError};
+    if (!mError.empty()) return Failure();
     const Value* root = Find(rootId);
     if (!root) {
         Fail("the root object is missing");
-        return {{}, mError};
+        return Failure();
     }
-    ReadResult result{*root, {}, ignored};
-    mDense.clear();  // success: nothing left to break
-    mObjects.clear();
-    mUnreferenceable.clear();
+    ReadResult result;
+    result.root = *root;
+    result.ignoredBytes = ignored;
+    result.graph = std::move(mGraph);
     return result;
 }
 

@@ -2,7 +2,8 @@
 // count, id and nesting depth is bounded, only classes the caller allows are accepted, and anything
 // malformed, truncated or foreign gives an error (never an exception, a crash or an allocation the
 // input size does not justify). Graphs with cycles are rejected, so results are always trees or
-// DAGs of bounded depth.
+// DAGs of bounded depth. The result's Graph owns the whole graph: one layout per class record, shared
+// by its instances, and the strings (copied, or views into the input with borrowInput).
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,9 @@ struct ReadOptions {
     ReadLimits limits;
     // When set, read instead of allowedClasses (a set the caller keeps, so no copy per read).
     const std::set<std::string, std::less<>>* allowedClassesRef = nullptr;
+    // Strings and names view the input instead of being copied: the caller keeps the input alive
+    // (unchanged) for as long as it uses the result.
+    bool borrowInput = false;
 };
 
 struct ReadResult {
@@ -36,6 +40,7 @@ struct ReadResult {
     std::string error;  // empty on success; otherwise "at byte N: why"
     // Bytes after the end record: ignored, as the platform's own reader ignores them.
     size_t ignoredBytes = 0;
+    Graph graph;  // owns root's objects, arrays, layouts and (unless borrowed) strings
     bool ok() const { return error.empty(); }
 };
 

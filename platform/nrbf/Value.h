@@ -1,15 +1,22 @@
 // Value: the dynamic object model of an MS-NRBF object graph. The Writer writes it, the Reader
 // produces it, and the record mapping layer (Archive.h) turns game records into it and back.
-// Class instances and arrays are shared (a graph may reference one object twice); primitives and
-// strings are plain values.
+//
+// Ownership: a Graph (an arena) owns the objects, arrays, layouts and copied strings of one graph;
+// everything in it is a plain view (pointers, spans, string_views) and is freed at once with the Graph.
+// A class instance points at its ClassLayout (class name, library, member names and types), which
+// every instance of the same class record shares; the instance itself holds only its member values.
+// A graph may reference one object twice; it never owns anything outside its Graph, so a view into
+// other storage (a record's strings while it is saved, the input while it is read with
+// ReadOptions::borrowInput) must outlive every use of the graph.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
+#include <new>
+#include <span>
 #include <string_view>
+#include <type_traits>
 #include <variant>
-#include <vector>
 
 namespace engine::nrbf {
 
@@ -60,24 +67,27 @@ enum class ArrayShape : uint8_t {
     RectangularOffset = 5,
 };
 
-// The remoting type of a class member or of an array's items.
+// The remoting type of a class member or of an array's items. The names are views: the graph or
+// static storage holds the text.
 struct TypeRef {
     BinaryType kind = BinaryType::Object;
     PrimitiveType primitive = PrimitiveType::Null;  // Primitive, PrimitiveArray
-    std::string className;                          // SystemClass, Class
-    std::string library;                            // Class
+    std::string_view className;                     // SystemClass, Class
+    std::string_view library;                       // Class
 
-    static TypeRef Of(PrimitiveType p) { return {BinaryType::Primitive, p, {}, {}}; }
-    static TypeRef String() { return {BinaryType::String, PrimitiveType::Null, {}, {}}; }
-    static TypeRef AnyObject() { return {BinaryType::Object, PrimitiveType::Null, {}, {}}; }
-    static TypeRef PrimitiveArrayOf(PrimitiveType p) { return {BinaryType::PrimitiveArray, p, {}, {}}; }
-    static TypeRef StringArray() { return {BinaryType::StringArray, PrimitiveType::Null, {}, {}}; }
-    static TypeRef ObjectArray() { return {BinaryType::ObjectArray, PrimitiveType::Null, {}, {}}; }
-    static TypeRef SystemClass(std::string name) {
-        return {BinaryType::SystemClass, PrimitiveType::Null, std::move(name), {}};
+    static constexpr TypeRef Of(PrimitiveType p) { return {BinaryType::Primitive, p, {}, {}}; }
+    static constexpr TypeRef String() { return {BinaryType::String, PrimitiveType::Null, {}, {}}; }
+    static constexpr TypeRef AnyObject() { return {BinaryType::Object, PrimitiveType::Null, {}, {}}; }
+    static constexpr TypeRef PrimitiveArrayOf(PrimitiveType p) {
+        return {BinaryType::PrimitiveArray, p, {}, {}};
     }
-    static TypeRef Class(std::string name, std::string library) {
-        return {BinaryType::Class, PrimitiveType::Null, std::move(name), std::move(library)};
+    static constexpr TypeRef StringArray() { return {BinaryType::StringArray, PrimitiveType::Null, {}, {}}; }
+    static constexpr TypeRef ObjectArray() { return {BinaryType::ObjectArray, PrimitiveType::Null, {}, {}}; }
+    static constexpr TypeRef SystemClass(std::string_view name) {
+        return {BinaryType::SystemClass, PrimitiveType::Null, name, {}};
+    }
+    static constexpr TypeRef Class(std::string_view name, std::string_view library) {
+        return {BinaryType::Class, PrimitiveType::Null, name, library};
     }
     bool operator==(const TypeRef&) const = default;
 };
@@ -90,7 +100,7 @@ struct Char {
     bool operator==(const Char&) const = default;
 };
 struct Decimal {
-    std::string text;  // "-12.5": the format's own text form
+    std::string_view text;  // "-12.5": the format's own text form
     bool operator==(const Decimal&) const = default;
 };
 struct TimeSpan {
@@ -104,39 +114,114 @@ struct DateTime {
 
 struct Object;
 struct Array;
-using ObjectPtr = std::shared_ptr<Object>;
-using ArrayPtr = std::shared_ptr<Array>;
+using ObjectPtr = Object*;
+using ArrayPtr = Array*;
 
 using Value =
     std::variant<Null, bool, uint8_t, int8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t, float,
-                 double, Char, Decimal, TimeSpan, DateTime, std::string, ObjectPtr, ArrayPtr>;
+                 double, Char, Decimal, TimeSpan, DateTime, std::string_view, ObjectPtr, ArrayPtr>;
 
-struct Member {
-    std::string name;
+struct MemberInfo {
+    std::string_view name;
     TypeRef type;
-    Value value;
+};
+
+// What every instance of one class record shares: read-only once an object uses it.
+struct ClassLayout {
+    std::string_view className;
+    std::string_view library;  // empty: the system library
+    std::span<const MemberInfo> members;
+    bool uniqueNames = true;  // no two members share a name (see Index)
+
+    // The first member called name, or -1; hint is where the caller expects it (its position in
+    // the record's own member list), tried first when the names are unique.
+    int Index(std::string_view name, size_t hint = 0) const;
+    // Sets uniqueNames from the member names.
+    void CheckNames();
 };
 
 struct Object {
-    std::string className;
-    std::string library;     // empty: the system library
-    bool valueType = false;  // a struct or enum: written inline where it is a member or array item
-    std::vector<Member> members;
+    const ClassLayout* layout = nullptr;
+    std::span<Value> values;  // one per layout member, in layout order
+    bool valueType = false;   // a struct or enum: written inline where it is a member or array item
 
-    const Member* Find(std::string_view name) const;
+    std::string_view ClassName() const { return layout->className; }
+    std::string_view Library() const { return layout->library; }
+    std::string_view Name(size_t i) const { return layout->members[i].name; }
+    const TypeRef& Type(size_t i) const { return layout->members[i].type; }
+    const Value* Find(std::string_view name, size_t hint = 0) const;
 };
 
 struct Array {
     TypeRef itemType;
     ArrayShape shape = ArrayShape::Single;
-    std::vector<int32_t> lengths;      // empty for Single: the item count is the length
-    std::vector<int32_t> lowerBounds;  // only for the *Offset shapes
-    std::vector<Value> items;
+    std::span<const int32_t> lengths;      // empty for Single: the item count is the length
+    std::span<const int32_t> lowerBounds;  // only for the *Offset shapes
+    std::span<Value> items;
 };
+
+// The arena of one graph. Blocks grow geometrically; nothing in them has a destructor.
+class Graph {
+public:
+    Graph() = default;
+    explicit Graph(size_t firstBlockBytes) : mBlockBytes(firstBlockBytes < 256 ? 256 : firstBlockBytes) {}
+    Graph(Graph&& other) noexcept;
+    Graph& operator=(Graph&& other) noexcept;
+    Graph(const Graph&) = delete;
+    Graph& operator=(const Graph&) = delete;
+    ~Graph() { Release(); }
+
+    // An instance of layout with every value null; the layout must outlive the graph's use.
+    Object* NewObject(const ClassLayout& layout, bool valueType = false);
+    // A single-dimension array of count null items.
+    Array* NewArray(const TypeRef& itemType, size_t count);
+    // A copy of text owned by the graph.
+    std::string_view Copy(std::string_view text);
+    // n value-initialised T (anything trivially destructible).
+    template <class T>
+    std::span<T> Make(size_t n) {
+        static_assert(std::is_trivially_destructible_v<T>);
+        if (n == 0) return {};
+        T* p = static_cast<T*>(Allocate(sizeof(T) * n, alignof(T)));
+        for (size_t i = 0; i < n; ++i) ::new (static_cast<void*>(p + i)) T();
+        return {p, n};
+    }
+    template <class T>
+    T* New() {
+        return Make<T>(1).data();
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    void* Allocate(size_t bytes, size_t align) {
+        const uintptr_t p = (reinterpret_cast<uintptr_t>(mNext) + align - 1) & ~(uintptr_t(align) - 1);
+        if (p + bytes > reinterpret_cast<uintptr_t>(mEnd)) [[unlikely]]
+            return AllocateInNewBlock(bytes, align);
+        mNext = reinterpret_cast<std::byte*>(p + bytes);
+        return reinterpret_cast<void*>(p);
+    }
+    void* AllocateInNewBlock(size_t bytes, size_t align);
+    void Release();
+
+    Block* mHead = nullptr;
+    std::byte* mNext = nullptr;
+    std::byte* mEnd = nullptr;
+    size_t mBlockBytes = 4096;
+};
+
+static_assert(std::is_trivially_destructible_v<Value>);
+static_assert(std::is_trivially_destructible_v<Object> && std::is_trivially_destructible_v<Array>);
+static_assert(std::is_trivially_destructible_v<ClassLayout>);
 
 // The primitive type a value holds, or Null when it is not a primitive (string, object, array, null).
 PrimitiveType PrimitiveOf(const Value& v);
-bool IsNull(const Value& v);
+inline bool IsNull(const Value& v) {
+    if (auto* o = std::get_if<ObjectPtr>(&v)) return !*o;
+    if (auto* a = std::get_if<ArrayPtr>(&v)) return !*a;
+    return std::holds_alternative<Null>(v);
+}
 
 // A deep comparison of two graphs (object identity is not compared), for tests and tools.
 bool DeepEqual(const Value& a, const Value& b);

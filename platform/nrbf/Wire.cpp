@@ -50,15 +50,6 @@ bool IsDecimalText(std::string_view t) {
     return fraction > 0 && i == t.size();
 }
 
-void PutU8(std::vector<uint8_t>& out, uint8_t v) {
-    out.push_back(v);
-}
-
-void PutI32(std::vector<uint8_t>& out, int32_t v) {
-    auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
-}
-
 void PutU64(std::vector<uint8_t>& out, uint64_t v) {
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -150,7 +141,7 @@ bool PutPrimitive(std::vector<uint8_t>& out, PrimitiveType p, const Value& v) {
         case PrimitiveType::Char:
             return PutUtf8(out, std::get<Char>(v).code);
         case PrimitiveType::Decimal: {
-            const std::string& text = std::get<Decimal>(v).text;
+            const std::string_view text = std::get<Decimal>(v).text;
             if (!IsDecimalText(text)) return false;
             PutString(out, text);
             return true;

@@ -40,8 +40,14 @@ bool IsSystemLibrary(std::string_view library);
 // "-12.50" and the like: optional minus, digits, optional point and digits.
 bool IsDecimalText(std::string_view text);
 
-void PutU8(std::vector<uint8_t>& out, uint8_t v);
-void PutI32(std::vector<uint8_t>& out, int32_t v);
+inline void PutU8(std::vector<uint8_t>& out, uint8_t v) {
+    out.push_back(v);
+}
+inline void PutI32(std::vector<uint8_t>& out, int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    const uint8_t bytes[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+    out.insert(out.end(), bytes, bytes + 4);
+}
 void PutU64(std::vector<uint8_t>& out, uint64_t v);
 void PutString(std::vector<uint8_t>& out, std::string_view s);  // LengthPrefixedString
 // Appends the raw (untyped) form of a primitive value; false if v does not hold type p.

@@ -2,11 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <deque>
 #include <limits>
-#include <map>
-#include <unordered_map>
 
+#include "platform/nrbf/FlatMap.h"
 #include "platform/nrbf/Wire.h"
 
 namespace engine::nrbf {
@@ -24,8 +22,7 @@ public:
 private:
     struct Meta {
         int32_t id;
-        std::vector<std::string> names;
-        std::vector<TypeRef> types;
+        const ClassLayout* layout;  // the members the class record gave
     };
 
     bool Fail(std::string message) {
@@ -40,7 +37,7 @@ private:
     // Reference identity as the platform's id generator sees it: one counter value per lookup,
     // except a lookup of the very object looked up last.
     bool IdOfPointer(const void* p, int32_t& id, bool& isNew);
-    bool IdOfString(const std::string& s, int32_t& id, bool& isNew);
+    bool IdOfString(std::string_view s, int32_t& id, bool& isNew);
     bool LibraryId(std::string_view library, int32_t& id);
     std::string_view LibraryOf(const Value& v, const TypeRef& declared) const;
 
@@ -56,13 +53,17 @@ private:
     int32_t mCounter = 1;
     enum class Last { None, Pointer, String } mLast = Last::None;
     const void* mLastPointer = nullptr;
-    std::string mLastString;
+    std::string_view mLastString;
     int32_t mLastId = 0;
-    std::unordered_map<const void*, int32_t> mPointerIds;
-    std::map<std::string, int32_t> mStringIds;
-    std::map<std::string, int32_t, std::less<>> mLibraryIds;
-    std::map<std::string, Meta, std::less<>> mMetas;
-    std::deque<Value> mQueue;
+    // Keys are views into the graph, which outlives the write.
+    detail::FlatMap<const void*, int32_t> mPointerIds;
+    detail::FlatMap<std::string_view, int32_t> mStringIds;
+    detail::FlatMap<std::string_view, int32_t> mLibraryIds;
+    std::string_view mLastLibrary{"", 0};  // a library looked up before, and its id
+    int32_t mLastLibraryId = 0;
+    detail::FlatMap<std::string_view, Meta> mMetas;
+    std::vector<Value> mQueue;  // referenced objects still to write, from mQueueHead on
+    size_t mQueueHead = 0;
     int64_t mPendingNulls = 0;
 };
 
@@ -74,16 +75,16 @@ bool Emitter::IdOfPointer(const void* p, int32_t& id, bool& isNew) {
     }
     int32_t candidate;
     if (!NextCounter(candidate)) return false;
-    auto [it, inserted] = mPointerIds.emplace(p, candidate);
+    auto [known, inserted] = mPointerIds.Insert(p, candidate);
     isNew = inserted;
-    id = it->second;
+    id = *known;
     mLast = Last::Pointer;
     mLastPointer = p;
     mLastId = id;
     return true;
 }
 
-bool Emitter::IdOfString(const std::string& s, int32_t& id, bool& isNew) {
+bool Emitter::IdOfString(std::string_view s, int32_t& id, bool& isNew) {
     if (mLast == Last::String && mLastString == s) {
         isNew = false;
         id = mLastId;
@@ -91,9 +92,9 @@ bool Emitter::IdOfString(const std::string& s, int32_t& id, bool& isNew) {
     }
     int32_t candidate;
     if (!NextCounter(candidate)) return false;
-    auto [it, inserted] = mStringIds.emplace(s, candidate);
+    auto [known, inserted] = mStringIds.Insert(s, candidate);
     isNew = inserted;
-    id = it->second;
+    id = *known;
     mLast = Last::String;
     mLastString = s;
     mLastId = id;
@@ -101,15 +102,23 @@ bool Emitter::IdOfString(const std::string& s, int32_t& id, bool& isNew) {
 }
 
 bool Emitter::LibraryId(std::string_view library, int32_t& id) {
+    // Most objects name the very text the previous one did.
+    if (library.data() == mLastLibrary.data() && library.size() == mLastLibrary.size()) {
+        id = mLastLibraryId;
+        return true;
+    }
     id = 0;
-    if (IsSystemLibrary(library)) return true;
-    if (auto it = mLibraryIds.find(library); it != mLibraryIds.end()) {
-        id = it->second;
+    if (const int32_t* known = IsSystemLibrary(library) ? &id : mLibraryIds.Find(library)) {
+        id = *known;
+        mLastLibrary = library;
+        mLastLibraryId = id;
         return true;
     }
     if (!NextCounter(id)) return false;
     mLast = Last::None;  // the platform looks up a fresh key object here
-    mLibraryIds.emplace(std::string(library), id);
+    mLibraryIds.Insert(library, id);
+    mLastLibrary = library;
+    mLastLibraryId = id;
     FlushNulls();
     PutU8(mOut, kBinaryLibrary);
     PutI32(mOut, id);
@@ -118,9 +127,9 @@ bool Emitter::LibraryId(std::string_view library, int32_t& id) {
 }
 
 std::string_view Emitter::LibraryOf(const Value& v, const TypeRef& declared) const {
-    if (auto* o = std::get_if<ObjectPtr>(&v); o && *o) return (*o)->library;
+    if (auto* o = std::get_if<ObjectPtr>(&v); o && *o) return (*o)->layout ? (*o)->Library() : "";
     if (auto* a = std::get_if<ArrayPtr>(&v); a && *a) {
-        return (*a)->itemType.kind == BinaryType::Class ? std::string_view((*a)->itemType.library) : "";
+        return (*a)->itemType.kind == BinaryType::Class ? (*a)->itemType.library : "";
     }
     if (IsNull(v) && declared.kind == BinaryType::Class) return declared.library;
     return {};
@@ -168,58 +177,59 @@ bool Emitter::WriteTypeInfo(const TypeRef& t) {
 
 bool Emitter::WriteObject(const Object& obj, int32_t id, int depth) {
     if (depth > kMaxInlineDepth) return Fail("structs nested too deep");
-    if (obj.className.empty()) return Fail("class without a name");
+    if (!obj.layout || obj.layout->className.empty()) return Fail("class without a name");
+    const ClassLayout& layout = *obj.layout;
+    const std::span<const MemberInfo> members = layout.members;
+    if (obj.values.size() != members.size())
+        return Fail(fmt::format("class {} has another number of values than members", layout.className));
     // The class's own library, then those of its member types, go out before the class record,
     // as the platform does.
     int32_t lib;
-    if (!LibraryId(obj.library, lib)) return false;
-    for (const Member& m : obj.members) {
-        if (m.type.kind == BinaryType::Primitive || m.type.kind == BinaryType::String) continue;
+    if (!LibraryId(layout.library, lib)) return false;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const TypeRef& type = members[i].type;
+        if (type.kind == BinaryType::Primitive || type.kind == BinaryType::String) continue;
         int32_t ignored;
-        if (!LibraryId(LibraryOf(m.value, m.type), ignored)) return false;
+        if (!LibraryId(LibraryOf(obj.values[i], type), ignored)) return false;
     }
 
-    auto it = mMetas.find(obj.className);
-    bool reuse = it != mMetas.end() && it->second.names.size() == obj.members.size();
-    if (reuse) {
-        for (size_t i = 0; i < obj.members.size() && reuse; ++i) {
-            reuse = it->second.names[i] == obj.members[i].name && it->second.types[i] == obj.members[i].type;
-        }
-    }
+    const Meta* meta = mMetas.Find(layout.className);
+    bool reuse = meta && (meta->layout == &layout ||
+                          std::ranges::equal(meta->layout->members, members,
+                                             [](const MemberInfo& a, const MemberInfo& b) {
+                                                 return a.name == b.name && a.type == b.type;
+                                             }));
     FlushNulls();
     if (reuse) {
         PutU8(mOut, kClassWithId);
         PutI32(mOut, id);
-        PutI32(mOut, it->second.id);
+        PutI32(mOut, meta->id);
     } else {
-        Meta meta{id, {}, {}};
         PutU8(mOut, lib == 0 ? kSystemClassWithMembersAndTypes : kClassWithMembersAndTypes);
         PutI32(mOut, id);
-        PutString(mOut, obj.className);
-        PutI32(mOut, static_cast<int32_t>(obj.members.size()));
-        for (const Member& m : obj.members) {
-            PutString(mOut, m.name);
-            meta.names.push_back(m.name);
-            meta.types.push_back(m.type);
-        }
-        for (const Member& m : obj.members) PutU8(mOut, static_cast<uint8_t>(m.type.kind));
-        for (const Member& m : obj.members) {
+        PutString(mOut, layout.className);
+        PutI32(mOut, static_cast<int32_t>(members.size()));
+        for (const MemberInfo& m : members) PutString(mOut, m.name);
+        for (const MemberInfo& m : members) PutU8(mOut, static_cast<uint8_t>(m.type.kind));
+        for (const MemberInfo& m : members) {
             if (!WriteTypeInfo(m.type)) return false;
         }
         if (lib != 0) PutI32(mOut, lib);
-        mMetas.insert_or_assign(obj.className, std::move(meta));
+        mMetas.Assign(layout.className, Meta{id, &layout});
     }
-    for (const Member& m : obj.members) {
+    for (size_t i = 0; i < members.size(); ++i) {
+        const MemberInfo& m = members[i];
+        const Value& value = obj.values[i];
         if (m.type.kind == BinaryType::Primitive) {
-            if (!PutPrimitive(mOut, m.type.primitive, m.value))
+            if (!PutPrimitive(mOut, m.type.primitive, value))
                 return Fail(
-                    fmt::format("member {}.{} does not hold its primitive type", obj.className, m.name));
+                    fmt::format("member {}.{} does not hold its primitive type", layout.className, m.name));
             continue;
         }
-        if (m.type.kind == BinaryType::String && !IsNull(m.value) &&
-            !std::holds_alternative<std::string>(m.value))
-            return Fail(fmt::format("member {}.{} is declared a string", obj.className, m.name));
-        if (!WriteReferenceable(m.value, m.type.kind == BinaryType::Object, depth)) return false;
+        if (m.type.kind == BinaryType::String && !IsNull(value) &&
+            !std::holds_alternative<std::string_view>(value))
+            return Fail(fmt::format("member {}.{} is declared a string", layout.className, m.name));
+        if (!WriteReferenceable(value, m.type.kind == BinaryType::Object, depth)) return false;
     }
     return true;
 }
@@ -238,7 +248,7 @@ bool Emitter::WriteReferenceable(const Value& v, bool declaredObject, int depth)
     }
     int32_t id;
     bool isNew;
-    if (auto* s = std::get_if<std::string>(&v)) {
+    if (auto* s = std::get_if<std::string_view>(&v)) {
         if (!IdOfString(*s, id, isNew)) return false;
         if (isNew) {
             PutU8(mOut, kBinaryObjectString);
@@ -256,9 +266,9 @@ bool Emitter::WriteReferenceable(const Value& v, bool declaredObject, int depth)
             if (!NextCounter(counter)) return false;
             return WriteObject(**o, -counter, depth + 1);
         }
-        if (!IdOfPointer(o->get(), id, isNew)) return false;
+        if (!IdOfPointer(*o, id, isNew)) return false;
     } else {
-        if (!IdOfPointer(std::get<ArrayPtr>(v).get(), id, isNew)) return false;
+        if (!IdOfPointer(std::get<ArrayPtr>(v), id, isNew)) return false;
     }
     if (isNew) mQueue.push_back(v);
     PutU8(mOut, kMemberReference);
@@ -275,7 +285,7 @@ bool Emitter::WriteItem(const TypeRef& itemType, const Value& v, int depth) {
         ++mPendingNulls;
         return true;
     }
-    if (itemType.kind == BinaryType::String && !std::holds_alternative<std::string>(v))
+    if (itemType.kind == BinaryType::String && !std::holds_alternative<std::string_view>(v))
         return Fail("string array holds a non-string");
     return WriteReferenceable(v, itemType.kind == BinaryType::Object, depth);
 }
@@ -343,18 +353,20 @@ bool Emitter::WriteArray(const Array& arr, int32_t id, int depth) {
 }
 
 WriteResult Emitter::Run(const Value& root) {
-    const bool isString = std::holds_alternative<std::string>(root);
+    const bool isString = std::holds_alternative<std::string_view>(root);
     const auto* obj = std::get_if<ObjectPtr>(&root);
     const auto* arr = std::get_if<ArrayPtr>(&root);
     if (!isString && !(obj && *obj) && !(arr && *arr))
         return {{}, "the root must be a class, an array or a string"};
 
+    mOut.reserve(4096);
+    mPointerIds.Reserve(128);
     int32_t topId;
     bool isNew;
     if (isString) {
-        IdOfString(std::get<std::string>(root), topId, isNew);
+        IdOfString(std::get<std::string_view>(root), topId, isNew);
     } else {
-        IdOfPointer(obj ? static_cast<const void*>(obj->get()) : arr->get(), topId, isNew);
+        IdOfPointer(obj ? static_cast<const void*>(*obj) : *arr, topId, isNew);
     }
     PutU8(mOut, kHeader);
     PutI32(mOut, topId);
@@ -362,19 +374,18 @@ WriteResult Emitter::Run(const Value& root) {
     PutI32(mOut, 1);
     PutI32(mOut, 0);
     mQueue.push_back(root);
-    while (!mQueue.empty() && mError.empty()) {
-        Value next = std::move(mQueue.front());
-        mQueue.pop_front();
-        if (auto* s = std::get_if<std::string>(&next)) {
+    while (mQueueHead < mQueue.size() && mError.empty()) {
+        const Value next = mQueue[mQueueHead++];
+        if (auto* s = std::get_if<std::string_view>(&next)) {
             PutU8(mOut, kBinaryObjectString);
             PutI32(mOut, topId);
             PutString(mOut, *s);
         } else if (auto* o = std::get_if<ObjectPtr>(&next)) {
-            WriteObject(**o, mPointerIds.at(o->get()), 0);
+            WriteObject(**o, *mPointerIds.Find(*o), 0);
         } else {
-            const ArrayPtr& a = std::get<ArrayPtr>(next);
+            Array* a = std::get<ArrayPtr>(next);
             int32_t ignored;
-            if (LibraryId(LibraryOf(next, TypeRef{}), ignored)) WriteArray(*a, mPointerIds.at(a.get()), 0);
+            if (LibraryId(LibraryOf(next, TypeRef{}), ignored)) WriteArray(*a, *mPointerIds.Find(a), 0);
         }
     }
     if (!mError.empty()) return {{}, mError};

@@ -68,6 +68,31 @@ TEST_F(GameHeroManager_, LendingAndReturningLeavesExactlyOneHiddenModel) {
     GameHeroManager::OnHeroModelReturnEvent.Remove(this);
 }
 
+// The borrower hides the gun in the frame it takes the model, before the model's first frame: the
+// props are made then and the gun stays hidden instead of showing beside the melee weapon.
+TEST_F(GameHeroManager_, AGunHiddenBeforeTheLentModelsFirstFrameStaysHidden) {
+    Launch();
+    driver.Step();
+    engine::GameObject* borrower = engine::GameObject::Create("HeroRig");
+    Heroes()->TakeOutFromOriginalParent(borrower->transform(), true);
+    auto* data = Heroes()->CurrSelected()->GetComponent<dt::HeroIndividualData>();
+    ASSERT_NE(data, nullptr);
+    using Kind = dt::HeroIndividualData::DynamicObjectType;
+    data->DeactivateDynamicObject(Kind::Gun);
+    driver.Step(2);
+    engine::GameObject* gun = data->GetDyniamicTypeOriginalObject(Kind::Gun);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_FALSE(gun->activeInHierarchy());
+    ASSERT_NE(data->GetDyniamicTypeOriginalObject(Kind::Melee), nullptr);
+    EXPECT_TRUE(data->GetDyniamicTypeOriginalObject(Kind::Melee)->activeInHierarchy());
+    EXPECT_EQ(data->mDynamicObjectContainerList.size(), 3u) << "made once";
+    data->ActivateDynamicObject(Kind::Gun);
+    EXPECT_TRUE(gun->activeInHierarchy());
+    Heroes()->GetBackToOriginalParent(false);
+    engine::Destroy(borrower);
+    driver.Step();
+}
+
 TEST_F(GameHeroManager_, ChoosingABuiltInCharacterAgainBuildsAFreshModel) {
     Launch();
     driver.Step();

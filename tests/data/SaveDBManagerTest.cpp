@@ -275,10 +275,11 @@ TEST(SubCharacterStructure, OneMemberListFeedsTheLoaderTheArchiveAndJson) {
     const auto& root = std::get<engine::nrbf::ObjectPtr>(graph.root);
     engine::RecordBuilder<Item> fields;
     Item::Describe(fields);
-    ASSERT_EQ(root->members.size(), fields.fields.size());
-    for (size_t i = 0; i < fields.fields.size(); ++i) EXPECT_EQ(root->members[i].name, fields.fields[i].name);
-    EXPECT_EQ(std::get<engine::nrbf::ObjectPtr>(root->Find("upgradeLevels")->value)
-                  ->className.rfind("System.Collections.Generic.List`1", 0),
+    ASSERT_EQ(root->values.size(), fields.fields.size());
+    for (size_t i = 0; i < fields.fields.size(); ++i) EXPECT_EQ(root->Name(i), fields.fields[i].name);
+    EXPECT_EQ(std::get<engine::nrbf::ObjectPtr>(*root->Find("upgradeLevels"))
+                  ->ClassName()
+                  .rfind("System.Collections.Generic.List`1", 0),
               0u);
     Item back;
     ASSERT_EQ(engine::nrbf::Archive::Load(written.bytes, back), "");

@@ -19,6 +19,7 @@
 #include "data/ChapterDBManager.h"
 #include "data/CurrencyManager.h"
 #include "data/GameHeroManager.h"
+#include "data/HeroIndividualData.h"
 #include "data/SaveDBManager.h"
 #include "gameplay/DirectionalNavigationHandler.h"
 #include "gameplay/FpsHandler.h"
@@ -28,6 +29,7 @@
 #include "gameplay/MissionManager.h"
 #include "gameplay/ReachableLocation.h"
 #include "gameplay/StandInNpc.h"
+#include "gameplay/WeaponTypes.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/ContentSource.h"
 #include "platform/engine/GameObject.h"
@@ -163,6 +165,21 @@ protected:
         ASSERT_TRUE(driver->StepUntil([&] { return ScreenReady("UIMainMenu"); }, 120));
         EXPECT_FALSE(Loaded("Mission_Fixture"));
         EXPECT_EQ(engine::Time::timeScale, 1.f);
+        // The hero model went back to its manager before the mission's scenes went, with its props.
+        dt::GameHeroManager* heroes = dt::GameHeroManager::Instance();
+        ASSERT_NE(heroes, nullptr);
+        engine::GameObject* model = heroes->CurrSelected();
+        ASSERT_NE(model, nullptr) << "the hero model went with the mission's scenes";
+        EXPECT_EQ(model->transform()->parent(), heroes->transform());
+        auto* data = model->GetComponent<dt::HeroIndividualData>();
+        ASSERT_NE(data, nullptr);
+        EXPECT_NE(data->GetDyniamicTypeOriginalObject(dt::HeroIndividualData::DynamicObjectType::Gun),
+                  nullptr);
+        for (const auto& prop : data->mDynamicObjectContainerList) {
+            ASSERT_NE(prop.DynamicObjectRef(), nullptr);
+            EXPECT_EQ(prop.DynamicObjectRef()->transform()->parent(), prop.OrgParent())
+                << prop.DynamicObjectRef()->name << " is not back in the model's hand";
+        }
     }
 
     dttest::TestEnv env;   // first made, last gone: the data folder outlives every launch
@@ -286,8 +303,10 @@ TEST_F(StartUpFlow, FreshInstallReachesTheMenusAndASecondLaunchSkipsConsent) {
 }
 
 // Until a mission is chosen in the menus, PLAY plays the fixture mission: through the loading screen
-// into the HUD, an arrow tapped, the gun drawn, the scope zoomed by the slider, the boss shot by the
-// HUD's shoot button, the win frozen at time scale 0, and its screen's button back to the menu.
+// into the HUD, an arrow tapped, the bottle picked up and thrown at the guard through the wheel, the
+// gun drawn, the scope zoomed by the slider, a round fired and the clip refilled by the reload
+// power-up, the boss marked by precision and shot by the HUD's shoot button, the win frozen at time
+// scale 0, and its screen's button back to the menu.
 TEST_F(StartUpFlow, PlayStartsTheFixtureMissionWonThroughTheHudAndBackToTheMenu) {
     ASSERT_NO_FATAL_FAILURE(PlayFromMenu());
     const std::string hud = "InGameHud(Clone)/HUDGroup/";
@@ -310,6 +329,18 @@ TEST_F(StartUpFlow, PlayStartsTheFixtureMissionWonThroughTheHudAndBackToTheMenu)
     ASSERT_TRUE(arriveAt("Start"));
     driver->Step();
     EXPECT_TRUE(driver->ui().IsActive(hud + "ShootButton") || driver->ui().IsActive(hud + "GunChange"));
+    // The fixture is no tutorial mission: the HUD lays its controls out for the melee weapon in hand
+    // (the fire button and the slider come with the gun), and the hand holds no gun.
+    EXPECT_FALSE(dt::ChapterDBManager::Instance()->ISFTUEMission());
+    EXPECT_FALSE(driver->ui().IsActive(hud + "ShootButton"));
+    EXPECT_FALSE(driver->ui().IsActive(hud + "ZoomSlider"));
+    EXPECT_TRUE(driver->ui().IsActive(hud + "GunChange"));
+    auto* model = dt::GameHeroManager::Instance()->CurrSelected()->GetComponent<dt::HeroIndividualData>();
+    ASSERT_NE(model, nullptr);
+    engine::GameObject* gun =
+        model->GetDyniamicTypeOriginalObject(dt::HeroIndividualData::DynamicObjectType::Gun);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_FALSE(gun->activeInHierarchy());
     // Pause and resume by the HUD's buttons.
     ASSERT_EQ(driver->Tap(hud + "PauseButton"), dttest::TapResult::Tapped);
     EXPECT_EQ(engine::Time::timeScale, 0.f);
@@ -319,6 +350,45 @@ TEST_F(StartUpFlow, PlayStartsTheFixtureMissionWonThroughTheHudAndBackToTheMenu)
     EXPECT_FALSE(driver->ui().IsActive("InGameHud(Clone)/PauseGroup"));
     ASSERT_EQ(driver->TapCollider("Navigation/Gap/Arrow"), dttest::TapResult::Tapped);
     ASSERT_TRUE(arriveAt("Gap"));
+
+    // The gap offers the bottle: a tap on its pick icon puts it in the wheel's first slot, and the
+    // new kind is taken in the hand at once.
+    const std::string wheel = hud + "UmbrellaMenu/";
+    auto weaponIs = [&](dt::WeaponType w) { return hero->CurrWeapon() && hero->CurrWeapon()->Type() == w; };
+    ASSERT_TRUE(driver->StepUntil([&] { return driver->ui().IsActive("Props/PickIcon(Clone)"); }, 30));
+    ASSERT_EQ(driver->TapCollider("Props/PickIcon(Clone)"), dttest::TapResult::Tapped);
+    EXPECT_FALSE(driver->ui().IsActive("Props/PickIcon(Clone)"));
+    EXPECT_TRUE(driver->ui().IsActive(wheel + "Slots/Slot0"));
+    EXPECT_FALSE(driver->ui().IsActive(wheel + "Slots/Slot1"));
+    EXPECT_EQ(driver->ui().TextOf(wheel + "Slots/Slot0/Text_Count/Count"), "1");
+    EXPECT_EQ(driver->ui().SpriteOf(wheel + "Slots/Slot0/Icon"), "icon_bottle");
+    EXPECT_TRUE(weaponIs(dt::WeaponType::Throwable));
+    // The wheel by its button: the melee weapon, then the bottle's slot again.
+    ASSERT_EQ(driver->Tap(hud + "Collectables"), dttest::TapResult::Tapped);
+    driver->Step(20);  // the wheel opens over 0.2 s
+    ASSERT_EQ(driver->Tap(wheel + "MeleeButton"), dttest::TapResult::Tapped);
+    EXPECT_TRUE(weaponIs(dt::WeaponType::Melee));
+    ASSERT_TRUE(driver->StepUntil([&] { return dt::HeroAnimData::IsInAimState(); }, 120));
+    ASSERT_EQ(driver->Tap(wheel + "Slots/Slot0"), dttest::TapResult::Tapped);
+    EXPECT_TRUE(weaponIs(dt::WeaponType::Throwable));
+    ASSERT_TRUE(driver->StepUntil(
+        [] { return dt::HeroScript::sCurrState == dt::HeroAnimData::STATE_AIM_THROWABLE; }, 120));
+    // The guard's throw icon shows for the bottle in the hand; a tap throws it at him. The flight
+    // reaches him once, the slot goes and the melee weapon is back.
+    auto* guard = driver->Get<dt::StandInNpc>("Guard");
+    ASSERT_NE(guard, nullptr);
+    EXPECT_TRUE(driver->ui().IsActive("Guard/ThrowIcon"));
+    ASSERT_EQ(driver->TapCollider("Guard/ThrowIcon"), dttest::TapResult::Tapped);
+    EXPECT_TRUE(guard->dead);
+    EXPECT_FALSE(driver->ui().IsActive("Guard/ThrowIcon"));
+    ASSERT_TRUE(driver->StepUntil([&] { return guard->throwablesReached > 0; }, 600));
+    driver->Step(120);
+    EXPECT_EQ(guard->throwablesReached, 1);
+    EXPECT_FALSE(driver->ui().IsActive(wheel + "Slots/Slot0"));
+    EXPECT_TRUE(weaponIs(dt::WeaponType::Melee));
+    EXPECT_FALSE(dt::MissionManager::Instance()->GameOver());
+    ASSERT_TRUE(driver->StepUntil([&] { return dt::HeroAnimData::IsInAimState(); }, 120));
+    EXPECT_TRUE(driver->Get<dt::ReachableLocation>("Navigation/Roof")->ArrowShown());
 
     // The gun is drawn by the HUD's button; the first-person view comes up.
     ASSERT_EQ(driver->Tap(hud + "GunChange"), dttest::TapResult::Tapped);
@@ -332,11 +402,46 @@ TEST_F(StartUpFlow, PlayStartsTheFixtureMissionWonThroughTheHudAndBackToTheMenu)
     driver->Step();
     EXPECT_GT(hudScreen->GetScopeValue(), 0.f);
 
+    // A shot into the sky takes a round from the clip; the reload power-up's button refills it and
+    // spends one of its stock.
+    const int clip = int(dt::HeroScript::HeroAttributes::sClip);
+    auto clipText = [&](int left) { return std::to_string(left) + "/" + std::to_string(clip); };
+    ASSERT_GT(clip, 1);
+    EXPECT_EQ(driver->ui().TextOf(hud + "MagzineCounter"), clipText(clip));
+    ASSERT_TRUE(driver->AimCamera("CameraRig", hero->transform()->position() + glm::vec3(0, 30, 40)));
+    ASSERT_EQ(driver->Tap(hud + "ShootButton"), dttest::TapResult::Tapped);
+    driver->Step(20);
+    EXPECT_EQ(driver->ui().TextOf(hud + "MagzineCounter"), clipText(clip - 1));
+    using Pref = dt::SavedData::INT_PREF;
+    const int reloads = dt::SavedData::GetData(Pref::PREF_POWER_RELOAD);
+    ASSERT_GT(reloads, 0);
+    EXPECT_EQ(driver->ui().TextOf(hud + "PowerupReload/Count"), std::to_string(reloads));
+    ASSERT_EQ(driver->Tap(hud + "PowerupReload"), dttest::TapResult::Tapped);
+    EXPECT_EQ(driver->ui().TextOf(hud + "MagzineCounter"), clipText(clip));
+    EXPECT_EQ(driver->ui().TextOf(hud + "PowerupReload/Count"), std::to_string(reloads - 1));
+    EXPECT_EQ(dt::SavedData::GetData(Pref::PREF_POWER_RELOAD), reloads - 1);
+    // The precision power-up marks the boss.
+    const int precisions = dt::SavedData::GetData(Pref::PREF_POWER_PRECISION);
+    ASSERT_GT(precisions, 0);
+    ASSERT_EQ(driver->Tap(hud + "PowerupPrecision"), dttest::TapResult::Tapped);
+    EXPECT_EQ(driver->ui().TextOf(hud + "PowerupPrecision/Count"), std::to_string(precisions - 1));
+    EXPECT_TRUE(hudScreen->PrecisonFlag());
+    EXPECT_FALSE(driver->ui().IsInteractable(hud + "PowerupPrecision"));
+
     // The player's drag turns the rig onto the boss's head; the shoot button fires.
     auto* boss = driver->Get<dt::StandInNpc>("Boss");
     ASSERT_NE(boss, nullptr);
     for (int shot = 0; shot < 8 && !boss->dead; ++shot) {
         ASSERT_TRUE(driver->AimCamera("CameraRig", driver->Find("Boss/Head_J")->transform()->position()));
+        if (shot == 0) {
+            driver->Step();
+            auto marked = [&] {
+                for (auto& m : hudScreen->PrecisionMarkList())
+                    if (m && m->IsActive() && m->TargetTransform() == boss->transform()) return true;
+                return false;
+            };
+            EXPECT_TRUE(marked());
+        }
         ASSERT_EQ(driver->Tap(hud + "ShootButton"), dttest::TapResult::Tapped);
         driver->Step(20);
     }
@@ -349,13 +454,25 @@ TEST_F(StartUpFlow, PlayStartsTheFixtureMissionWonThroughTheHudAndBackToTheMenu)
     BackToMenuFrom("UIMissionWin", "MISSION COMPLETE");
 }
 
-// The clock runs out while the hero waits at the start node: the loss screen, and back.
+// The clock runs out while the hero waits at the start node: the loss screen, and back. PLAY again
+// plays the mission with the hero shown again.
 TEST_F(StartUpFlow, TheFixtureMissionLostByTheClockGoesBackToTheMenu) {
     ASSERT_NO_FATAL_FAILURE(PlayFromMenu());
     ASSERT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::MissionLose; }, 60 * 75));
     EXPECT_EQ(engine::Time::timeScale, 0.f);
     EXPECT_FALSE(dt::MissionManager::Instance()->MissionSuccess());
-    BackToMenuFrom("UIMissionLose", "MISSION FAILED");
+    ASSERT_NO_FATAL_FAILURE(BackToMenuFrom("UIMissionLose", "MISSION FAILED"));
+
+    ASSERT_EQ(driver->Tap("UIMainMenu(Clone)/InGame"), dttest::TapResult::Tapped);
+    ASSERT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::HUD; }, 600));
+    ASSERT_TRUE(driver->StepUntil([] { return dt::HeroAnimData::IsInAimState(); }, 900));
+    auto* hero = dt::HeroScript::Instance();
+    ASSERT_NE(hero, nullptr);
+    auto* model = hero->gameObject()->GetComponentInChildren<dt::HeroIndividualData>();
+    ASSERT_NE(model, nullptr) << "no hero model in the second mission";
+    EXPECT_TRUE(model->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(driver->StepUntil([&] { return State() == &UIScreenState::MissionLose; }, 60 * 75));
+    ASSERT_NO_FATAL_FAILURE(BackToMenuFrom("UIMissionLose", "MISSION FAILED"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "gameplay/BulletTravel.h"
 #include "gameplay/DirectionalNavigationHandler.h"
 #include "gameplay/HeroAnimData.h"
 #include "gameplay/HeroScript.h"
@@ -14,6 +15,12 @@
 #include "gameplay/ReachableLocation.h"
 #include "gameplay/UmbrellaMenu.h"
 #include "platform/engine/anim/Animator.h"
+#include "platform/engine/graphics/MeshFilter.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using dt::HeroAnimData;
@@ -107,7 +114,7 @@ TEST_F(MissionFixture, AJumpAThrowAndAHeadShotWinTheMission) {
     EXPECT_EQ(driver.Get<dt::DirectionalNavigationHandler>("Navigation")->CurrPlayerLocation(), Node("Gap"));
 
     // The bottle is picked up and thrown at the guard, who accepted the hit.
-    engine::GameObject* bottle = driver.Find("Bottle");
+    engine::GameObject* bottle = driver.Find("Props/Bottle");
     auto& dict = hero->ThrowableWeaponDict();
     dict[ThrowableType::Bottle] = std::make_unique<HeroScript::WeaponThrowable>(ThrowableType::Bottle);
     dict[ThrowableType::Bottle]->Add(bottle);
@@ -146,7 +153,14 @@ TEST_F(MissionFixture, AJumpAThrowAndAHeadShotWinTheMission) {
     dt::InGameHudManager::OnEvent.Raise(dt::InGameHudManager::HudEvent::Reload);
     EXPECT_EQ(hero->Gun()->BulletUsedCnt(), 0);
 
-    // The result follows the boss's death animation.
+    // The result follows the kill-cam bullet's arrival and the boss's death animation.
+    auto* bullet = engine::FindObjectOfType<dt::BulletTravel>(true);
+    ASSERT_NE(bullet, nullptr);
+    ASSERT_TRUE(driver.StepUntil([&] { return bullet->IsFlying(); }, 60));
+    EXPECT_TRUE(boss->awaitingBullet);
+    ASSERT_TRUE(driver.StepUntil([&] { return !bullet->IsFlying(); }, 150));
+    EXPECT_EQ(std::count(events.begin(), events.end(), Ev::MissionSuccess), 0)
+        << "no result before the kill-cam";
     ASSERT_TRUE(driver.StepUntil([&] { return !events.empty() && events.back() == Ev::MissionSuccess; }, 60));
     EXPECT_EQ(std::count(events.begin(), events.end(), Ev::MissionSuccess), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), Ev::MissionFail), 0);
@@ -160,6 +174,104 @@ TEST_F(MissionFixture, AJumpAThrowAndAHeadShotWinTheMission) {
     hero->GoToCelebrationFinalMode();
     EXPECT_TRUE(driver.StepUntil(
         [] { return HeroScript::sCurrState == HeroAnimData::STATE_CELEBRATION_STEP03; }, 30));
+}
+
+// The bottle is picked by its icon and thrown by the guard's icon: the guard dies at the tap and
+// falls over when the bottle reaches him, not before.
+TEST_F(MissionFixture, AGuardHitByTheThrownBottleFallsWhenItArrives) {
+    Play();
+    ASSERT_TRUE(ArriveAt("Start"));
+    ASSERT_EQ(TapArrow("Gap"), dttest::TapResult::Tapped);
+    ASSERT_TRUE(ArriveAt("Gap"));
+    auto* guard = driver.Get<StandInNpc>("Guard");
+    engine::GameObject* icon = driver.Find("Guard/ThrowIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->activeSelf()) << "no throw icon for the melee weapon";
+    EXPECT_NE(driver.TapCollider("Guard/ThrowIcon"), dttest::TapResult::Tapped);
+    ASSERT_EQ(driver.TapCollider("Props/PickIcon(Clone)"), dttest::TapResult::Tapped);
+    ASSERT_EQ(hero->ThrowableWeaponDict().count(ThrowableType::Bottle), 1u);
+    EXPECT_EQ(hero->ThrowableWeaponDict()[ThrowableType::Bottle]->Cnt(), 1);
+    // The wheel (not in this scene) selects a new kind.
+    dt::UmbrellaMenu::OnUmbrellaButtonClickedEvent.Raise(WeaponType::Throwable, int(ThrowableType::Bottle));
+    EXPECT_EQ(hero->CurrWeapon()->Type(), WeaponType::Throwable);
+    EXPECT_TRUE(icon->activeSelf());
+    ASSERT_TRUE(
+        driver.StepUntil([] { return HeroScript::sCurrState == HeroAnimData::STATE_AIM_THROWABLE; }, 90));
+    const glm::vec3 up = guard->transform()->up();
+    ASSERT_EQ(driver.TapCollider("Guard/ThrowIcon"), dttest::TapResult::Tapped);
+    EXPECT_TRUE(guard->dead);
+    EXPECT_FALSE(icon->activeSelf());
+    ASSERT_TRUE(driver.StepUntil([&] { return guard->throwablesReached > 0; }, 300));
+    EXPECT_GT(glm::dot(guard->transform()->up(), up), 0.99f) << "upright until the bottle arrives";
+    driver.Step(30);
+    EXPECT_LT(std::abs(glm::dot(guard->transform()->up(), up)), 0.05f) << "lying after the hit";
+    EXPECT_EQ(guard->throwablesReached, 1);
+    EXPECT_FALSE(rules->GameOver());
+}
+
+// A node's arrow is drawn the size of its tap area (a world-space picture without a size was 100
+// units wide and covered the view with green).
+TEST_F(MissionFixture, EachArrowIsDrawnTheSizeOfItsTapArea) {
+    engine::ui::Canvas::ForceUpdateCanvases();
+    int arrows = 0;
+    for (const char* node : {"Start", "Gap", "Roof"}) {
+        engine::GameObject* arrow = driver.Find(std::string("Navigation/") + node + "/Arrow");
+        ASSERT_NE(arrow, nullptr) << node;
+        auto* rt = dynamic_cast<engine::ui::RectTransform*>(arrow->transform());
+        auto* box = arrow->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(rt, nullptr) << node;
+        ASSERT_NE(box, nullptr) << node;
+        glm::vec3 c[4];
+        rt->GetWorldCorners(c);
+        glm::vec2 drawn(glm::distance(c[0], c[3]), glm::distance(c[0], c[1]));
+        glm::vec3 tap = box->size * arrow->transform()->lossyScale();
+        EXPECT_NEAR(drawn.x, tap.x, 0.25f * tap.x) << node;
+        EXPECT_NEAR(drawn.y, tap.y, 0.25f * tap.y) << node;
+        EXPECT_NEAR(glm::distance((c[0] + c[2]) * 0.5f, arrow->transform()->TransformPoint(box->center)), 0.f,
+                    0.05f)
+            << node;
+        ++arrows;
+    }
+    EXPECT_EQ(arrows, 3);
+}
+
+// What the player sees of an NPC takes the shot: a ray from a node's eye height to any point of
+// an NPC's visible parts hits that NPC's colliders (the body's top and the head were once drawn
+// where no collider was, and the head collider where nothing was drawn).
+TEST_F(MissionFixture, EveryVisiblePartOfAnNpcTakesAShot) {
+    engine::Physics::SyncTransforms();
+    struct Case {
+        const char* npc;
+        glm::vec3 eye;
+    };
+    const Case cases[] = {{"Guard", {0, 1.62f, 8}},
+                          {"Guard", {0, 1.62f, -8}},
+                          {"Boss", {0, 1.62f, -8}},
+                          {"Boss", {6, 1.62f, 12}}};
+    for (const Case& c : cases) {
+        auto* npc = driver.Get<StandInNpc>(c.npc);
+        ASSERT_NE(npc, nullptr);
+        int parts = 0;
+        for (auto* filter : npc->gameObject()->GetComponentsInChildren<engine::MeshFilter>()) {
+            ++parts;
+            for (float x : {-0.4f, 0.f, 0.4f})
+                for (float y : {-0.4f, 0.f, 0.4f})
+                    for (float z : {-0.4f, 0.f, 0.4f}) {
+                        glm::vec3 local(x, y, z);
+                        if (filter->mesh.name == "Sphere" && glm::length(local) > 0.45f)
+                            local *= 0.45f / glm::length(local);
+                        glm::vec3 at = filter->transform()->TransformPoint(local);
+                        engine::RaycastHit hit;
+                        bool got = engine::Physics::Raycast(engine::Ray(c.eye, glm::normalize(at - c.eye)),
+                                                            hit, glm::distance(c.eye, at) + 1);
+                        auto* owner = got ? hit.collider->gameObject()->GetComponentInParent<StandInNpc>(true)
+                                          : nullptr;
+                        EXPECT_EQ(owner, npc) << c.npc << "/" << filter->gameObject()->name << " at (" << x
+                                              << ", " << y << ", " << z << ") from z " << c.eye.z;
+                    }
+        }
+        EXPECT_GE(parts, 2) << c.npc << ": a body and a head";
+    }
 }
 
 TEST_F(MissionFixture, TheClockLosesTheMissionWhileTheHeroIsOnTheWay) {

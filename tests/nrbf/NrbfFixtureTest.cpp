@@ -227,17 +227,56 @@ TEST_F(Nrbf, TwoLibrariesMatchFixture) {
     ExpectWritesAndReads(Foreign{Slot{1, 2}}, fixture);
 }
 
+// A Serialize whose member list depends on the values: each instance is written with the members it
+// gave, and a list other than the class's last one gets a full class record instead of ClassWithId.
+struct Varying {
+    static constexpr std::string_view kClassName = "Varying";
+    bool extra = false;
+    int32_t a = 0;
+    void Serialize(Archive& ar) {
+        ar("extra", extra);
+        if (extra) ar("a", a);
+    }
+    bool operator==(const Varying&) const = default;
+};
+struct Varyings {
+    static constexpr std::string_view kClassName = "Varyings";
+    std::vector<Varying> items;
+    void Serialize(Archive& ar) { ar("items", items); }
+    bool operator==(const Varyings&) const = default;
+};
+
+TEST_F(Nrbf, MemberListThatVariesWithTheValuesMatchesFixture) {
+    // clang-format off
+    auto fixture = Bytes()
+                       .header()
+                       .u8(0x0C).i32(2).str(kGameLib)
+                       .u8(0x05).i32(1).str("Varyings").i32(1).str("items").u8(0x04).str("Varying[]").i32(2).i32(2)
+                       .u8(0x09).i32(3)
+                       .u8(0x07).i32(3).u8(0x00).i32(1).i32(3).u8(0x04).str("Varying").i32(2)  // BinaryArray
+                       .u8(0x09).i32(4).u8(0x09).i32(5).u8(0x09).i32(6)
+                       .u8(0x05).i32(4).str("Varying").i32(1).str("extra").u8(0x00).u8(0x01).i32(2)
+                       .u8(0x00)
+                       .u8(0x05).i32(5).str("Varying").i32(2).str("extra").str("a").raw({0x00, 0x00, 0x01, 0x08}).i32(2)
+                       .u8(0x01).i32(7)
+                       .u8(0x05).i32(6).str("Varying").i32(1).str("extra").u8(0x00).u8(0x01).i32(2)
+                       .u8(0x00)
+                       .u8(0x0B)
+                       .v;
+    // clang-format on
+    ExpectWritesAndReads(Varyings{{Varying{}, Varying{true, 7}, Varying{}}}, fixture);
+}
+
 TEST_F(Nrbf, EmptyDictionaryHasNoPairsMember) {
     Holder h;
     auto written = Archive::Save(h);
     ASSERT_TRUE(written.ok());
     auto r = engine::nrbf::Reader::Read(written.bytes, {Archive::AllowedClasses<Holder>(), false, {}});
     ASSERT_TRUE(r.ok()) << r.error;
-    const auto& map =
-        std::get<engine::nrbf::ObjectPtr>(std::get<engine::nrbf::ObjectPtr>(r.root)->members[0].value);
-    ASSERT_EQ(map->members.size(), 3u);
-    EXPECT_EQ(map->members[2].name, "HashSize");
-    EXPECT_EQ(std::get<int32_t>(map->members[2].value), 0);
+    const auto& map = std::get<engine::nrbf::ObjectPtr>(std::get<engine::nrbf::ObjectPtr>(r.root)->values[0]);
+    ASSERT_EQ(map->values.size(), 3u);
+    EXPECT_EQ(map->Name(2), "HashSize");
+    EXPECT_EQ(std::get<int32_t>(map->values[2]), 0);
 }
 
 TEST_F(Nrbf, GrowthOfListCapacityAndDictionaryHashSize) {

@@ -13,6 +13,7 @@ using engine::nrbf::Archive;
 using engine::nrbf::ObjectPtr;
 using engine::nrbf::Reader;
 using engine::nrbf::ReadOptions;
+using engine::nrbf::Writer;
 
 Everything FullRecord() {
     Everything e;
@@ -46,15 +47,30 @@ std::vector<std::vector<uint8_t>> SampleFiles() {
             Archive::Save(SaveLastTime{5, 6}).bytes};
 }
 
-TEST_F(Nrbf, RecordWithEveryMemberKindRoundTrips) {
+// Large arrays, many strings and many objects: arena blocks beyond the first and id tables that grow.
+Everything LargeRecord() {
     Everything e = FullRecord();
-    auto first = Archive::Save(e);
-    ASSERT_TRUE(first.ok()) << first.error;
-    Everything back;
-    ASSERT_EQ(Archive::Load(first.bytes, back), "");
-    EXPECT_EQ(back, e);
-    // Saving what was loaded gives the same bytes: the layout is deterministic.
-    EXPECT_EQ(Archive::Save(back).bytes, first.bytes);
+    for (int i = 0; i < 100000; ++i) e.ints.push_back(i * 7);
+    for (int i = 0; i < 3000; ++i) e.texts.push_back("text " + std::to_string(i % 1000));
+    for (int i = 0; i < 2000; ++i) e.slots.push_back(Slot{i, -i});
+    e.list.items.assign(5000, 3);
+    return e;
+}
+
+TEST_F(Nrbf, RecordWithEveryMemberKindRoundTrips) {
+    for (const Everything& e : {FullRecord(), LargeRecord()}) {
+        auto first = Archive::Save(e);
+        ASSERT_TRUE(first.ok()) << first.error;
+        Everything back;
+        ASSERT_EQ(Archive::Load(first.bytes, back), "");
+        EXPECT_EQ(back, e);
+        // Saving what was loaded gives the same bytes: the layout is deterministic.
+        EXPECT_EQ(Archive::Save(back).bytes, first.bytes);
+        // So does writing the graph the reader made of them.
+        auto r = Reader::Read(first.bytes, {{}, true, {}});
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(Writer::Write(r.root).bytes, first.bytes);
+    }
 }
 
 TEST_F(Nrbf, DefaultRecordRoundTrips) {
@@ -87,8 +103,8 @@ TEST_F(Nrbf, StructRecordsAreInline) {
     auto r = Reader::Read(bytes, {Archive::AllowedClasses<Shape>(), false, {}});
     ASSERT_TRUE(r.ok()) << r.error;
     auto root = std::get<ObjectPtr>(r.root);
-    EXPECT_TRUE(std::get<ObjectPtr>(root->members[0].value)->valueType);
-    auto corners = std::get<engine::nrbf::ArrayPtr>(root->members[1].value);
+    EXPECT_TRUE(std::get<ObjectPtr>(root->values[0])->valueType);
+    auto corners = std::get<engine::nrbf::ArrayPtr>(root->values[1]);
     EXPECT_TRUE(std::get<ObjectPtr>(corners->items[1])->valueType);
     Shape back;
     ASSERT_EQ(Archive::Load(bytes, back), "");
@@ -107,12 +123,11 @@ TEST_F(Nrbf, TwoEmptyListsShareTheEmptyArray) {
     auto r = Reader::Read(bytes, {Archive::AllowedClasses<TwoLists>(), false, {}});
     ASSERT_TRUE(r.ok()) << r.error;
     auto root = std::get<ObjectPtr>(r.root);
-    auto a = std::get<ObjectPtr>(root->members[0].value);
-    auto b = std::get<ObjectPtr>(root->members[1].value);
+    auto a = std::get<ObjectPtr>(root->values[0]);
+    auto b = std::get<ObjectPtr>(root->values[1]);
     EXPECT_NE(a, b);
     // One array object referenced from both lists, as the platform's shared empty array.
-    EXPECT_EQ(std::get<engine::nrbf::ArrayPtr>(a->members[0].value),
-              std::get<engine::nrbf::ArrayPtr>(b->members[0].value));
+    EXPECT_EQ(std::get<engine::nrbf::ArrayPtr>(a->values[0]), std::get<engine::nrbf::ArrayPtr>(b->values[0]));
 }
 
 TEST_F(Nrbf, EveryTruncationIsAnError) {
@@ -290,19 +305,78 @@ TEST_F(Nrbf, SharedObjectIsReadOnce) {
     auto r = Reader::Read(b.v, {{}, true, {}});
     ASSERT_TRUE(r.ok()) << r.error;
     auto root = std::get<ObjectPtr>(r.root);
-    EXPECT_EQ(std::get<ObjectPtr>(root->members[0].value), std::get<ObjectPtr>(root->members[1].value));
+    EXPECT_EQ(std::get<ObjectPtr>(root->values[0]), std::get<ObjectPtr>(root->values[1]));
 }
 
 TEST_F(Nrbf, WriterRejectsMalformedGraphs) {
     using namespace engine::nrbf;
-    auto obj = std::make_shared<Object>();
-    obj->className = "Bad";
-    obj->library = std::string(kGameLib);
-    obj->members.push_back({"x", TypeRef::Of(PrimitiveType::Int32), std::string("not an int")});
+    Graph graph;
+    MemberInfo member{"x", TypeRef::Of(PrimitiveType::Int32)};
+    const ClassLayout bad{"Bad", kGameLib, {&member, 1}};
+    Object* obj = graph.NewObject(bad);
+    obj->values[0] = std::string_view("not an int");
     EXPECT_FALSE(Writer::Write(obj).ok());
     EXPECT_FALSE(Writer::Write(Value(Null{})).ok());
-    obj->members[0] = {"x", TypeRef::Class("Y", ""), Null{}};
+    member = {"x", TypeRef::Class("Y", "")};
+    obj->values[0] = Null{};
     EXPECT_FALSE(Writer::Write(obj).ok());
+}
+
+// Instances of one class record point at one layout instead of each holding the names and types.
+TEST_F(Nrbf, InstancesOfAClassRecordShareItsLayout) {
+    auto bytes = Archive::Save(FullRecord()).bytes;
+    auto r = Reader::Read(bytes, {{}, true, {}});
+    ASSERT_TRUE(r.ok()) << r.error;
+    const engine::nrbf::Value* slots = std::get<ObjectPtr>(r.root)->Find("slots");
+    ASSERT_NE(slots, nullptr);
+    auto items = std::get<engine::nrbf::ArrayPtr>(*slots)->items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(std::get<ObjectPtr>(items[0])->layout, std::get<ObjectPtr>(items[1])->layout);
+    EXPECT_EQ(std::get<ObjectPtr>(items[1])->ClassName(), "Slot");
+}
+
+// Without borrowInput the graph owns copies of its strings and outlives the input; with it, strings
+// view the input, which must outlive the graph.
+TEST_F(Nrbf, BorrowedStringsViewTheInputAndCopiesDoNot) {
+    Everything e = FullRecord();
+    auto bytes = Archive::Save(e).bytes;
+    const auto* begin = reinterpret_cast<const char*>(bytes.data());
+    const auto* end = begin + bytes.size();
+    auto inside = [&](const engine::nrbf::ReadResult& r) {
+        const std::string_view s = std::get<std::string_view>(*std::get<ObjectPtr>(r.root)->Find("s"));
+        EXPECT_EQ(s, e.s);
+        return s.data() >= begin && s.data() < end;
+    };
+    ReadOptions copied{{}, true, {}};
+    ReadOptions borrowed = copied;
+    borrowed.borrowInput = true;
+    auto viewing = Reader::Read(bytes, borrowed);
+    ASSERT_TRUE(viewing.ok()) << viewing.error;
+    EXPECT_TRUE(inside(viewing));
+    auto owning = Reader::Read(bytes, copied);
+    ASSERT_TRUE(owning.ok()) << owning.error;
+    EXPECT_FALSE(inside(owning));
+    EXPECT_TRUE(DeepEqual(owning.root, viewing.root));
+    // A result moves with its graph; an owning one outlives the input.
+    engine::nrbf::ReadResult moved = std::move(owning);
+    std::fill(bytes.begin(), bytes.end(), uint8_t(0));
+    bytes.clear();
+    bytes.shrink_to_fit();
+    EXPECT_EQ(std::get<std::string_view>(*std::get<ObjectPtr>(moved.root)->Find("s")), e.s);
+    EXPECT_EQ(Archive::Save(e).bytes, Writer::Write(moved.root).bytes);
+}
+
+// A class record may name a member twice; a read takes the first, wherever the record expects it.
+TEST_F(Nrbf, ARepeatedMemberNameReadsTheFirst) {
+    Bytes b;
+    b.header().u8(0x0C).i32(2).str(kGameLib);
+    b.u8(0x05).i32(1).str("SaveLastTime").i32(3).str("lastTimerValue").str("lastTimestampValue");
+    b.str("lastTimerValue").raw({0x00, 0x00, 0x00, 0x08, 0x08, 0x08}).i32(2);
+    b.i32(10).i32(20).i32(30).u8(0x0B);
+    SaveLastTime s;
+    ASSERT_EQ(Archive::Load(b.v, s), "");
+    EXPECT_EQ(s.lastTimestampValue, 20);
+    EXPECT_EQ(s.lastTimerValue, 10);
 }
 
 }  // namespace
@@ -320,7 +394,7 @@ TEST_F(Nrbf, ReferencesInsideAnUnreferenceableRecordResolve) {
     b.u8(0x06).i32(2).str("hi").u8(0x0B);
     auto r = engine::nrbf::Reader::Read(b.v, {{}, true, {}});
     ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(std::get<std::string>(r.root), "hi");
+    EXPECT_EQ(std::get<std::string_view>(r.root), "hi");
 }
 
 }  // namespace

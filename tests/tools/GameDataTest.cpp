@@ -3,6 +3,7 @@
 // before the game ever loads it.
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -557,6 +558,75 @@ TEST(GameData, GunsPutTheSightAndMuzzleWhereTheScopedViewLooks) {
         EXPECT_EQ(order[2], "Locator") << g;
         EXPECT_EQ(order[3], "Locator_Bullet") << g;
     }
+}
+
+// A prop held in the hand is small: no part of it is a primitive of about its own unit size (a
+// gun whose root carried the barrel at scale 1 filled the third-person view).
+TEST(GameData, HandPropsAreHandSized) {
+    size_t checked = 0;
+    for (auto& e : fs::directory_iterator(kContent / "templates")) {
+        std::string name = e.path().stem().string();
+        if (!name.starts_with("Gun_") && !name.starts_with("Melee_") && !name.starts_with("Bracelet_") &&
+            !name.starts_with("NpcProp_"))
+            continue;
+        std::function<void(const json&, glm::vec3)> walk = [&](const json& o, glm::vec3 scale) {
+            if (const json* t = FindComponent(o, "Transform");
+                t && (*t).contains("fields") && (*t)["fields"].contains("localScale")) {
+                const json& s = (*t)["fields"]["localScale"];
+                scale *= glm::vec3(s[0].get<float>(), s[1].get<float>(), s[2].get<float>());
+            }
+            if (const json* mesh = FindComponent(o, "MeshFilter")) {
+                ++checked;
+                bool flat = mesh->contains("fields") && (*mesh)["fields"].value("mesh", "") == "Quad";
+                EXPECT_LT(std::max({scale.x, scale.y, flat ? 0.f : scale.z}), 0.6f)
+                    << name << "/" << o["name"].get<std::string>();
+            }
+            if (o.contains("children"))
+                for (auto& c : o["children"]) walk(c, scale);
+        };
+        json doc = Load(e.path());
+        for (auto& o : doc["objects"]) walk(o, glm::vec3(1));
+    }
+    EXPECT_GT(checked, 10u);
+}
+
+// A picture in the world that takes taps (a sprite with a box collider: pick, throw and melee
+// icons) takes them across the picture: the box covers the sprite's size at 100 pixels a unit
+// (the crowd's icons once took taps only on a ninth of their width).
+TEST(GameData, TappableSpritesTakeTapsAcrossThePicture) {
+    auto pngSize = [](const std::string& sprite) -> std::optional<std::pair<float, float>> {
+        std::ifstream in(kContent / "sprites" / (sprite + ".png"), std::ios::binary);
+        unsigned char head[24] = {};
+        if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+        auto be = [&](int at) {
+            return float(head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]);
+        };
+        return std::make_pair(be(16), be(20));
+    };
+    size_t checked = 0;
+    for (const char* folder : {"templates", "scenes"})
+        for (auto& e : fs::directory_iterator(kContent / folder)) {
+            if (e.path().extension() != ".json") continue;
+            json doc = Load(e.path());
+            if (!doc.contains("objects")) continue;
+            for (auto& root : doc["objects"])
+                ForEachObject(root, [&](const json& o) {
+                    const json* sprite = FindComponent(o, "SpriteRenderer");
+                    const json* box = FindComponent(o, "BoxCollider");
+                    if (!sprite || !box) return;
+                    const json& sf = sprite->contains("fields") ? (*sprite)["fields"] : *sprite;
+                    const json& bf = box->contains("fields") ? (*box)["fields"] : *box;
+                    auto size = pngSize(sf.value("sprite", ""));
+                    ASSERT_TRUE(size) << e.path().filename() << "/" << o["name"].get<std::string>();
+                    ASSERT_TRUE(bf.contains("size")) << o["name"].get<std::string>();
+                    ++checked;
+                    EXPECT_GE(bf["size"][0].get<float>(), 0.8f * size->first / 100)
+                        << e.path().filename() << "/" << o["name"].get<std::string>();
+                    EXPECT_GE(bf["size"][1].get<float>(), 0.8f * size->second / 100)
+                        << e.path().filename() << "/" << o["name"].get<std::string>();
+                });
+        }
+    EXPECT_GE(checked, 4u);
 }
 
 TEST(GameData, BundlesListValidDependencies) {

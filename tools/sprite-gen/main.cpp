@@ -1,4 +1,5 @@
-// Writes the pictures of the first screens (logos, backgrounds, buttons, panels) as PNGs.
+// Writes the pictures of the first screens (logos, backgrounds, buttons, panels) and of the
+// mission view (scope, cross-hair, node arrow, pick and throw icons, wheel icons) as PNGs.
 // Deterministic: the same build always writes the same bytes, so the committed files only change
 // when this program does. Usage: sprite-gen [out-dir] (default content/sprites).
 #include <png.h>
@@ -479,6 +480,151 @@ Picture Glow(int w, int h, Rgba colour) {
     return p;
 }
 
+// Distance from (x, y) to the segment a-b.
+float Segment(float x, float y, float ax, float ay, float bx, float by) {
+    float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    float t = std::clamp((px * dx + py * dy) / std::max(dx * dx + dy * dy, 1e-6f), 0.f, 1.f);
+    return std::hypot(px - dx * t, py - dy * t);
+}
+
+// The scoped view: a round sight of diameter 0.94 h in the middle of a 3:1 picture that is dark
+// everywhere else. Drawn at the screen's height on an element wider than any screen, the dark
+// part reaches the edges and the sight stays round. Duplex reticle: heavy posts from the rim,
+// fine lines through the centre, a red centre dot.
+Picture ScopeReticle(int h) {
+    Picture p(h * 3, h);
+    float cx = p.w() / 2.f, cy = h / 2.f, r = h * 0.47f;
+    float line = std::max(1.5f, h / 340.f), post = h / 60.f;
+    p.Paint([&](float x, float y) { return Smooth(-Circle(x, y, cx, cy, r)); }, Solid(Hex(0x040507)));
+    // The lens rim: a dark ring fading inwards, a thin light edge at the glass.
+    p.Paint([&](float x, float y) { return Smooth(Circle(x, y, cx, cy, r + 0.5f)); },
+            [&](float x, float y) {
+                float d = r - std::hypot(x - cx, y - cy);
+                return Hex(0x000000, 0.75f * std::clamp(1 - d / (h * 0.07f), 0.f, 1.f));
+            });
+    p.Paint([&](float x, float y) { return Smooth(std::fabs(Circle(x, y, cx, cy, r)) - 1.2f); },
+            Solid(Hex(0x8a9aa8, 0.55f)));
+    auto lines = [&](float x, float y) {
+        float ax = std::fabs(x - cx), ay = std::fabs(y - cy);
+        float thin = std::min(ax, ay) - line / 2;                    // the fine cross
+        float heavy = 1e9f;                                          // the four posts
+        if (ay > r * 0.42f) heavy = std::min(heavy, ax - post / 2);  // top and bottom
+        if (ax > r * 0.42f) heavy = std::min(heavy, ay - post / 2);  // left and right
+        float inside = Circle(x, y, cx, cy, r);
+        return std::min(Smooth(std::min(thin, heavy)), Smooth(inside));
+    };
+    p.Paint(lines, Solid(Hex(0x050505, 0.95f)));
+    // Marks along the fine lines every tenth of the radius.
+    for (int i = 1; i < 4; ++i)
+        for (int sgn : {-1, 1}) {
+            float o = sgn * r * 0.1f * i;
+            p.Paint([&](float x, float y) { return Smooth(Circle(x, y, cx + o, cy, line * 1.6f)); },
+                    Solid(Hex(0x050505)));
+            p.Paint([&](float x, float y) { return Smooth(Circle(x, y, cx, cy + o, line * 1.6f)); },
+                    Solid(Hex(0x050505)));
+        }
+    p.Paint([&](float x, float y) { return Smooth(Circle(x, y, cx, cy, line * 2.2f)); },
+            Solid(Hex(0xff2a1a)));
+    return p;
+}
+
+// The cross-hair of the unscoped gun: an open ring with four ticks and a centre dot, outlined so
+// it reads over sky and ground.
+Picture CrossHair(int size) {
+    Picture p(size, size);
+    float c = size / 2.f, r = size * 0.3f, w = size / 32.f;
+    auto shape = [&](float grow) {
+        return [&, grow](float x, float y) {
+            float ring = std::fabs(Circle(x, y, c, c, r)) - w;
+            float ticks = 1e9f;
+            ticks = std::min(ticks, Segment(x, y, c, c - size * 0.47f, c, c - size * 0.18f) - w);
+            ticks = std::min(ticks, Segment(x, y, c, c + size * 0.18f, c, c + size * 0.47f) - w);
+            ticks = std::min(ticks, Segment(x, y, c - size * 0.47f, c, c - size * 0.18f, c) - w);
+            ticks = std::min(ticks, Segment(x, y, c + size * 0.18f, c, c + size * 0.47f, c) - w);
+            float dot = Circle(x, y, c, c, w * 1.4f);
+            return Smooth(std::min({ring, ticks, dot}) - grow);
+        };
+    };
+    p.Paint(shape(1.5f), Solid(Hex(0x000000, 0.6f)));
+    p.Paint(shape(0.f), Solid(Hex(0xffffff)));
+    return p;
+}
+
+// The arrow over a node the hero can move to: a fat chevron pointing down, green with a dark rim.
+Picture NavArrow(int size) {
+    Picture p(size, size);
+    float s = float(size);
+    std::vector<std::pair<float, float>> outer = {
+        {s * 0.5f, s * 0.94f}, {s * 0.06f, s * 0.42f}, {s * 0.3f, s * 0.42f}, {s * 0.3f, s * 0.06f},
+        {s * 0.7f, s * 0.06f}, {s * 0.7f, s * 0.42f},  {s * 0.94f, s * 0.42f}};
+    std::vector<std::pair<float, float>> inner = {
+        {s * 0.5f, s * 0.86f},  {s * 0.15f, s * 0.47f}, {s * 0.36f, s * 0.47f}, {s * 0.36f, s * 0.12f},
+        {s * 0.64f, s * 0.12f}, {s * 0.64f, s * 0.47f}, {s * 0.85f, s * 0.47f}};
+    p.Paint([&](float x, float y) { return Polygon(x, y, outer); }, Solid(Hex(0x0a3a12)));
+    p.Paint([&](float x, float y) { return Polygon(x, y, inner); },
+            Vertical(p, {{0.f, Hex(0x9af07a)}, {1.f, Hex(0x1f9a3a)}}));
+    return p;
+}
+
+// A round badge with a rim: the pick-up and throw icons over objects and people.
+void Badge(Picture& p, Rgba rim, Rgba top, Rgba bottom) {
+    float c = p.w() / 2.f, r = p.w() * 0.46f;
+    p.Paint([&](float x, float y) { return Smooth(Circle(x, y, c, c, r)); }, Solid(rim));
+    p.Paint([&](float x, float y) { return Smooth(Circle(x, y, c, c, r - p.w() * 0.06f)); },
+            Vertical(p, {{0.f, top}, {1.f, bottom}}));
+}
+
+// Pick up: an upward arrow into an open hand's cup, white on green.
+Picture IconPick(int size) {
+    Picture p(size, size);
+    Badge(p, Hex(0xffffff), Hex(0x5ad06a), Hex(0x14702a));
+    float s = float(size);
+    std::vector<std::pair<float, float>> arrow = {
+        {s * 0.5f, s * 0.2f},   {s * 0.74f, s * 0.46f}, {s * 0.59f, s * 0.46f}, {s * 0.59f, s * 0.62f},
+        {s * 0.41f, s * 0.62f}, {s * 0.41f, s * 0.46f}, {s * 0.26f, s * 0.46f}};
+    p.Paint([&](float x, float y) { return Polygon(x, y, arrow); }, Solid(Hex(0xffffff)));
+    p.Paint([&](float x,
+                float y) { return Smooth(RoundRect(x, y, s * 0.5f, s * 0.74f, s * 0.22f, s * 0.045f, 4)); },
+            Solid(Hex(0xffffff)));
+    return p;
+}
+
+// Throw at this person: a target ring with a dot, white on red.
+Picture IconThrow(int size) {
+    Picture p(size, size);
+    Badge(p, Hex(0xffffff), Hex(0xff6a3a), Hex(0xb01a10));
+    float c = size / 2.f;
+    p.Paint(
+        [&](float x, float y) { return Smooth(std::fabs(Circle(x, y, c, c, size * 0.24f)) - size * 0.035f); },
+        Solid(Hex(0xffffff)));
+    p.Paint([&](float x, float y) { return Smooth(Circle(x, y, c, c, size * 0.08f)); }, Solid(Hex(0xffffff)));
+    return p;
+}
+
+// The bottle on its wheel slot: a green glass bottle with a light streak.
+Picture IconBottle(int size) {
+    Picture p(size, size);
+    float s = float(size), cx = s / 2;
+    auto bottle = [&](float x, float y) {
+        float body = RoundRect(x, y, cx, s * 0.64f, s * 0.17f, s * 0.26f, s * 0.07f);
+        float neck = RoundRect(x, y, cx, s * 0.26f, s * 0.06f, s * 0.14f, s * 0.02f);
+        float shoulder = Circle(x, y, cx, s * 0.42f, s * 0.15f);
+        return Smooth(std::min({body, neck, shoulder}));
+    };
+    p.Paint([&](float x, float y) { return bottle(x - 1, y - 1) + bottle(x + 1, y + 1); },
+            Solid(Hex(0x062a12)));
+    p.Paint(bottle, Vertical(p, {{0.f, Hex(0x7ae08a)}, {1.f, Hex(0x16803a)}}));
+    p.Paint(
+        [&](float x, float y) {
+            return Smooth(RoundRect(x, y, cx - s * 0.08f, s * 0.62f, s * 0.025f, s * 0.18f, 2));
+        },
+        Solid(Hex(0xffffff, 0.55f)));
+    p.Paint(
+        [&](float x, float y) { return Smooth(RoundRect(x, y, cx, s * 0.12f, s * 0.065f, s * 0.03f, 2)); },
+        Solid(Hex(0x8a5a2a)));
+    return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -508,6 +654,12 @@ int main(int argc, char** argv) {
     items.push_back({"ribbon_title", Ribbon(640, 96)});
     items.push_back({"loading_ring", Ring(128)});
     items.push_back({"glow_gold", Glow(256, 128, Hex(0xffb020, 0.55f))});
+    items.push_back({"scope_reticle", ScopeReticle(512)});
+    items.push_back({"crosshair", CrossHair(64)});
+    items.push_back({"nav_arrow", NavArrow(128)});
+    items.push_back({"icon_pick", IconPick(128)});
+    items.push_back({"icon_throw", IconThrow(128)});
+    items.push_back({"icon_bottle", IconBottle(80)});
     int failed = 0;
     for (const Item& item : items) {
         std::filesystem::path file = out / (std::string(item.name) + ".png");

@@ -35,8 +35,7 @@ float Bvh::Cost() const {
     return cost;
 }
 
-float Bvh::Refit(const std::function<Aabb(uint32_t id)>& boxOf) {
-    for (Item& item : mItems) item.box = boxOf(item.id);
+float Bvh::RefitNodes() {
     // Children always come after their parent, so one backward pass sees them first.
     for (size_t i = mNodes.size(); i-- > 0;) {
         Node& n = mNodes[i];
@@ -76,46 +75,6 @@ void Bvh::BuildNode(uint32_t nodeIndex, uint32_t begin, uint32_t end) {
     mNodes[nodeIndex].count = 0;
     BuildNode(left, begin, mid);
     BuildNode(left + 1, mid, end);
-}
-
-void Bvh::QueryBox(const Aabb& box, const std::function<void(uint32_t)>& visit) const {
-    if (mNodes.empty()) return;
-    uint32_t stack[64];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-        const Node& n = mNodes[stack[--top]];
-        if (!n.box.Overlaps(box)) continue;
-        if (n.count > 0) {
-            for (uint32_t i = n.left; i < n.left + n.count; ++i)
-                if (mItems[i].box.Overlaps(box)) visit(mItems[i].id);
-        } else {
-            stack[top++] = n.left;
-            stack[top++] = n.left + 1;
-        }
-    }
-}
-
-void Bvh::QueryRay(const Ray& ray, float maxDistance,
-                   const std::function<float(uint32_t, float)>& visit) const {
-    if (mNodes.empty()) return;
-    glm::vec3 inv = 1.0f / ray.direction;
-    float limit = maxDistance;
-    uint32_t stack[64];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-        const Node& n = mNodes[stack[--top]];
-        float t;
-        if (!n.box.IntersectRay(ray.origin, inv, limit, t)) continue;
-        if (n.count > 0) {
-            for (uint32_t i = n.left; i < n.left + n.count; ++i)
-                if (mItems[i].box.IntersectRay(ray.origin, inv, limit, t)) limit = visit(mItems[i].id, limit);
-        } else {
-            stack[top++] = n.left;
-            stack[top++] = n.left + 1;
-        }
-    }
 }
 
 }  // namespace engine::physics

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/engine/physics/WorldShape.h"
@@ -21,16 +20,58 @@ public:
     void Build(std::vector<Item> items);
     // New boxes for the same items (by id), layout kept. Returns the tree's cost (the sum of its
     // node surface areas) over its cost when built: above about 2 a rebuild pays off.
-    float Refit(const std::function<Aabb(uint32_t id)>& boxOf);
+    template <class BoxOf>
+    float Refit(const BoxOf& boxOf) {
+        for (Item& item : mItems) item.box = boxOf(item.id);
+        return RefitNodes();
+    }
     void Clear();
     bool Empty() const { return mNodes.empty(); }
 
     // Visits items whose box overlaps the query box.
-    void QueryBox(const Aabb& box, const std::function<void(uint32_t)>& visit) const;
+    template <class Visit>
+    void QueryBox(const Aabb& box, const Visit& visit) const {
+        if (mNodes.empty()) return;
+        uint32_t stack[64];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& n = mNodes[stack[--top]];
+            if (!n.box.Overlaps(box)) continue;
+            if (n.count > 0) {
+                for (uint32_t i = n.left; i < n.left + n.count; ++i)
+                    if (mItems[i].box.Overlaps(box)) visit(mItems[i].id);
+            } else {
+                stack[top++] = n.left;
+                stack[top++] = n.left + 1;
+            }
+        }
+    }
+
     // Visits items whose box the ray enters within the current limit; visit returns the new limit
     // (the nearest hit so far), which prunes the rest of the walk.
-    void QueryRay(const Ray& ray, float maxDistance,
-                  const std::function<float(uint32_t, float)>& visit) const;
+    template <class Visit>
+    void QueryRay(const Ray& ray, float maxDistance, const Visit& visit) const {
+        if (mNodes.empty()) return;
+        const glm::vec3 inv = 1.0f / ray.direction;
+        float limit = maxDistance;
+        uint32_t stack[64];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& n = mNodes[stack[--top]];
+            float t;
+            if (!n.box.IntersectRay(ray.origin, inv, limit, t)) continue;
+            if (n.count > 0) {
+                for (uint32_t i = n.left; i < n.left + n.count; ++i)
+                    if (mItems[i].box.IntersectRay(ray.origin, inv, limit, t))
+                        limit = visit(mItems[i].id, limit);
+            } else {
+                stack[top++] = n.left;
+                stack[top++] = n.left + 1;
+            }
+        }
+    }
 
 private:
     struct Node {
@@ -39,6 +80,7 @@ private:
         uint32_t count = 0;  // items in a leaf; 0 for an inner node (children left, left + 1)
     };
     void BuildNode(uint32_t nodeIndex, uint32_t begin, uint32_t end);
+    float RefitNodes();
 
     float Cost() const;
 

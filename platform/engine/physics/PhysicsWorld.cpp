@@ -94,6 +94,14 @@ ColliderShape CheckedShape(const ColliderShape& in) {
 
 Pose CheckedPose(const Pose& in) {
     Pose p = in;
+    // One product is NaN when any value is not finite (or the sum overflows): then check each.
+    const float probe = (p.position.x + p.position.y + p.position.z + p.lossyScale.x + p.lossyScale.y +
+                         p.lossyScale.z + p.rotation.x + p.rotation.y + p.rotation.z + p.rotation.w) *
+                        0.0f;
+    if (probe == 0.0f) {
+        p.rotation = SafeRotation(p.rotation);
+        return p;
+    }
     if (!Finite(p.position)) {
         DT_LOG_ERROR("Physics: pose position is not finite, using the origin");
         p.position = glm::vec3(0.0f);
@@ -117,6 +125,7 @@ struct PhysicsWorld::Impl {
         glm::vec3 bodyLocalPosition{0.0f};
         glm::quat bodyLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
         WorldShape shape;
+        Aabb bounds;  // shape.Bounds(), kept with the shape
     };
     struct BodySlot {
         BodyDesc desc;
@@ -163,7 +172,7 @@ struct PhysicsWorld::Impl {
     ColliderId IdOf(uint32_t index) const { return {index, colliders[index].generation}; }
 
     void RefreshShape(ColliderSlot& s) {
-        s.shape = WorldShape::From(s.desc.shape, s.desc.pose);
+        s.shape = WorldShape::From(s.desc.shape, s.desc.pose, &s.bounds);
         bvhMoved = true;
     }
 
@@ -196,7 +205,7 @@ struct PhysicsWorld::Impl {
         if (!bvhDirty && bvhMoved) {
             bvhMoved = false;
             constexpr float kDegraded = 2.0f;
-            if (bvh.Refit([this](uint32_t i) { return colliders[i].shape.Bounds(); }) <= kDegraded) return;
+            if (bvh.Refit([this](uint32_t i) { return colliders[i].bounds; }) <= kDegraded) return;
             bvhDirty = true;
         }
         if (!bvhDirty) return;
@@ -205,7 +214,7 @@ struct PhysicsWorld::Impl {
         items.reserve(aliveColliders);
         for (uint32_t i = 0; i < colliders.size(); ++i) {
             const ColliderSlot& s = colliders[i];
-            if (s.alive && s.desc.enabled) items.push_back({s.shape.Bounds(), i});
+            if (s.alive && s.desc.enabled) items.push_back({s.bounds, i});
         }
         bvh.Build(std::move(items));
         bvhDirty = false;
@@ -298,7 +307,7 @@ const ColliderDesc* PhysicsWorld::GetCollider(ColliderId id) const {
 
 Aabb PhysicsWorld::GetColliderBounds(ColliderId id) const {
     const Impl::ColliderSlot* s = mImpl->Find(id);
-    return s ? s->shape.Bounds() : Aabb{};
+    return s ? s->bounds : Aabb{};
 }
 
 size_t PhysicsWorld::ColliderCount() const {
@@ -628,7 +637,7 @@ void PhysicsWorld::Simulate(float step) {
                     continue;
                 float deepest = 0.0f;
                 glm::vec3 normal(0.0f);
-                w.bvh.QueryBox(s.shape.Bounds(), [&](uint32_t j) {
+                w.bvh.QueryBox(s.bounds, [&](uint32_t j) {
                     const Impl::ColliderSlot& o = w.colliders[j];
                     if (!o.alive || !o.desc.enabled || o.desc.isTrigger || o.desc.attachedRigidbody) return;
                     glm::vec3 n;
@@ -662,7 +671,7 @@ void PhysicsWorld::Simulate(float step) {
     for (uint32_t i = 0; i < w.colliders.size(); ++i) {
         const Impl::ColliderSlot& t = w.colliders[i];
         if (!t.alive || !t.desc.enabled || !t.desc.isTrigger) continue;
-        w.bvh.QueryBox(t.shape.Bounds(), [&](uint32_t j) {
+        w.bvh.QueryBox(t.bounds, [&](uint32_t j) {
             if (j == i) return;
             const Impl::ColliderSlot& o = w.colliders[j];
             if (o.desc.isTrigger && o.order < t.order)

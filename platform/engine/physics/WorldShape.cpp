@@ -72,37 +72,12 @@ bool RaySphere(const Ray& ray, const glm::vec3& c, float r, float& t) {
 
 }  // namespace
 
-bool Aabb::Overlaps(const Aabb& o) const {
-    return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
-           max.z >= o.min.z;
-}
-
-Aabb Aabb::Union(const Aabb& o) const {
-    return {glm::min(min, o.min), glm::max(max, o.max)};
-}
-
-bool Aabb::IntersectRay(const glm::vec3& origin, const glm::vec3& invDir, float maxDistance,
-                        float& tEnter) const {
-    float t0 = 0.0f, t1 = maxDistance;
-    for (int i = 0; i < 3; ++i) {
-        float ta = (min[i] - origin[i]) * invDir[i];
-        float tb = (max[i] - origin[i]) * invDir[i];
-        // 0 * inf gives NaN for a ray lying in a slab plane; treat it as inside that slab.
-        if (std::isnan(ta) || std::isnan(tb)) continue;
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    tEnter = t0;
-    return true;
-}
-
-WorldShape WorldShape::From(const ColliderShape& shape, const Pose& pose) {
+WorldShape WorldShape::From(const ColliderShape& shape, const Pose& pose, Aabb* bounds) {
     WorldShape w;
-    glm::vec3 scale = glm::abs(pose.lossyScale);
+    const glm::vec3 scale = glm::abs(pose.lossyScale);
+    const glm::mat3 r = glm::mat3_cast(pose.rotation);  // columns: the rotated unit axes
     w.rotation = pose.rotation;
-    w.center = pose.position + pose.rotation * (pose.lossyScale * shape.center);
+    w.center = pose.position + r * (pose.lossyScale * shape.center);
     switch (shape.type) {
         case ShapeType::Box:
         case ShapeType::Mesh:
@@ -116,16 +91,23 @@ WorldShape WorldShape::From(const ColliderShape& shape, const Pose& pose) {
             break;
         case ShapeType::Capsule: {
             w.kind = Kind::Capsule;
-            int d = std::clamp(shape.direction, 0, 2);
-            glm::vec3 localAxis(0.0f);
-            localAxis[d] = 1.0f;
-            float radialScale = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
+            const int d = std::clamp(shape.direction, 0, 2);
+            const float radialScale = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
             w.radius = std::abs(shape.radius) * radialScale;
-            float height = std::abs(shape.height) * scale[d];
+            const float height = std::abs(shape.height) * scale[d];
             w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
-            w.axis = pose.rotation * localAxis;
+            w.axis = r[d];
             break;
         }
+    }
+    if (bounds) {
+        glm::vec3 e;
+        if (w.kind == Kind::Capsule)
+            e = glm::abs(w.axis) * w.halfSegment + glm::vec3(w.radius);
+        else
+            e = glm::abs(r[0]) * w.halfExtents[0] + glm::abs(r[1]) * w.halfExtents[1] +
+                glm::abs(r[2]) * w.halfExtents[2];
+        *bounds = {w.center - e, w.center + e};
     }
     return w;
 }

@@ -2,6 +2,8 @@
 // needs. Boxes (and mesh bounds) are oriented boxes; spheres are capsules with a zero segment.
 #pragma once
 
+#include <utility>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -10,21 +12,40 @@
 
 namespace engine::physics {
 
+// Inline: the tree walks call these for every node they visit.
 struct Aabb {
     glm::vec3 min{0.0f};
     glm::vec3 max{0.0f};
-    bool Overlaps(const Aabb& o) const;
-    Aabb Union(const Aabb& o) const;
+    bool Overlaps(const Aabb& o) const {
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
+    }
+    Aabb Union(const Aabb& o) const { return {glm::min(min, o.min), glm::max(max, o.max)}; }
     // Slab test; returns the entry distance (0 when the origin is inside) within [0, maxDistance].
     bool IntersectRay(const glm::vec3& origin, const glm::vec3& invDir, float maxDistance,
-                      float& tEnter) const;
+                      float& tEnter) const {
+        float t0 = 0.0f, t1 = maxDistance;
+        for (int i = 0; i < 3; ++i) {
+            float ta = (min[i] - origin[i]) * invDir[i];
+            float tb = (max[i] - origin[i]) * invDir[i];
+            // 0 * inf gives NaN for a ray lying in a slab plane; treat it as inside that slab.
+            if (ta != ta || tb != tb) continue;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = t0 > ta ? t0 : ta;
+            t1 = t1 < tb ? t1 : tb;
+            if (t0 > t1) return false;
+        }
+        tEnter = t0;
+        return true;
+    }
 };
 
 class WorldShape {
 public:
     enum class Kind { Box, Capsule };
 
-    static WorldShape From(const ColliderShape& shape, const Pose& pose);
+    // With bounds, also its world box (the same as Bounds(), from the one rotation matrix).
+    static WorldShape From(const ColliderShape& shape, const Pose& pose, Aabb* bounds = nullptr);
 
     Aabb Bounds() const;
     // Nearest entry along the ray within maxDistance. A ray that starts inside the shape does not hit it.
