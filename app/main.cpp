@@ -2,6 +2,7 @@
 // in a window (platform/render) unless --headless.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/engine/app/Application.h"
+#include "platform/engine/app/SharedLibrary.h"
 #include "platform/engine/audio/AudioService.h"
 #include "platform/engine/io/Paths.h"
 #include "platform/engine/io/Settings.h"
@@ -68,6 +70,20 @@ void WatchMainHome(bool& seen) {
     }
 }
 
+// A developer aid for timing start-up, off unless the setting kDevExitAtMainHome is true: the run
+// ends on the frame the main home screen is first shown, with a line of the frames, the time in
+// main and the shared libraries loaded (bench_startup times the start to this line and reads it).
+constexpr const char* kDevExitAtMainHome = "dev.exit_at_main_home";
+std::chrono::steady_clock::time_point gMainEntered;
+int gLibrariesAtStart = 0;
+void LogStartUpTime(long frames) {
+    const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - gMainEntered;
+    engine::Log::Info(
+        fmt::format("dorvan: main home after {} frames, {:.1f} ms in main, {} shared libraries "
+                    "at start, {} now",
+                    frames, ms.count(), gLibrariesAtStart, engine::SharedLibrary::LoadedCount()));
+}
+
 // A developer aid, off unless the setting kDevAcceptConsent is true: a headless run has no player
 // to answer the first start's consent panel, so it accepts it as a tap on the accept button would.
 constexpr const char* kDevAcceptConsent = "dev.headless_accepts_consent";
@@ -82,6 +98,8 @@ void AcceptConsentHeadless() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    gMainEntered = std::chrono::steady_clock::now();
+    gLibrariesAtStart = engine::SharedLibrary::LoadedCount();
     bool headless = false;
     long frames = -1;
     std::string screenshot;
@@ -144,11 +162,16 @@ int main(int argc, char** argv) {
         if (!screenshot.empty()) engine::Log::Warning("dorvan: no screenshot without a window");
         bool mainHomeSeen = false;
         const bool acceptConsent = engine::Settings::GetBool(kDevAcceptConsent);
+        const bool exitAtMainHome = engine::Settings::GetBool(kDevExitAtMainHome);
         for (long n = 0; !gStop && !engine::Application::quitRequested() && (frames < 0 || n < frames); ++n) {
             world.Step(kHeadlessStep);
             ++gHeadlessFrames;
             if (acceptConsent) AcceptConsentHeadless();
             WatchMainHome(mainHomeSeen);
+            if (exitAtMainHome && mainHomeSeen) {
+                LogStartUpTime(n + 1);
+                break;
+            }
         }
         world.SendApplicationQuit();
         return 0;
@@ -161,7 +184,9 @@ int main(int argc, char** argv) {
     engine::render::RunHooks hooks;
     bool mainHomeSeen = false;
     const bool acceptConsent = engine::Settings::GetBool(kDevAcceptConsent);
+    const bool exitAtMainHome = engine::Settings::GetBool(kDevExitAtMainHome);
     dt::dev::MissionScreenshot missionShot(engine::Settings::GetString(dt::dev::MissionScreenshot::kSetting));
+    long windowFrames = 0;
     hooks.step = [&, fixedSteps](float dt) {
         // A held picture's world stands still; the frame clock goes on.
         if (fixedSteps) {
@@ -172,10 +197,16 @@ int main(int argc, char** argv) {
         }
         if (acceptConsent) AcceptConsentHeadless();
         missionShot.AfterFrame();
-        WatchMainHome(mainHomeSeen);
+        ++windowFrames;
+        if (!mainHomeSeen) {
+            WatchMainHome(mainHomeSeen);
+            if (exitAtMainHome && mainHomeSeen) LogStartUpTime(windowFrames);
+        }
     };
     hooks.extract = [](engine::render::RenderFrame& f) { engine::render::SceneExtractor::Extract(f); };
-    hooks.shouldStop = [] { return gStop.load() || engine::Application::quitRequested(); };
+    hooks.shouldStop = [&] {
+        return gStop.load() || engine::Application::quitRequested() || (exitAtMainHome && mainHomeSeen);
+    };
     hooks.targetFrameRate = [fixedSteps] {
         if (fixedSteps) return 1000;
         return engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;

@@ -1,9 +1,14 @@
 // Hero models made and taken away in bulk: 300 copies of the "Hero_Agent_0" template (59 objects,
-// 19 mesh renderers each) instantiated, destroyed and the frame's end run. The goal is 5 ms for
-// the 300; the counter budget_ms names it. A second case adds the crowd's parts to each copy
-// (agent, 3D sound, particles, trail, animator, collider), whose lists shrink the same way.
+// 19 mesh renderers each, plus the four prop models each copy makes at its start) instantiated,
+// destroyed and the frame's end run. Budget: 5 ms for the 300 (counter budget_ms); make_ms and
+// step_ms split the time between the copies and the frame that starts and destroys them. The 300
+// copies' objects (about 11 MB) outgrow the caches, so the time per copy is well above what a few
+// copies cost: BM_HeroModels10MadeAndDestroyed shows that in-cache rate. A second case adds the
+// crowd's parts to each copy (agent, 3D sound, particles, trail, animator, collider).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "data/DataComponents.h"
@@ -25,7 +30,7 @@ using namespace engine;
 
 namespace {
 
-void Run(benchmark::State& state, bool crowdParts) {
+void Run(benchmark::State& state, bool crowdParts, size_t copies) {
     Log::SetStderrEnabled(false);
     Paths::SetContentDir(std::string(DT_SOURCE_DIR) + "/content");
     World world;
@@ -44,25 +49,39 @@ void Run(benchmark::State& state, bool crowdParts) {
         prototype->AddComponent<Animator>();
         prototype->AddComponent<BoxCollider>();
     }
-    std::vector<GameObject*> made(300);
+    std::vector<GameObject*> made(copies);
     world.Step(1.0f / 35);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration make{}, step{};
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         for (auto& g : made) g = Instantiate(prototype);
+        const auto t1 = Clock::now();
         for (GameObject* g : made) Destroy(g);
         world.Step(1.0f / 35);
+        make += t1 - t0;
+        step += Clock::now() - t1;
     }
-    state.counters["budget_ms"] = 5;
-    state.SetItemsProcessed(state.iterations() * 300);
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["make_ms"] = std::chrono::duration<double, std::milli>(make).count() / n;
+    state.counters["step_ms"] = std::chrono::duration<double, std::milli>(step).count() / n;
+    if (copies == 300) state.counters["budget_ms"] = 5;
+    state.SetItemsProcessed(state.iterations() * int64_t(copies));
 }
 
 void BM_HeroModels300MadeAndDestroyed(benchmark::State& state) {
-    Run(state, false);
+    Run(state, false, 300);
 }
 BENCHMARK(BM_HeroModels300MadeAndDestroyed)->Unit(benchmark::kMillisecond);
 
 void BM_HeroModels300WithCrowdParts(benchmark::State& state) {
-    Run(state, true);
+    Run(state, true, 300);
 }
 BENCHMARK(BM_HeroModels300WithCrowdParts)->Unit(benchmark::kMillisecond);
+
+void BM_HeroModels10MadeAndDestroyed(benchmark::State& state) {
+    Run(state, false, 10);
+}
+BENCHMARK(BM_HeroModels10MadeAndDestroyed)->Unit(benchmark::kMillisecond);
 
 }  // namespace

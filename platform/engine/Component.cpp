@@ -8,8 +8,9 @@
 namespace engine {
 
 Component::~Component() {
-    if (World::HasCurrent() && (mRoutineCount > 0 || mHasInvokes || mStartQueued || mUpdateSlot >= 0 ||
-                                mLateSlot >= 0 || mFixedSlot >= 0))
+    if ((mRoutineCount > 0 || mHasInvokes || mStartQueued || mUpdateSlot >= 0 || mLateSlot >= 0 ||
+         mFixedSlot >= 0) &&
+        World::HasCurrent())
         WorldInternal::Current().ForgetComponent(this);
 }
 

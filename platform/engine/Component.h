@@ -90,16 +90,19 @@ private:
     friend class WorldInternal;
     friend class Transform;
     friend struct ComponentAccess;
+    // The engine's state of the component, packed into one cache line with Object's.
     GameObject* mGameObject = nullptr;
+    uint64_t mSequence = 0;  // creation order, ties in execution order
+    int mUpdateSlot = -1, mLateSlot = -1, mFixedSlot = -1;
+    int mRoutineCount = 0;
     bool mEnabled = true;
     bool mAwakeCalled = false;
     bool mEnableCalled = false;  // OnEnable ran and OnDisable has not yet
     bool mStartCalled = false;
     bool mStartQueued = false;
-    int mUpdateSlot = -1, mLateSlot = -1, mFixedSlot = -1;
-    uint64_t mSequence = 0;  // creation order, ties in execution order
-    int mRoutineCount = 0;
     bool mHasInvokes = false;
+    // The type's ComponentType::HookMask, set when attached (all bits until then).
+    uint8_t mHooks = 0xff;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/engine/ComponentType.h"
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
@@ -43,6 +44,8 @@ ValueOps Plain(std::string name, std::function<bool(const json&, V&, std::string
     ops.copy = [](const void* s, void* d, const CopyContext&) {
         *static_cast<V*>(d) = *static_cast<const V*>(s);
     };
+    ops.hasRefs = false;
+    if constexpr (std::is_trivially_copyable_v<V>) ops.podSize = sizeof(V);
     return ops;
 }
 
@@ -295,8 +298,8 @@ const ValueOps& OpsOf<AssetRef>() {
 namespace detail {
 
 const ValueOps& MakeEnumOps(std::string typeName, const std::vector<std::string>& names,
-                            std::function<int64_t(const void*)> get,
-                            std::function<void(void*, int64_t)> set) {
+                            std::function<int64_t(const void*)> get, std::function<void(void*, int64_t)> set,
+                            std::size_t podSize) {
     ValueOps ops;
     ops.typeName = std::move(typeName);
     ops.read = [names, set](const json& j, void* dst, ReadContext&, std::string& err) {
@@ -319,12 +322,15 @@ const ValueOps& MakeEnumOps(std::string typeName, const std::vector<std::string>
         return false;
     };
     ops.copy = [get, set](const void* s, void* d, const CopyContext&) { set(d, get(s)); };
+    ops.hasRefs = false;
+    ops.podSize = podSize;
     return Keep(std::move(ops));
 }
 
 const ValueOps& MakeListOps(const ValueOps& elem, std::function<size_t(const void*)> size,
                             std::function<void(void*, size_t)> resize, std::function<void*(void*, size_t)> at,
-                            std::function<const void*(const void*, size_t)> cat) {
+                            std::function<const void*(const void*, size_t)> cat,
+                            std::function<void(const void*, void*)> assign) {
     ValueOps ops;
     ops.typeName = "list<" + elem.typeName + ">";
     const ValueOps* e = &elem;
@@ -356,11 +362,16 @@ const ValueOps& MakeListOps(const ValueOps& elem, std::function<size_t(const voi
         if (!ok) resize(dst, 0);
         return ok;
     };
-    ops.copy = [e, size, resize, at, cat](const void* s, void* d, const CopyContext& ctx) {
-        size_t n = size(s);
-        resize(d, n);
-        for (size_t i = 0; i < n; ++i) e->copy(cat(s, i), at(d, i), ctx);
-    };
+    if (!elem.hasRefs) {
+        ops.copy = [assign](const void* s, void* d, const CopyContext&) { assign(s, d); };
+        ops.hasRefs = false;
+    } else {
+        ops.copy = [e, size, resize, at, cat](const void* s, void* d, const CopyContext& ctx) {
+            size_t n = size(s);
+            resize(d, n);
+            for (size_t i = 0; i < n; ++i) e->copy(cat(s, i), at(d, i), ctx);
+        };
+    }
     return Keep(std::move(ops));
 }
 
@@ -390,12 +401,20 @@ const ValueOps& MakeRefOps(std::string typeName, bool gameObject, std::function<
         ctx.DeferRef(id->get<int64_t>(), gameObject, [set, dst](Object* o) { return set(dst, o); });
         return true;
     };
-    ops.copy = [set, get](const void* s, void* d, const CopyContext& ctx) { set(d, ctx.Map(get(s))); };
+    // A target outside the copied hierarchy keeps the same handle; only remapped ones are set anew.
+    ops.copy = [set, get](const void* s, void* d, const CopyContext& ctx) {
+        Object* o = get(s);
+        Object* mapped = o ? ctx.Map(o) : nullptr;
+        if (o && mapped == o)
+            std::memcpy(d, s, sizeof(Ref<Object>));
+        else
+            set(d, mapped);
+    };
     return Keep(std::move(ops));
 }
 
 const ValueOps& MakeRecordOps(std::string typeName, std::vector<FieldInfo> fields,
-                              std::function<void(const void*, void*)> assign) {
+                              std::function<void(const void*, void*)> assign, std::size_t podSize) {
     ValueOps ops;
     ops.typeName = std::move(typeName);
     auto shared = std::make_shared<std::vector<FieldInfo>>(std::move(fields));
@@ -430,10 +449,18 @@ const ValueOps& MakeRecordOps(std::string typeName, std::vector<FieldInfo> field
     };
     // Plain copy first (unregistered members too, as a value type), then registered fields so
     // references inside are remapped.
-    ops.copy = [shared, assign](const void* s, void* d, const CopyContext& ctx) {
-        assign(s, d);
-        for (auto& f : *shared) f.ops->copy(f.address(const_cast<void*>(s)), f.address(d), ctx);
-    };
+    bool refs = false;
+    for (auto& f : *shared) refs = refs || f.ops->hasRefs;
+    ops.hasRefs = refs;
+    if (!refs) {
+        ops.copy = [assign](const void* s, void* d, const CopyContext&) { assign(s, d); };
+        ops.podSize = podSize;
+    } else {
+        ops.copy = [shared, assign](const void* s, void* d, const CopyContext& ctx) {
+            assign(s, d);
+            for (auto& f : *shared) f.ops->copy(f.address(const_cast<void*>(s)), f.address(d), ctx);
+        };
+    }
     return Keep(std::move(ops));
 }
 
@@ -441,9 +468,8 @@ const ValueOps& MakeRecordOps(std::string typeName, std::vector<FieldInfo> field
 
 // ---- types and registry ----------------------------------------------------------------------------
 
-ComponentType::ComponentType(std::string name, const ComponentType* base,
-                             std::function<std::unique_ptr<Component>()> factory, bool isTransform)
-    : mName(std::move(name)), mBase(base), mFactory(std::move(factory)), mIsTransform(isTransform) {}
+ComponentType::ComponentType(std::string name, const ComponentType* base, Factory factory, bool isTransform)
+    : mName(std::move(name)), mBase(base), mFactory(factory), mIsTransform(isTransform) {}
 
 bool ComponentType::IsA(const ComponentType& other) const {
     for (const ComponentType* t = this; t; t = t->mBase)

@@ -7,6 +7,7 @@
 //     engine::ComponentRegistry::Register<MyType>();
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,11 @@ struct ValueOps {
     // Reads JSON into dst. On a mismatch returns false with `error` set and leaves dst as it was.
     std::function<bool(const nlohmann::json&, void*, ReadContext&, std::string& error)> read;
     std::function<void(const void* src, void* dst, const CopyContext&)> copy;
+    // Copying may rewrite references into the copied hierarchy; false for plain values, so a list
+    // or record of them is copied by assignment.
+    bool hasRefs = true;
+    // Non-zero for trivially copyable values: a copy is this many bytes, as they are.
+    std::size_t podSize = 0;
 };
 
 // The name of an object template (loaded from content/templates/<name>.json on first use).
@@ -72,6 +78,9 @@ struct FieldInfo {
     const ValueOps* ops = nullptr;
     // Address of the field inside an owner (a Component* for components, the record for records).
     std::function<void*(void*)> address;
+    // Its distance from the owner, learnt on the first copy (the same for every owner of the type).
+    static constexpr std::ptrdiff_t kUnknownOffset = PTRDIFF_MIN;
+    mutable std::ptrdiff_t offset = kUnknownOffset;
 };
 
 template <class V>
@@ -82,14 +91,17 @@ class RecordBuilder;
 
 namespace detail {
 const ValueOps& MakeEnumOps(std::string typeName, const std::vector<std::string>& names,
-                            std::function<int64_t(const void*)> get, std::function<void(void*, int64_t)> set);
+                            std::function<int64_t(const void*)> get, std::function<void(void*, int64_t)> set,
+                            std::size_t podSize);
+// `assign` copies the whole list as a value (used when its items hold no references).
 const ValueOps& MakeListOps(const ValueOps& elem, std::function<size_t(const void*)> size,
                             std::function<void(void*, size_t)> resize, std::function<void*(void*, size_t)> at,
-                            std::function<const void*(const void*, size_t)> cat);
+                            std::function<const void*(const void*, size_t)> cat,
+                            std::function<void(const void*, void*)> assign);
 const ValueOps& MakeRefOps(std::string typeName, bool gameObject, std::function<bool(void*, Object*)> set,
                            std::function<Object*(const void*)> get);
 const ValueOps& MakeRecordOps(std::string typeName, std::vector<FieldInfo> fields,
-                              std::function<void(const void*, void*)> assign);
+                              std::function<void(const void*, void*)> assign, std::size_t podSize);
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -148,7 +160,7 @@ const ValueOps& OpsOf() {
     if constexpr (NamedEnum<V>) {
         static const ValueOps& ops = detail::MakeEnumOps(
             "enum", EnumNames<V>(), [](const void* p) { return int64_t(*static_cast<const V*>(p)); },
-            [](void* p, int64_t v) { *static_cast<V*>(p) = static_cast<V>(v); });
+            [](void* p, int64_t v) { *static_cast<V*>(p) = static_cast<V>(v); }, sizeof(V));
         return ops;
     } else if constexpr (detail::IsVector<V>::value) {
         using E = typename V::value_type;
@@ -156,7 +168,8 @@ const ValueOps& OpsOf() {
             OpsOf<E>(), [](const void* p) { return static_cast<const V*>(p)->size(); },
             [](void* p, size_t n) { static_cast<V*>(p)->resize(n); },
             [](void* p, size_t i) -> void* { return &(*static_cast<V*>(p))[i]; },
-            [](const void* p, size_t i) -> const void* { return &(*static_cast<const V*>(p))[i]; });
+            [](const void* p, size_t i) -> const void* { return &(*static_cast<const V*>(p))[i]; },
+            [](const void* s, void* d) { *static_cast<V*>(d) = *static_cast<const V*>(s); });
         return ops;
     } else if constexpr (detail::IsRef<V>::value) {
         using T = typename detail::IsRef<V>::Target;
@@ -181,9 +194,10 @@ const ValueOps& OpsOf() {
                 V::Reflect(b);
             else
                 V::Describe(b);
-            return detail::MakeRecordOps("record", std::move(b.fields), [](const void* s, void* d) {
-                *static_cast<V*>(d) = *static_cast<const V*>(s);
-            });
+            return detail::MakeRecordOps(
+                "record", std::move(b.fields),
+                [](const void* s, void* d) { *static_cast<V*>(d) = *static_cast<const V*>(s); },
+                std::is_trivially_copyable_v<V> ? sizeof(V) : 0);
         }();
         return ops;
     } else {
@@ -221,17 +235,27 @@ public:
     const MessageInfo* FindMessage(std::string_view name) const;
 
     bool hasUpdate = false, hasLateUpdate = false, hasFixedUpdate = false;
+    // False when the hook is the empty default. Without a Start a component counts as started once
+    // enabled; a type with no hook of its own at all only has its flags set by the engine.
+    bool hasStart = true, hasAwake = true, hasOnEnable = true, hasOnDisable = true, hasOnDestroy = true;
+    // The hooks as bits, kept by each component so the engine can pass over the empty ones.
+    enum HookBit : uint8_t { kAwakeOrEnable = 1, kStartOrUpdate = 2, kOnDisable = 4, kOnDestroy = 8 };
+    uint8_t HookMask() const {
+        return uint8_t((hasAwake || hasOnEnable ? kAwakeOrEnable : 0) |
+                       (hasStart || hasUpdate || hasLateUpdate || hasFixedUpdate ? kStartOrUpdate : 0) |
+                       (hasOnDisable ? kOnDisable : 0) | (hasOnDestroy ? kOnDestroy : 0));
+    }
 
     // Built by ENGINE_COMPONENT; not for direct use.
-    ComponentType(std::string name, const ComponentType* base,
-                  std::function<std::unique_ptr<Component>()> factory, bool isTransform);
+    using Factory = std::unique_ptr<Component> (*)();
+    ComponentType(std::string name, const ComponentType* base, Factory factory, bool isTransform);
     std::vector<FieldInfo> fields;
     std::vector<MessageInfo> messages;
 
 private:
     std::string mName;
     const ComponentType* mBase;
-    std::function<std::unique_ptr<Component>()> mFactory;
+    Factory mFactory;
     bool mIsTransform;
     int mOrder = 0;
 };
@@ -341,24 +365,33 @@ template <class U>
 constexpr bool Overrides(void (U::*)()) {
     return !std::is_same_v<U, Component>;
 }
+// Which hooks a type overrides (read in the class body, where every hook is accessible).
+struct Hooks {
+    bool awake, onEnable, start, update, lateUpdate, fixedUpdate, onDisable, onDestroy;
+};
 template <class T>
 concept HasReflect = requires(TypeBuilder<T>& b) {
     T::Reflect(b);
 };
 
 template <class T, class Base>
-const ComponentType& BuildType(const char* name, bool upd, bool late, bool fixed) {
+const ComponentType& BuildType(const char* name, Hooks hooks) {
     const ComponentType* base = nullptr;
     if constexpr (!std::is_same_v<Base, Component>) base = &Base::StaticType();
-    std::function<std::unique_ptr<Component>()> factory;
+    ComponentType::Factory factory = nullptr;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         factory = [] { return std::unique_ptr<Component>(new T()); };
     bool isTransform = false;
     if constexpr (requires { T::kIsTransformKind; }) isTransform = true;
-    auto* type = new ComponentType(name, base, std::move(factory), isTransform);  // lives for the program
-    type->hasUpdate = upd;
-    type->hasLateUpdate = late;
-    type->hasFixedUpdate = fixed;
+    auto* type = new ComponentType(name, base, factory, isTransform);  // lives for the program
+    type->hasAwake = hooks.awake;
+    type->hasOnEnable = hooks.onEnable;
+    type->hasStart = hooks.start;
+    type->hasUpdate = hooks.update;
+    type->hasLateUpdate = hooks.lateUpdate;
+    type->hasFixedUpdate = hooks.fixedUpdate;
+    type->hasOnDisable = hooks.onDisable;
+    type->hasOnDestroy = hooks.onDestroy;
     if (base) type->SetExecutionOrder(base->ExecutionOrder());
     if constexpr (HasReflect<T>) {
         TypeBuilder<T> b(*type);
@@ -372,17 +405,19 @@ const ComponentType& BuildType(const char* name, bool upd, bool late, bool fixed
 }  // namespace engine
 
 // In the class body of every component type. Leaves the access at `public:`.
-#define ENGINE_COMPONENT(T, BaseT)                                                                    \
-public:                                                                                               \
-    using Super = BaseT;                                                                              \
-    static const ::engine::ComponentType& StaticType() {                                              \
-        static const ::engine::ComponentType& type = ::engine::detail::BuildType<T, BaseT>(           \
-            #T, ::engine::detail::Overrides(&T::Update), ::engine::detail::Overrides(&T::LateUpdate), \
-            ::engine::detail::Overrides(&T::FixedUpdate));                                            \
-        return type;                                                                                  \
-    }                                                                                                 \
-    const ::engine::ComponentType& GetType() const override {                                         \
-        return StaticType();                                                                          \
-    }                                                                                                 \
-                                                                                                      \
+#define ENGINE_COMPONENT(T, BaseT)                                                                           \
+public:                                                                                                      \
+    using Super = BaseT;                                                                                     \
+    static const ::engine::ComponentType& StaticType() {                                                     \
+        using ::engine::detail::Overrides;                                                                   \
+        static const ::engine::ComponentType& type = ::engine::detail::BuildType<T, BaseT>(                  \
+            #T, {Overrides(&T::Awake), Overrides(&T::OnEnable), Overrides(&T::Start), Overrides(&T::Update), \
+                 Overrides(&T::LateUpdate), Overrides(&T::FixedUpdate), Overrides(&T::OnDisable),            \
+                 Overrides(&T::OnDestroy)});                                                                 \
+        return type;                                                                                         \
+    }                                                                                                        \
+    const ::engine::ComponentType& GetType() const override {                                                \
+        return StaticType();                                                                                 \
+    }                                                                                                        \
+                                                                                                             \
 public:

@@ -1,7 +1,7 @@
 #include "platform/engine/GameObject.h"
 
+#include <cstring>
 #include <functional>
-#include <unordered_map>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -62,6 +62,7 @@ Component* GameObject::AddComponent(const ComponentType& type) {
         t->CopyPoseFrom(*old);
         t->TakeIdentityFrom(*old);
         t->mGameObject = this;
+        t->mHooks = type.HookMask();
         w.ForgetComponent(old);
         std::unique_ptr<Component> oldOwned = std::move(mComponents[0]);
         mComponents[0] = std::move(made);
@@ -219,77 +220,122 @@ void DontDestroyOnLoad(Object* object) {
 
 // ---- Instantiate ------------------------------------------------------------------------------------
 
-namespace {
+GameObject::GameObject(WorldInternal& world, std::string n, const ComponentType& transformType,
+                       size_t components, size_t children) {
+    name = std::move(n);
+    mComponents.reserve(components ? components : 1);
+    mChildren.reserve(children);
+    if (&transformType != &Transform::StaticType()) {
+        std::unique_ptr<Component> t = transformType.Create();
+        if (auto* tt = dynamic_cast<Transform*>(t.get())) {
+            // A replacing transform kind, as AddComponent makes one: no creation number.
+            tt->mGameObject = this;
+            tt->mHooks = transformType.HookMask();
+            mTransform = tt;
+            mComponents.push_back(std::move(t));
+            return;
+        }
+    }
+    world.AttachComponent(this, std::make_unique<Transform>(), Transform::StaticType());
+    mTransform = static_cast<Transform*>(mComponents[0].get());
+}
 
-class MapContext : public CopyContext {
+// The copy being made: every source object at the index its mark names, its copy beside it.
+class WorldInternal::TreeCopy final : public CopyContext {
 public:
     Object* Map(Object* original) const override {
-        auto it = map.find(original);
-        return it == map.end() ? original : it->second;
+        const uint32_t i = original->mCopyIndex;
+        return i < sources.size() && sources[i] == original ? copies[i] : original;
     }
-    std::unordered_map<Object*, Object*> map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
+    void Add(const Object* source, Object* copy) {
+        const_cast<Object*>(source)->mCopyIndex = uint32_t(sources.size());
+        sources.push_back(source);
+        copies.push_back(copy);
+    }
+    struct Pair {
+        const Component* source;
+        Component* copy;
+        const ComponentType* type;
+    };
+    std::vector<const Object*> sources;
+    std::vector<Object*> copies;
+    std::vector<Pair> pairs;
 };
+
+namespace {
+// Registered fields, bases first; plain values are copied as bytes.
+void CopyFields(const ComponentType& type, const Component* src, Component* dst, const CopyContext& ctx) {
+    if (const ComponentType* base = type.Base()) CopyFields(*base, src, dst, ctx);
+    auto* from0 = reinterpret_cast<const char*>(src);
+    auto* to0 = reinterpret_cast<char*>(dst);
+    for (const FieldInfo& f : type.fields) {
+        if (f.offset == FieldInfo::kUnknownOffset)
+            f.offset = static_cast<char*>(f.address(const_cast<Component*>(src))) - from0;
+        const char* from = from0 + f.offset;
+        char* to = to0 + f.offset;
+        const size_t size = f.ops->podSize;
+        if (!size) {
+            f.ops->copy(from, to, ctx);
+        } else if (size % 4 == 0 && size <= 32) {
+            for (size_t i = 0; i < size; i += 4) std::memcpy(to + i, from + i, 4);  // floats and ints
+        } else {
+            std::memcpy(to, from, size);
+        }
+    }
+}
 
 }  // namespace
 
-GameObject* WorldInternal::CloneTree(const GameObject* src, CopyContext& ctxBase) {
-    auto& ctx = static_cast<MapContext&>(ctxBase);
-    std::unique_ptr<GameObject> go(new GameObject(src->name));
+GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std::string name) {
+    const ComponentType& transformType = src->mTransform->GetType();
+    std::unique_ptr<GameObject> go(new GameObject(*this, std::move(name), transformType,
+                                                  src->mComponents.size(), src->mChildren.size()));
     go->tag = src->tag;
     go->mLayer = src->mLayer;
     go->mActiveSelf = src->mActiveSelf;
-    ctx.map[const_cast<GameObject*>(src)] = go.get();
+    copy.Add(src, go.get());
     for (auto& c : src->mComponents) {
-        const ComponentType& type = c->GetType();
         Component* made = nullptr;
+        const ComponentType* type = &transformType;
         if (c.get() == src->mTransform) {
-            if (&type != &Transform::StaticType()) {
-                std::unique_ptr<Component> t = type.Create();
-                auto* tt = dynamic_cast<Transform*>(t.get());
-                if (tt) {
-                    tt->TakeIdentityFrom(*go->mTransform);
-                    tt->mGameObject = go.get();
-                    go->mComponents[0] = std::move(t);
-                    go->mTransform = tt;
-                }
-            }
             made = go->mTransform;
         } else {
-            std::unique_ptr<Component> copy = type.Create();
-            if (!copy) {
-                DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type.Name(),
+            type = &c->GetType();
+            std::unique_ptr<Component> one = type->Create();
+            if (!one) {
+                DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type->Name(),
                              src->name);
                 continue;
             }
-            made = copy.get();
+            made = one.get();
             made->mEnabled = c->mEnabled;
-            AttachComponent(go.get(), std::move(copy));
+            AttachComponent(go.get(), std::move(one), *type);
         }
-        ctx.map[c.get()] = made;
-        ctx.pairs.emplace_back(c.get(), made);
+        copy.Add(c.get(), made);
+        copy.pairs.push_back({c.get(), made, type});
     }
     GameObject* raw = go.release();
     for (auto& ch : src->mChildren) {
-        GameObject* child = CloneTree(ch.get(), ctx);
+        GameObject* child = CloneTree(ch.get(), copy, ch->name);
         child->mParent = raw;
         raw->mChildren.emplace_back(child);
     }
     return raw;
 }
 
-std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original) {
-    MapContext ctx;
-    std::unique_ptr<GameObject> root(CloneTree(original, ctx));
+std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original, std::string_view rootSuffix) {
+    // No hook runs inside a copy, so one set of lists serves every copy.
+    static auto* spare = new TreeCopy();
+    TreeCopy& copy = *spare;
+    copy.sources.clear();
+    copy.copies.clear();
+    copy.pairs.clear();
+    std::string rootName;
+    rootName.reserve(original->name.size() + rootSuffix.size());
+    rootName.append(original->name).append(rootSuffix);
+    std::unique_ptr<GameObject> root(CloneTree(original, copy, std::move(rootName)));
     // Field values are in place before any hook runs; references into the copy are remapped.
-    for (auto& pair : ctx.pairs) {
-        // Named copies: clang 14 cannot capture structured bindings.
-        const Component* src = pair.first;
-        Component* dst = pair.second;
-        src->GetType().ForEachField([&](const FieldInfo& f) {
-            f.ops->copy(f.address(const_cast<Component*>(src)), f.address(dst), ctx);
-        });
-    }
+    for (auto& pair : copy.pairs) CopyFields(*pair.type, pair.source, pair.copy, copy);
     return root;
 }
 
@@ -300,9 +346,8 @@ GameObject* WorldInternal::InstantiateTree(const GameObject* original, Transform
         DT_LOG_ERROR("The Object you want to instantiate is null.");
         return nullptr;
     }
-    std::unique_ptr<GameObject> owned = CopyTree(original);
+    std::unique_ptr<GameObject> owned = CopyTree(original, "(Clone)");
     GameObject* root = owned.get();
-    root->name += "(Clone)";
     Transform* ot = original->transform();
     Transform* t = root->transform();
     Scene* scene = parent ? parent->gameObject()->scene() : mActive;

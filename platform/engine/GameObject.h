@@ -10,7 +10,9 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/ObjectPool.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 
 namespace engine {
@@ -19,12 +21,13 @@ enum class PrimitiveType : int;  // platform/engine/graphics/Mesh.h
 
 namespace engine {
 
-class Scene;
 namespace detail {
 class ContentBuild;
 }
 
+class WorldInternal;
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
+using ComponentList = pool::Vector<std::unique_ptr<Component>>;
 
 class GameObject : public Object {
 public:
@@ -67,7 +70,7 @@ public:
     T* GetComponentInParent(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return mComponents; }
+    const ComponentList& components() const { return mComponents; }
 
     // Named messages through each component type's message table. Inactive objects receive none.
     void SendMessage(std::string_view method, const MessageArg& arg = {},
@@ -87,7 +90,7 @@ public:
 
     // Internal: hierarchy storage, used by Transform, World and the loader.
     GameObject* parentObject() const { return mParent; }
-    const std::vector<std::unique_ptr<GameObject>>& childObjects() const { return mChildren; }
+    const ObjectList& childObjects() const { return mChildren; }
 
 private:
     friend class WorldInternal;
@@ -95,14 +98,17 @@ private:
     friend class Scene;
     friend class detail::ContentBuild;
     explicit GameObject(std::string name);
+    // A copy's object: its transform of that kind, room for its components and children.
+    GameObject(WorldInternal& world, std::string name, const ComponentType& transformType, size_t components,
+               size_t children);
     void CollectComponents(bool includeInactive, bool self, std::vector<Component*>& out) const;
     int SendMessageHere(std::string_view method, const MessageArg& arg);
 
     Transform* mTransform = nullptr;
     Scene* mScene = nullptr;
     GameObject* mParent = nullptr;
-    std::vector<std::unique_ptr<Component>> mComponents;  // [0] is the transform
-    std::vector<std::unique_ptr<GameObject>> mChildren;
+    ComponentList mComponents;  // [0] is the transform
+    ObjectList mChildren;
     int mLayer = 0;
     bool mActiveSelf = true;
     bool mActiveInHierarchy = false;

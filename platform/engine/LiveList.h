@@ -30,6 +30,9 @@ class LiveList {
 public:
     void Add(T* item, LiveSlot& slot) {
         if (slot.listed()) return;
+        // Holes close here too when nobody reads the list for a while (adding never runs inside
+        // a loop over Items()).
+        if (mHoles > 64 && mHoles * 2 > mItems.size()) Compact();
         slot.index = static_cast<int>(mItems.size());
         mItems.push_back(item);
         mSlots.push_back(&slot);

@@ -1,47 +1,61 @@
 #include "platform/engine/Object.h"
 
-#include <vector>
+#include <cstdlib>
+#include <new>
+#include <utility>
 
 namespace engine {
+
+namespace detail {
+constinit SlotTable gSlots{};
+}  // namespace detail
+
 namespace {
 
-struct SlotEntry {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using detail::gSlots;
 
-// Slot 0 is never used, so a default handle reads null.
-std::vector<SlotEntry>& Slots() {
-    static std::vector<SlotEntry> s(1);
-    return s;
-}
-std::vector<uint32_t>& FreeSlots() {
-    static std::vector<uint32_t> f;
-    return f;
+template <class T>
+void GrowArray(T*& items, uint32_t& capacity) {
+    const uint32_t next = capacity ? capacity * 2 : 1024;
+    void* grown = std::realloc(items, size_t(next) * sizeof(T));
+    if (!grown) throw std::bad_alloc();
+    items = static_cast<T*>(grown);
+    capacity = next;
 }
 
 uint32_t Acquire(Object* o, uint32_t& generation) {
-    auto& slots = Slots();
-    auto& free = FreeSlots();
-    uint32_t index;
-    if (!free.empty()) {
-        index = free.back();
-        free.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots.size());
-        slots.push_back({});
+    if (gSlots.freeCount) {
+        const detail::FreeSlot f = gSlots.free[--gSlots.freeCount];
+        gSlots.entries[f.slot] = {o, f.generation};
+        generation = f.generation;
+        return f.slot;
     }
-    slots[index].object = o;
-    generation = slots[index].generation;
+    if (gSlots.size == 0) {
+        // Slot 0 stays empty, so a default handle reads null.
+        GrowArray(gSlots.entries, gSlots.capacity);
+        gSlots.entries[0] = {nullptr, 1};
+        gSlots.size = 1;
+    }
+    if (gSlots.size == gSlots.capacity) GrowArray(gSlots.entries, gSlots.capacity);
+    const uint32_t index = gSlots.size++;
+    gSlots.entries[index] = {o, 1};
+    generation = 1;
     return index;
 }
 
-void Release(uint32_t index) {
-    auto& s = Slots()[index];
-    s.object = nullptr;
-    ++s.generation;
-    if (s.generation == 0) s.generation = 1;
-    FreeSlots().push_back(index);
+void Release(uint32_t index, uint32_t generation) {
+    uint32_t next = generation + 1;
+    if (next == 0) next = 1;
+    gSlots.entries[index] = {nullptr, next};
+    if (gSlots.freeCount == gSlots.freeCapacity) {
+        // Without room to list it the slot is left unused, never handed out twice.
+        try {
+            GrowArray(gSlots.free, gSlots.freeCapacity);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
+    gSlots.free[gSlots.freeCount++] = {index, next};
 }
 
 }  // namespace
@@ -51,22 +65,14 @@ Object::Object() {
 }
 
 Object::~Object() {
-    Release(mSlot);
-}
-
-Object* Object::Resolve(uint32_t slot, uint32_t generation) {
-    auto& slots = Slots();
-    if (slot == 0 || slot >= slots.size()) return nullptr;
-    const SlotEntry& s = slots[slot];
-    return s.generation == generation ? s.object : nullptr;
+    Release(mSlot, mGeneration);
 }
 
 void Object::TakeIdentityFrom(Object& old) {
-    auto& slots = Slots();
     std::swap(mSlot, old.mSlot);
     std::swap(mGeneration, old.mGeneration);
-    slots[mSlot].object = this;
-    slots[old.mSlot].object = &old;
+    gSlots.entries[mSlot].object = this;
+    gSlots.entries[old.mSlot].object = &old;
 }
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 // object owns one slot in a global table, so weak handles (Ref<T>) can tell when it is gone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "platform/engine/ObjectPool.h"
 
 namespace engine {
 
@@ -13,13 +17,21 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
+    // Objects live in recycled blocks (ObjectPool.h); over-aligned types use the global heap.
+    static void* operator new(std::size_t size) { return pool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { pool::Free(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept {
+        ::operator delete(p, a);
+    }
+
     // Unique while the object lives; never reused for another live object.
     uint64_t GetInstanceID() const { return (uint64_t(mGeneration) << 32) | mSlot; }
     // True once Destroy was requested (the object still exists until the end of the frame).
     bool IsDestroyPending() const { return mDestroyPending; }
 
     // Resolves a handle's slot and generation; null when the object is gone.
-    static Object* Resolve(uint32_t slot, uint32_t generation);
+    static inline Object* Resolve(uint32_t slot, uint32_t generation);
     uint32_t Slot() const { return mSlot; }
     uint32_t Generation() const { return mGeneration; }
 
@@ -34,6 +46,39 @@ private:
     uint32_t mSlot = 0;
     uint32_t mGeneration = 0;
     bool mDestroyPending = false;
+    // Index of this object in the copy being made (Instantiate); checked against the copy's list.
+    uint32_t mCopyIndex = 0;
 };
+
+namespace detail {
+// The handle table: one entry per slot; entry 0 never holds an object. Plain storage that is never
+// destroyed, so objects that outlive static destruction still release their slots safely.
+struct SlotEntry {
+    Object* object;
+    uint32_t generation;
+};
+// A released slot with the generation its next object gets, so taking and releasing a slot only
+// write its entry.
+struct FreeSlot {
+    uint32_t slot;
+    uint32_t generation;
+};
+struct SlotTable {
+    SlotEntry* entries;
+    uint32_t size;
+    uint32_t capacity;
+    FreeSlot* free;
+    uint32_t freeCount;
+    uint32_t freeCapacity;
+};
+extern SlotTable gSlots;
+}  // namespace detail
+
+inline Object* Object::Resolve(uint32_t slot, uint32_t generation) {
+    const detail::SlotTable& t = detail::gSlots;
+    if (slot >= t.size) return nullptr;
+    const detail::SlotEntry& s = t.entries[slot];
+    return s.generation == generation ? s.object : nullptr;
+}
 
 }  // namespace engine

@@ -49,4 +49,6 @@ private:
     uint32_t mGeneration = 0;
 };
 
+static_assert(sizeof(Ref<Object>) == 8 && std::is_trivially_copyable_v<Ref<Object>>);
+
 }  // namespace engine

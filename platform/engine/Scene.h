@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/engine/ObjectPool.h"
 
 namespace engine {
 
 class GameObject;
+// Owned objects in order: a scene's roots, an object's children.
+using ObjectList = pool::Vector<std::unique_ptr<GameObject>>;
 
 class Scene : public Object {
 public:
@@ -31,7 +34,7 @@ private:
     friend class GameObject;
     friend class SceneManager;
     friend class Transform;
-    std::vector<std::unique_ptr<GameObject>> mRoots;
+    ObjectList mRoots;
     int mBuildIndex;
     std::string mPath;
     bool mLoaded = true;

@@ -8,6 +8,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ObjectPool.h"
 #include "platform/engine/WorldInternal.h"
 
 namespace engine {
@@ -33,6 +34,13 @@ Transform* Transform::parent() const {
     return p ? p->transform() : nullptr;
 }
 
+Transform::~Transform() {
+    if (mCache) {
+        mCache->~WorldCache();
+        pool::Free(mCache, sizeof(WorldCache));
+    }
+}
+
 namespace {
 template <int N>
 bool Finite(const glm::vec<N, float>& v) {
@@ -56,17 +64,18 @@ Transform::ReadScope::~ReadScope() {
 
 const glm::mat4& Transform::CachedWorld() const {
     static uint64_t versions = 0;
-    WorldCache& c = mCache;
-    if (gReadScope && c.checkedIn == gReadScope) return c.world;
+    if (gReadScope && mCache && mCache->checkedIn == gReadScope) return mCache->world;
     const Transform* p = parent();
     const glm::mat4* parentWorld = p ? &p->CachedWorld() : nullptr;
-    const uint64_t parentVersion = p ? p->mCache.version : 0;
+    const uint64_t parentVersion = p ? p->mCache->version : 0;
+    if (!mCache) mCache = new (pool::Allocate(sizeof(WorldCache))) WorldCache();
+    WorldCache& c = *mCache;
     c.checkedIn = gReadScope;
     if (c.version && c.parentVersion == parentVersion && c.position == mLocalPosition &&
         c.rotation == mLocalRotation && c.scale == mLocalScale)
         return c.world;
     const bool finite =
-        (!p || p->mCache.finite) && Finite(mLocalPosition) && Finite(mLocalScale) &&
+        (!p || p->mCache->finite) && Finite(mLocalPosition) && Finite(mLocalScale) &&
         Finite(glm::vec4(mLocalRotation.x, mLocalRotation.y, mLocalRotation.z, mLocalRotation.w));
     if (finite) {
         // translate * rotate * scale and the parent's product without the terms that multiply the
@@ -90,8 +99,8 @@ const glm::mat4& Transform::CachedWorld() const {
     c.finite = finite;
     // The same arithmetic as a walk up the chain would do, once per change.
     c.worldPosition = parentWorld ? glm::vec3(*parentWorld * glm::vec4(mLocalPosition, 1)) : mLocalPosition;
-    c.worldRotation = p ? glm::normalize(p->mCache.worldRotation * mLocalRotation) : mLocalRotation;
-    c.worldScale = p ? p->mCache.worldScale * mLocalScale : mLocalScale;
+    c.worldRotation = p ? glm::normalize(p->mCache->worldRotation * mLocalRotation) : mLocalRotation;
+    c.worldScale = p ? p->mCache->worldScale * mLocalScale : mLocalScale;
     c.position = mLocalPosition;
     c.rotation = mLocalRotation;
     c.scale = mLocalScale;
@@ -106,16 +115,16 @@ glm::mat4 Transform::localToWorldMatrix() const {
 glm::mat4 Transform::worldToLocalMatrix() const {
     const glm::mat4& world = CachedWorld();
     if (!mInverse) mInverse = std::make_unique<InverseCache>();
-    if (mInverse->version != mCache.version) {
+    if (mInverse->version != mCache->version) {
         mInverse->inverse = glm::inverse(world);
-        mInverse->version = mCache.version;
+        mInverse->version = mCache->version;
     }
     return mInverse->inverse;
 }
 
 glm::vec3 Transform::position() const {
     CachedWorld();
-    return mCache.worldPosition;
+    return mCache->worldPosition;
 }
 void Transform::SetPosition(const glm::vec3& pos) {
     if (Transform* p = parent())
@@ -125,7 +134,7 @@ void Transform::SetPosition(const glm::vec3& pos) {
 }
 glm::quat Transform::rotation() const {
     CachedWorld();
-    return mCache.worldRotation;
+    return mCache->worldRotation;
 }
 void Transform::SetRotation(const glm::quat& q) {
     if (Transform* p = parent())
@@ -141,7 +150,7 @@ void Transform::SetEulerAngles(const glm::vec3& d) {
 }
 glm::vec3 Transform::lossyScale() const {
     CachedWorld();
-    return mCache.worldScale;
+    return mCache->worldScale;
 }
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);

@@ -21,6 +21,8 @@ class Transform : public Component {
     ENGINE_COMPONENT(Transform, Component)
     static constexpr bool kIsTransformKind = true;
     static void Reflect(TypeBuilder<Transform>& t);
+    Transform() = default;
+    ~Transform() override;
 
     glm::vec3 localPosition() const { return mLocalPosition; }
     void SetLocalPosition(const glm::vec3& p) { mLocalPosition = p; }
@@ -48,7 +50,7 @@ class Transform : public Component {
     glm::mat4 localToWorldMatrix() const;
     // Changes whenever the world pose may have (this transform's or a parent's local pose, or the
     // parent); equal values mean the same world pose. Unique among all transforms.
-    uint64_t WorldVersion() const { return CachedWorld(), mCache.version; }
+    uint64_t WorldVersion() const { return CachedWorld(), mCache->version; }
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
@@ -105,7 +107,8 @@ private:
     // The world matrix, position, rotation and scale as last computed, with the local pose and the
     // parent's matrix version they came from. A read checks both up the chain and recomputes only
     // what changed, so every way of writing the pose (setters, content fields, copies) stays
-    // correct without a dirty mark.
+    // correct without a dirty mark. Made on the first read (pooled memory): a transform nothing
+    // asks for its world pose stays small.
     struct WorldCache {
         glm::mat4 world{1.0f};
         glm::vec3 worldPosition{0, 0, 0};
@@ -119,7 +122,7 @@ private:
         uint64_t checkedIn = 0;  // the read scope it was last checked in
         bool finite = true;      // this pose and every parent's are finite numbers
     };
-    mutable WorldCache mCache;
+    mutable WorldCache* mCache = nullptr;
     const glm::mat4& CachedWorld() const;
     // The inverse of the world matrix and the world version it was made from; made on first use
     // (most transforms never turn a world point into their space).

@@ -62,7 +62,8 @@ void RunHooks(Phase phase) {
 
 namespace {
 // Hook order: execution order, then creation. Keys are read once per item (the type is a virtual
-// call) and a batch already in order, the usual case for a copied tree, is left as it is.
+// call). A batch already in order is left as it is; one in creation order, the usual case for a
+// copied tree, is grouped by its few execution orders in linear time.
 void SortForHooks(std::vector<Component*>& items) {
     struct Key {
         int order;
@@ -70,16 +71,53 @@ void SortForHooks(std::vector<Component*>& items) {
         Component* c;
         bool operator<(const Key& o) const { return order != o.order ? order < o.order : seq < o.seq; }
     };
-    std::vector<Key> keys;
-    keys.reserve(items.size());
-    bool sorted = true;
+    if (items.size() < 2) return;
+    static auto* spare = new std::vector<Key>();  // no hook runs inside: one list serves every call
+    std::vector<Key>& keys = *spare;
+    keys.clear();
+    bool sorted = true, bySeq = true;
     for (Component* c : items) {
         keys.push_back({c->GetType().ExecutionOrder(), ComponentAccess::seq(c), c});
-        if (keys.size() > 1 && keys.back() < keys[keys.size() - 2]) sorted = false;
+        if (keys.size() > 1) {
+            const Key& a = keys[keys.size() - 2];
+            const Key& b = keys.back();
+            if (b < a) sorted = false;
+            if (b.seq < a.seq) bySeq = false;
+        }
     }
     if (sorted) return;
+    constexpr size_t kFewOrders = 8;
+    int orders[kFewOrders];
+    size_t distinct = 0;
+    if (bySeq) {
+        for (const Key& k : keys) {
+            size_t i = 0;
+            while (i < distinct && orders[i] < k.order) ++i;
+            if (i < distinct && orders[i] == k.order) continue;
+            if (distinct == kFewOrders) {
+                distinct = 0;
+                break;
+            }
+            for (size_t j = distinct++; j > i; --j) orders[j] = orders[j - 1];  // kept ascending
+            orders[i] = k.order;
+        }
+    }
+    if (distinct) {
+        size_t out = 0;
+        for (size_t o = 0; o < distinct; ++o)
+            for (const Key& k : keys)
+                if (k.order == orders[o]) items[out++] = k.c;
+        return;
+    }
     std::sort(keys.begin(), keys.end());  // creation numbers are unique: no ties to keep
     for (size_t i = 0; i < keys.size(); ++i) items[i] = keys[i].c;
+}
+
+// Depth-first over a hierarchy, self first.
+template <class F>
+void Walk(GameObject* g, const F& visit) {
+    visit(g);
+    for (auto& ch : g->childObjects()) Walk(ch.get(), visit);
 }
 }  // namespace
 
@@ -119,6 +157,7 @@ void WorldInternal::Run(UpdateList& l, int Component::*slot, const char* hook, F
 }
 
 void WorldInternal::LeaveUpdateLists(Component* c) {
+    if ((c->mUpdateSlot & c->mLateSlot & c->mFixedSlot) < 0) return;  // in none (all are -1)
     RemoveFrom(mUpdate, c, &Component::mUpdateSlot);
     RemoveFrom(mLate, c, &Component::mLateSlot);
     RemoveFrom(mFixed, c, &Component::mFixedSlot);
@@ -292,11 +331,7 @@ void ForEachLoadedObject(const std::function<bool(GameObject*)>& visit) {
 // ---- hierarchy --------------------------------------------------------------------------------------
 
 void WorldInternal::AddToScene(std::unique_ptr<GameObject> go, Scene* scene) {
-    std::function<void(GameObject*)> setScene = [&](GameObject* g) {
-        g->mScene = scene;
-        for (auto& c : g->mChildren) setScene(c.get());
-    };
-    setScene(go.get());
+    Walk(go.get(), [&](GameObject* g) { g->mScene = scene; });
     go->mParent = nullptr;
     scene->mRoots.push_back(std::move(go));
 }
@@ -323,11 +358,7 @@ void WorldInternal::Reparent(GameObject* go, GameObject* parent) {
     std::unique_ptr<GameObject> owned = DetachFromParent(go);
     if (!owned) return;
     if (parent) {
-        std::function<void(GameObject*)> setScene = [&](GameObject* g) {
-            g->mScene = parent->mScene;
-            for (auto& c : g->mChildren) setScene(c.get());
-        };
-        setScene(go);
+        if (go->mScene != parent->mScene) Walk(go, [&](GameObject* g) { g->mScene = parent->mScene; });
         go->mParent = parent;
         parent->mChildren.push_back(std::move(owned));
     } else {
@@ -336,9 +367,15 @@ void WorldInternal::Reparent(GameObject* go, GameObject* parent) {
 }
 
 void WorldInternal::AttachComponent(GameObject* go, std::unique_ptr<Component> c) {
+    const ComponentType& type = c->GetType();
+    AttachComponent(go, std::move(c), type);
+}
+
+void WorldInternal::AttachComponent(GameObject* go, std::unique_ptr<Component> c, const ComponentType& type) {
     static uint64_t sequence = 0;
     c->mGameObject = go;
     c->mSequence = ++sequence;
+    c->mHooks = type.HookMask();
     go->mComponents.push_back(std::move(c));
 }
 
@@ -351,17 +388,56 @@ bool ParentActive(const GameObject* go) {
 }
 }  // namespace
 
+// Marks the active part of a hierarchy active and lists its components with creation hooks,
+// depth-first. One without Awake, OnEnable, Start or frame hooks is awake, enabled and started
+// right here: none of its hooks runs, so neither the batch's order nor an earlier hook of the
+// batch can tell the difference.
+void WorldInternal::CollectActivated(GameObject* g, std::vector<Component*>& batch) {
+    if (!g->mActiveSelf) return;
+    g->mActiveInHierarchy = true;
+    constexpr uint8_t kListed = ComponentType::kAwakeOrEnable | ComponentType::kStartOrUpdate;
+    for (auto& up : g->mComponents) {
+        Component* c = up.get();
+        if (c->mHooks & kListed) {
+            batch.push_back(c);
+            continue;
+        }
+        c->mAwakeCalled = true;
+        if (c->mEnabled && !c->mEnableCalled && !mTearingDown) {
+            c->mEnableCalled = true;
+            c->mStartCalled = true;
+        }
+    }
+    for (auto& ch : g->mChildren) CollectActivated(ch.get(), batch);
+}
+
+// Marks the active part inactive and lists the components with routines or an OnDisable to run;
+// the other enabled ones are disabled here (no hook of theirs runs).
+void WorldInternal::CollectDeactivated(GameObject* g, std::vector<Component*>& listed) {
+    if (!g->mActiveInHierarchy) return;
+    g->mActiveInHierarchy = false;
+    // The first touch of a hierarchy in a while: ask for the parts and children at once (the
+    // children whole, as their sweep reads them all).
+    for (auto& up : g->mComponents) __builtin_prefetch(up.get());
+    for (auto& ch : g->mChildren)
+        for (size_t line = 0; line < sizeof(GameObject); line += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(ch.get()) + line);
+    for (auto& up : g->mComponents) {
+        Component* c = up.get();
+        if (c->mEnableCalled && !(c->mHooks & ComponentType::kOnDisable)) {
+            c->mEnableCalled = false;
+            LeaveUpdateLists(c);
+        }
+        if (c->mEnableCalled || c->mRoutineCount > 0) listed.push_back(c);
+    }
+    for (auto& ch : g->mChildren) CollectDeactivated(ch.get(), listed);
+}
+
 void WorldInternal::ActivateRoots(const std::vector<GameObject*>& roots) {
-    std::vector<Component*> batch;
-    std::function<void(GameObject*)> walk = [&](GameObject* g) {
-        if (!g->mActiveSelf) return;
-        g->mActiveInHierarchy = true;
-        for (auto& c : g->mComponents) batch.push_back(c.get());
-        for (auto& ch : g->mChildren) walk(ch.get());
-    };
+    Scratch<Component*> batch(mSpareLists);
     for (GameObject* r : roots)
-        if (!r->mActiveInHierarchy && r->mActiveSelf && ParentActive(r)) walk(r);
-    RunAwakeEnable(batch);
+        if (!r->mActiveInHierarchy && r->mActiveSelf && ParentActive(r)) CollectActivated(r, batch.items);
+    RunAwakeEnable(batch.items);
 }
 
 GameObject* WorldInternal::CreateObjectIn(std::string name, Scene* scene, GameObject* parent) {
@@ -390,38 +466,24 @@ void WorldInternal::RefreshActive(GameObject* root) {
     bool want = root->mActiveSelf && ParentActive(root);
     if (want == root->mActiveInHierarchy) return;
     if (want) {
-        std::vector<Component*> batch;
-        std::function<void(GameObject*)> walk = [&](GameObject* g) {
-            if (!g->mActiveSelf) return;
-            g->mActiveInHierarchy = true;
-            for (auto& c : g->mComponents) batch.push_back(c.get());
-            for (auto& ch : g->mChildren) walk(ch.get());
-        };
-        walk(root);
-        RunAwakeEnable(batch);
+        Scratch<Component*> batch(mSpareLists);
+        CollectActivated(root, batch.items);
+        RunAwakeEnable(batch.items);
     } else {
-        std::vector<Component*> disabled;
-        DisableHierarchy(root, disabled);
+        DisableHierarchy(root);
     }
 }
 
-void WorldInternal::DisableHierarchy(GameObject* root, std::vector<Component*>& disabled) {
-    std::vector<Component*> all;
-    std::function<void(GameObject*)> walk = [&](GameObject* g) {
-        if (!g->mActiveInHierarchy) return;
-        g->mActiveInHierarchy = false;
-        for (auto& c : g->mComponents) all.push_back(c.get());
-        for (auto& ch : g->mChildren) walk(ch.get());
-    };
-    walk(root);
-    // Routines end with their object's activity, before OnDisable runs.
-    for (Component* c : all)
+void WorldInternal::DisableHierarchy(GameObject* root) {
+    Scratch<Component*> all(mSpareLists);
+    CollectDeactivated(root, all.items);
+    // Routines end with their object's activity, before any OnDisable runs.
+    for (Component* c : all.items)
         if (c->mRoutineCount > 0) StopRoutines(c);
-    for (Component* c : all) {
+    for (Component* c : all.items) {
         if (!c->mEnableCalled) continue;
         c->mEnableCalled = false;
         LeaveUpdateLists(c);
-        disabled.push_back(c);
         Guard(c, "OnDisable", [&] { c->OnDisable(); });
     }
 }
@@ -429,8 +491,9 @@ void WorldInternal::DisableHierarchy(GameObject* root, std::vector<Component*>& 
 void WorldInternal::RunAwakeEnable(std::vector<Component*>& batch) {
     SortForHooks(batch);
     // A component may be destroyed immediately by an earlier hook of the batch: track by handle.
-    std::vector<Ref<Component>> refs(batch.begin(), batch.end());
-    for (auto& r : refs) {
+    Scratch<Ref<Component>> refs(mSpareRefs);
+    refs.items.assign(batch.begin(), batch.end());
+    for (auto& r : refs.items) {
         Component* c = r.Get();
         if (!c) continue;
         GameObject* go = c->mGameObject;
@@ -446,8 +509,12 @@ void WorldInternal::RunAwakeEnable(std::vector<Component*>& batch) {
             if (t.hasLateUpdate) AddTo(mLate, c, &Component::mLateSlot);
             if (t.hasFixedUpdate) AddTo(mFixed, c, &Component::mFixedSlot);
             if (!c->mStartCalled && !c->mStartQueued) {
-                c->mStartQueued = true;
-                mStartQueue.push_back(c);
+                if (t.hasStart || t.hasUpdate || t.hasLateUpdate || t.hasFixedUpdate) {
+                    c->mStartQueued = true;
+                    mStartQueue.push_back(c);
+                } else {
+                    c->mStartCalled = true;  // nothing waits on an empty Start
+                }
             }
             Guard(c, "OnEnable", [&] { c->OnEnable(); });
         }
@@ -542,28 +609,31 @@ void WorldInternal::DestroyNow(Object* o) {
     if (auto* s = dynamic_cast<Scene*>(o)) UnloadSceneNow(s);
 }
 
-bool WorldInternal::PrepareDestroy(GameObject* go) {
+bool WorldInternal::PrepareDestroy(GameObject* go, size_t* objects) {
     Ref<GameObject> keep(go);
-    if (go->mActiveInHierarchy) {
-        std::vector<Component*> disabled;
-        DisableHierarchy(go, disabled);
-    }
+    if (go->mActiveInHierarchy) DisableHierarchy(go);
     if (!keep) return false;
-    std::vector<Ref<Component>> all;
-    std::function<void(GameObject*)> walk = [&](GameObject* g) {
-        for (auto& c : g->mComponents) all.emplace_back(c.get());
-        for (auto& ch : g->mChildren) walk(ch.get());
-    };
-    walk(go);
-    for (auto& r : all) {
+    // The parts with an OnDestroy to run or something to forget; the others only have their memory
+    // left, and a part a hook gives something later is forgotten by its own destructor.
+    Scratch<Ref<Component>> all(mSpareRefs);
+    size_t count = 0;
+    Walk(go, [&](GameObject* g) {
+        count += 1 + g->mComponents.size();
+        for (auto& up : g->mComponents) {
+            Component* c = up.get();
+            if ((c->mAwakeCalled && (c->mHooks & ComponentType::kOnDestroy)) || NeedsForget(c))
+                all.items.emplace_back(c);
+        }
+    });
+    for (auto& r : all.items) {
         Component* c = r.Get();
-        if (c && c->mAwakeCalled) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+        if (c && c->mAwakeCalled && (c->mHooks & ComponentType::kOnDestroy))
+            Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
     }
     if (!keep) return false;  // a hook destroyed it already
-    all.clear();
-    walk(go);
-    for (auto& r : all)
+    for (auto& r : all.items)
         if (Component* c = r.Get()) ForgetComponent(c);
+    if (objects) *objects = count;
     return true;
 }
 
@@ -571,6 +641,49 @@ void WorldInternal::DestroyGameObjectNow(GameObject* go) {
     if (!PrepareDestroy(go)) return;
     std::unique_ptr<GameObject> owned = DetachFromParent(go);
     owned.reset();
+}
+
+void WorldInternal::SweepDoomed(std::vector<Ref<GameObject>>& doomed) {
+    struct Entry {
+        ObjectList* list;
+        GameObject* go;
+        bool operator<(const Entry& o) const { return list != o.list ? list < o.list : go < o.go; }
+    };
+    std::vector<Entry> found;
+    found.reserve(doomed.size());
+    for (auto& r : doomed) {
+        GameObject* g = r.Get();
+        if (!g || g->mDoomed) continue;
+        g->mDoomed = true;
+        found.push_back({g->mParent ? &g->mParent->mChildren : &g->mScene->mRoots, g});
+    }
+    doomed.clear();
+    std::sort(found.begin(), found.end());
+    // One pass per list; entries are matched by address, so the other roots are not read.
+    std::vector<std::unique_ptr<GameObject>> grave;
+    grave.reserve(found.size());
+    for (size_t first = 0; first < found.size();) {
+        size_t last = first;
+        while (last < found.size() && found[last].list == found[first].list) ++last;
+        ObjectList& l = *found[first].list;
+        auto isDoomed = [&](GameObject* p) {
+            return std::binary_search(found.begin() + long(first), found.begin() + long(last), Entry{&l, p});
+        };
+        size_t keep = 0, left = last - first;
+        for (size_t i = 0; i < l.size(); ++i) {
+            if (left && isDoomed(l[i].get())) {
+                --left;
+                l[i]->mParent = nullptr;
+                grave.push_back(std::move(l[i]));
+            } else {
+                if (keep != i) l[keep] = std::move(l[i]);
+                ++keep;
+            }
+        }
+        l.resize(keep);
+        first = last;
+    }
+    grave.clear();
 }
 
 void WorldInternal::RunDestroys() {
@@ -582,40 +695,34 @@ void WorldInternal::RunDestroys() {
         if (split == list.end()) break;
         std::vector<PendingDestroy> due(split, list.end());
         list.erase(split, list.end());
-        // Hooks run object by object; the memory of the pass's objects goes in one sweep.
+        // Hooks run object by object, in request order. The memory of destroyed objects goes a few
+        // roots at a time, while it is still warm: once the objects since the last sweep outnumber
+        // the entries of the lists they leave, so sweeping stays linear in the objects destroyed.
         std::vector<Ref<GameObject>> doomed;
+        size_t objects = 0, entries = 0;
+        const ObjectList* lastList = nullptr;
         for (auto& d : due) {
             Object* o = d.target.Get();
             if (!o) continue;
-            if (auto* go = dynamic_cast<GameObject*>(o)) {
-                if (PrepareDestroy(go)) doomed.emplace_back(go);
-            } else {
+            auto* go = dynamic_cast<GameObject*>(o);
+            if (!go) {
                 DestroyNow(o);
+                continue;
+            }
+            size_t count = 0;
+            if (!PrepareDestroy(go, &count)) continue;
+            doomed.emplace_back(go);
+            objects += count;
+            const ObjectList* l = go->mParent ? &go->mParent->mChildren : &go->mScene->mRoots;
+            if (l != lastList) entries += l->size();
+            lastList = l;
+            if (objects >= std::max<size_t>(64, entries)) {
+                SweepDoomed(doomed);
+                objects = entries = 0;
+                lastList = nullptr;
             }
         }
-        std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
-        for (auto& r : doomed) {
-            GameObject* g = r.Get();
-            if (!g || g->mDoomed) continue;
-            g->mDoomed = true;
-            auto* l = g->mParent ? &g->mParent->mChildren : &g->mScene->mRoots;
-            if (std::find(lists.begin(), lists.end(), l) == lists.end()) lists.push_back(l);
-        }
-        std::vector<std::unique_ptr<GameObject>> grave;
-        for (auto* l : lists) {
-            size_t keep = 0;
-            for (size_t i = 0; i < l->size(); ++i) {
-                if ((*l)[i]->mDoomed) {
-                    (*l)[i]->mParent = nullptr;
-                    grave.push_back(std::move((*l)[i]));
-                } else {
-                    if (keep != i) (*l)[keep] = std::move((*l)[i]);
-                    ++keep;
-                }
-            }
-            l->resize(keep);
-        }
-        grave.clear();
+        SweepDoomed(doomed);
     }
 }
 

@@ -27,6 +27,32 @@ struct ComponentAccess {
     static int& routines(Component* c) { return c->mRoutineCount; }
 };
 
+// A list borrowed for one pass of hooks. Passes nest (a hook may instantiate), so each takes its
+// own from the spares and gives it back cleared, keeping its capacity for the next pass.
+template <class T>
+class Scratch {
+public:
+    explicit Scratch(std::vector<std::vector<T>>& spares) : mSpares(spares) {
+        if (!spares.empty()) {
+            items = std::move(spares.back());
+            spares.pop_back();
+        }
+    }
+    ~Scratch() {
+        items.clear();
+        try {
+            mSpares.push_back(std::move(items));
+        } catch (...) {
+        }
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    std::vector<T> items;
+
+private:
+    std::vector<std::vector<T>>& mSpares;
+};
+
 class WorldInternal {
 public:
     explicit WorldInternal(World& world);
@@ -44,6 +70,8 @@ public:
     void AddToScene(std::unique_ptr<GameObject> go, Scene* scene);
     std::unique_ptr<GameObject> DetachFromParent(GameObject* go);
     void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
+    // When the caller knows the component's type already.
+    void AttachComponent(GameObject* go, std::unique_ptr<Component> c, const ComponentType& type);
     // A new inactive object under parent, or a root of scene; no hook runs.
     GameObject* CreateObjectIn(std::string name, Scene* scene, GameObject* parent);
     // Activates freshly built roots as one batch: creation hooks in execution order across them all.
@@ -56,8 +84,10 @@ public:
     // fields, remapped references) that belongs to no scene yet; no hook runs.
     GameObject* InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
                                 const glm::quat* rotation, bool worldPositionStays);
-    GameObject* CloneTree(const GameObject* src, CopyContext& ctx);
-    std::unique_ptr<GameObject> CopyTree(const GameObject* original);
+    class TreeCopy;
+    GameObject* CloneTree(const GameObject* src, TreeCopy& copy, std::string name);
+    // The copy's root is named after the original with `rootSuffix` appended.
+    std::unique_ptr<GameObject> CopyTree(const GameObject* original, std::string_view rootSuffix = {});
     GameObject* FindPrototype(const std::string& name) const;
     void AddPrototype(const std::string& name, GameObject* prototype);
     // Templates refused for a content bound stay refused for the world (no rebuild on every use).
@@ -100,12 +130,21 @@ private:
     void TearDown();
 
     void RunPendingStarts();
+    void CollectActivated(GameObject* g, std::vector<Component*>& batch);
+    void CollectDeactivated(GameObject* g, std::vector<Component*>& listed);
+    static bool NeedsForget(const Component* c) {
+        return c->mRoutineCount > 0 || c->mHasInvokes || c->mStartQueued || c->mUpdateSlot >= 0 ||
+               c->mLateSlot >= 0 || c->mFixedSlot >= 0;
+    }
     void RunAwakeEnable(std::vector<Component*>& batch);
-    void DisableHierarchy(GameObject* root, std::vector<Component*>& disabled);
+    void DisableHierarchy(GameObject* root);
     void LeaveUpdateLists(Component* c);
     void RunDestroys();
     void DestroyGameObjectNow(GameObject* go);
-    bool PrepareDestroy(GameObject* go);
+    // Disable and destroy hooks of a hierarchy; false when a hook destroyed it already. `objects`
+    // receives how many objects and components it holds.
+    bool PrepareDestroy(GameObject* go, size_t* objects = nullptr);
+    void SweepDoomed(std::vector<Ref<GameObject>>& doomed);
     static void AddTo(UpdateList& l, Component* c, int Component::*slot);
     static void RemoveFrom(UpdateList& l, Component* c, int Component::*slot);
     static void Tidy(UpdateList& l, int Component::*slot);
@@ -127,6 +166,8 @@ private:
 
     UpdateList mUpdate, mLate, mFixed;
     std::vector<Ref<Component>> mStartQueue;
+    std::vector<std::vector<Component*>> mSpareLists;
+    std::vector<std::vector<Ref<Component>>> mSpareRefs;
     std::vector<PendingDestroy> mDestroys;
     double mTime = 0, mUnscaledTime = 0, mFixedTime = 0;
     RoutineScheduler mScheduler;

@@ -1,12 +1,11 @@
 #include "platform/render/AudioDevice.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/engine/Log.h"
+#include "platform/render/WindowLibraries.h"
 
 namespace engine::render {
 
@@ -16,6 +15,10 @@ AudioDevice::~AudioDevice() {
 
 bool AudioDevice::Open(int sampleRate, int bufferFrames) {
     Close();
+    if (std::string why; !WindowLibraries::LoadSdl(&why)) {
+        DT_LOG_WARNING("audio: no audio output ({}); the game runs silent", why);
+        return false;
+    }
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         DT_LOG_WARNING("audio: no audio output ({}); the game runs silent", SDL_GetError());
         return false;

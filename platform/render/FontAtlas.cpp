@@ -1,11 +1,9 @@
 #include "platform/render/FontAtlas.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 
 #include "platform/engine/Log.h"
+#include "platform/render/WindowLibraries.h"
 
 namespace engine::render {
 
@@ -40,6 +38,10 @@ bool FontAtlas::Build(const std::string& fontPath, int pixelSize) {
     mGlyphs.clear();
     mCoverage.clear();
     pixelSize = std::clamp(pixelSize, 8, 128);
+    if (std::string why; !WindowLibraries::LoadFreeType(&why)) {
+        DT_LOG_ERROR("font: FreeType could not be loaded ({})", why);
+        return false;
+    }
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) {
         DT_LOG_ERROR("font: FreeType did not start");

@@ -1,9 +1,5 @@
 #include "platform/render/GlRenderer.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -20,6 +16,7 @@
 #include "platform/render/StandInOverlays.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/UiGeometry.h"
+#include "platform/render/WindowLibraries.h"
 
 namespace engine::render {
 

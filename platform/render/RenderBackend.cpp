@@ -1,7 +1,5 @@
 #include "platform/render/RenderBackend.h"
 
-#include <SDL.h>
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -20,6 +18,7 @@
 #include "platform/render/KeyNames.h"
 #include "platform/render/PngImage.h"
 #include "platform/render/StandInOverlays.h"
+#include "platform/render/WindowLibraries.h"
 
 namespace engine::render {
 
@@ -201,6 +200,10 @@ BackendStatus RenderBackend::Init(const BackendOptions& options) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!driver && (!x11 || !*x11) && (!wayland || !*wayland))
         return {false, NoDisplayMessage("DISPLAY is not set")};
+    if (std::string why; !WindowLibraries::LoadSdl(&why))
+        return {false, "The window library could not be loaded (" + why +
+                           "). Install libsdl2-2.0-0 or run the game without a window: "
+                           "'scripts/play --headless'."};
 #if defined(__GLIBC__)
     // Software OpenGL allocates and frees its vertex buffers at every draw; glibc would hand
     // them back to the kernel each time and fault them in again the next frame.
@@ -239,6 +242,12 @@ BackendStatus RenderBackend::Init(const BackendOptions& options) {
                            "or run the game without a window: 'scripts/play --headless'."};
     }
     SDL_GL_MakeCurrent(d.window, d.context);
+    if (std::string why; !WindowLibraries::LoadGl(&why)) {
+        Shutdown();
+        return {false, "OpenGL 3.3 is not available (" + why +
+                           "). Install Mesa's drivers (libgl1-mesa-dri) "
+                           "or run the game without a window: 'scripts/play --headless'."};
+    }
     SDL_GL_SetSwapInterval(0);  // the pacer keeps the rate; vsync would fight it on some drivers
     std::string font = options.fontPath.empty() ? FontAtlas::kDefaultFont : options.fontPath;
     std::string sprites = options.spriteDir.empty() ? Paths::ContentDir() + "/sprites" : options.spriteDir;
@@ -273,7 +282,7 @@ void RenderBackend::Shutdown() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         d.ownsVideo = false;
     }
-    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (WindowLibraries::SdlLoaded() && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     d.quit = false;
     d.fingerDown = d.swallowUp = d.swallowBack = d.minimised = false;
     d.heldKeys.clear();

@@ -281,3 +281,94 @@ TEST_F(AudioClip_, LibraryLoadsListAndRefusesPathsOutsideItsFolder) {
     EXPECT_TRUE(logs().Contains("AudioClipLibrary: clip 'ESCAPE' has an unsafe file name"));
     EXPECT_TRUE(logs().Contains("AudioClipLibrary: clip 'ABSOLUTE' has an unsafe file name"));
 }
+
+// A clip made from a file's head knows its format and length at once and takes its samples (those
+// FromWav gives, 8- or 16-bit) from the whole file later.
+TEST_F(AudioClip_, AClipFromAFileHeadTakesItsSamplesFromTheWholeFile) {
+    std::vector<int16_t> samples(2 * 3000, 0);
+    samples[0] = 16384;
+    samples[1] = -32768;
+    samples.back() = 8192;
+    const auto bytes = Wav(2, 3000, samples);
+    const std::span<const uint8_t> head(bytes.data(), 64);
+    bool whole = true;
+    auto clip = AudioClip::FromWavHead("h", head, bytes.size(), whole);
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(whole);
+    EXPECT_TRUE(clip->WaitsForFile());
+    EXPECT_FALSE(clip->HasSamples());
+    EXPECT_EQ(clip->channels, 2);
+    EXPECT_EQ(clip->frames(), 3000);
+    EXPECT_FLOAT_EQ(clip->length(), 1.0f);
+    EXPECT_TRUE(clip->DecodeFile(bytes));
+    EXPECT_FALSE(clip->WaitsForFile());
+    EXPECT_EQ(clip->samples, AudioClip::FromWav("w", bytes)->samples);
+    EXPECT_EQ(clip->frames(), 3000);
+
+    // 8-bit: the format chunk's bits set to 8, one byte a sample.
+    std::vector<uint8_t> eight = Wav(1, 4, std::vector<int16_t>(2, 0));
+    eight[34] = 8;                             // bits per sample
+    eight[32] = 1;                             // block align
+    const uint8_t pcm[4] = {0, 128, 255, 64};  // the data chunk's 4 bytes
+    std::copy(pcm, pcm + 4, eight.end() - 4);
+    auto clip8 = AudioClip::FromWavHead("e", std::span<const uint8_t>(eight.data(), 56), eight.size(), whole);
+    ASSERT_TRUE(clip8);
+    EXPECT_EQ(clip8->frames(), 4);
+    EXPECT_TRUE(clip8->DecodeFile(eight));
+    EXPECT_EQ(clip8->samples, (std::vector<float>{-1.0f, 0.0f, 127.0f / 128.0f, -0.5f}));
+}
+
+TEST_F(AudioClip_, AFileHeadThatIsBrokenShortOrOutOfDateIsToldApart) {
+    const auto bytes = Wav(1, 1000, std::vector<int16_t>(1000, 7));
+    bool whole = false;
+    // A chunk that claims more than the file holds: broken, as FromWav says.
+    EXPECT_FALSE(
+        AudioClip::FromWavHead("t", std::span<const uint8_t>(bytes.data(), 64), bytes.size() - 10, whole));
+    EXPECT_FALSE(whole);
+    EXPECT_TRUE(logs().ContainsPrefix("AudioClip: 't' is not a usable WAV file"));
+    // A head that ends before the data chunk's header: the whole file is needed, nothing logged.
+    EXPECT_FALSE(
+        AudioClip::FromWavHead("s", std::span<const uint8_t>(bytes.data(), 40), bytes.size(), whole));
+    EXPECT_TRUE(whole);
+    EXPECT_FALSE(logs().ContainsPrefix("AudioClip: 's'"));
+    // The file changed (other frames) between the head and the samples: logged, silent.
+    auto clip = AudioClip::FromWavHead("c", std::span<const uint8_t>(bytes.data(), 64), bytes.size(), whole);
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->DecodeFile(Wav(1, 1000, std::vector<int16_t>(500, 7))));
+    EXPECT_FALSE(clip->HasSamples());
+    EXPECT_FALSE(clip->WaitsForFile());
+    EXPECT_TRUE(logs().ContainsPrefix("AudioClip: 'c' changed since its list was read"));
+    EXPECT_FALSE(clip->DecodeFile(bytes)) << "only the first call reads";
+}
+
+// The library reads each file's head when the list loads (a broken file is logged and skipped
+// then) and the samples when a clip is first asked for; a file gone by then leaves it silent.
+TEST_F(AudioClip_, LibraryReadsHeadsAtLoadAndSamplesOnFirstGet) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(env.DataDir()) / "audio";
+    fs::create_directories(dir);
+    std::vector<int16_t> pcm(5000, 100);
+    pcm.back() = 400;
+    const auto wav = Wav(1, 5000, pcm);
+    for (const char* f : {"a.wav", "gone.wav"})
+        std::ofstream(dir / f, std::ios::binary).write((const char*)wav.data(), wav.size());
+    std::ofstream(dir / "broken.wav", std::ios::binary).write((const char*)wav.data(), 20);
+    std::ofstream(dir / "clips.json") << R"({"clips": [{"name": "A", "file": "a.wav"},
+        {"name": "GONE", "file": "gone.wav"}, {"name": "BROKEN", "file": "broken.wav"}]})";
+    AudioClipLibrary lib;
+    EXPECT_EQ(lib.LoadList((dir / "clips.json").string()), 2);
+    EXPECT_TRUE(logs().ContainsPrefix("AudioClip: 'BROKEN' is not a usable WAV file"));
+    auto a = lib.Get("A");
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(a->WaitsForFile());
+    EXPECT_EQ(a->frames(), 5000);
+    EXPECT_FLOAT_EQ(a->samples.back(), 400.0f / 32768.0f);
+    EXPECT_EQ(lib.Get("A"), a);
+
+    fs::remove(dir / "gone.wav");
+    auto gone = lib.Get("GONE");
+    ASSERT_TRUE(gone);
+    EXPECT_FALSE(gone->HasSamples());
+    EXPECT_FLOAT_EQ(gone->length(), 1.0f);
+    EXPECT_TRUE(logs().Contains("AudioClipLibrary: cannot read the samples of clip 'GONE'; it plays silent"));
+}

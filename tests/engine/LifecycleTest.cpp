@@ -279,3 +279,85 @@ TEST_F(Lookup, SeveralComponentsOfOneTypeOnAnObject) {
     EXPECT_EQ(go->GetComponent<Probe>()->_label, "first");
     EXPECT_EQ(go->GetComponent<probes::EarlyProbe>()->_label, "derived");
 }
+
+namespace {
+// No hook of its own: the engine only keeps its flags.
+class Plain : public Component {
+    ENGINE_COMPONENT(Plain, Component)
+    static void Reflect(TypeBuilder<Plain>& t) { t.Field("_value", &Plain::_value); }
+    int _value = 1;
+};
+}  // namespace
+
+TEST_F(Lifecycle, PartsWithoutHooksFollowTheirObjectAroundAHookThatDeactivatesIt) {
+    GameObject* original = MakeTemplate();
+    original->AddComponent<Plain>()->_value = 4;
+    original->transform()->GetChild(0)->gameObject()->AddComponent<Plain>();
+    Probe::onHook = [](Probe* p, const std::string& hook) {
+        if (p->_label == "a" && hook == "Awake") p->gameObject()->SetActive(false);
+    };
+    GameObject* copy = Instantiate(original);
+    copy->SetActive(true);
+    auto* plain = copy->GetComponent<Plain>();
+    auto* childPlain = copy->transform()->GetChild(0)->gameObject()->GetComponent<Plain>();
+    EXPECT_EQ(Trace(), (Strings{"a.Awake"}));
+    EXPECT_FALSE(plain->isActiveAndEnabled());
+    EXPECT_FALSE(childPlain->isActiveAndEnabled());
+    EXPECT_EQ(plain->_value, 4);
+
+    Probe::onHook = nullptr;
+    copy->SetActive(true);
+    EXPECT_EQ(Trace(), (Strings{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    EXPECT_TRUE(plain->isActiveAndEnabled());
+    EXPECT_TRUE(childPlain->isActiveAndEnabled());
+
+    const Ref<Plain> handle(childPlain);
+    Destroy(copy);
+    world.Step(0.02f);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(probes::Only("OnDestroy"), (Strings{"a.OnDestroy", "b.OnDestroy"}));
+}
+
+TEST_F(Lifecycle, ARoutineOnAPartWithoutHooksEndsWithItsObjectsActivity) {
+    GameObject* g = GameObject::Create("G");
+    auto* plain = g->AddComponent<Plain>();
+    int ticks = 0;
+    auto r = [&]() -> Routine {
+        for (;;) {
+            ++ticks;
+            co_yield nullptr;
+        }
+    };
+    plain->StartCoroutine(r());
+    world.Step(0.02f);
+    const int before = ticks;
+    EXPECT_GT(before, 1);
+    g->SetActive(false);
+    world.Step(0.02f);
+    EXPECT_EQ(ticks, before);
+    g->SetActive(true);
+    EXPECT_TRUE(plain->isActiveAndEnabled());
+    plain->SetEnabled(false);
+    g->SetActive(false);
+    g->SetActive(true);
+    EXPECT_FALSE(plain->isActiveAndEnabled());
+    DestroyImmediate(plain);
+    EXPECT_EQ(g->GetComponent<Plain>(), nullptr);
+}
+
+TEST_F(Lifecycle, ACopysCreationHooksRunByExecutionOrderThenInTheOrderOfTheTemplate) {
+    GameObject* root = GameObject::Create("R");
+    root->SetActive(false);
+    root->AddComponent<Probe>()->_label = "r.late";
+    root->AddComponent<probes::EarlyProbe>()->_label = "r.early";
+    GameObject* child = GameObject::Create("C", root->transform());
+    child->AddComponent<probes::EarlyProbe>()->_label = "c.early";
+    child->AddComponent<Probe>()->_label = "c.late";
+    Trace().clear();
+    Instantiate(root)->SetActive(true);
+    EXPECT_EQ(probes::Only("Awake"),
+              (Strings{"r.early.Awake", "c.early.Awake", "r.late.Awake", "c.late.Awake"}));
+    world.Step(0.02f);
+    EXPECT_EQ(probes::Only("Start"),
+              (Strings{"r.early.Start", "c.early.Start", "r.late.Start", "c.late.Start"}));
+}

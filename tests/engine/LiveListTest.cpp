@@ -67,6 +67,28 @@ TEST_F(LiveList_, ARemovalDuringALoopLeavesANullInItsPlace) {
     EXPECT_EQ(list.Items().size(), 2u);
 }
 
+// A list nobody reads (a headless run draws nothing) still closes its holes as items join.
+TEST_F(LiveList_, HolesCloseAsItemsJoinWhenNobodyReads) {
+    std::vector<Item> items(300);
+    LiveList<Item> list;
+    for (int i = 0; i < 300; ++i) {
+        items[i].id = i;
+        list.Add(&items[i], items[i].slot);
+    }
+    for (int i = 0; i < 250; ++i) list.Remove(items[i].slot);
+    Item late{999, {}};
+    list.Add(&late, late.slot);
+    EXPECT_EQ(list.size(), 51u);
+    EXPECT_EQ(items[250].slot.index, 0);  // the holes closed before the new one joined
+    list.Remove(items[299].slot);
+    std::vector<int> ids;
+    for (Item* it : list.Items()) ids.push_back(it->id);
+    ASSERT_EQ(ids.size(), 50u);
+    EXPECT_EQ(ids.front(), 250);
+    EXPECT_EQ(ids[48], 298);
+    EXPECT_EQ(ids.back(), 999);
+}
+
 TEST_F(LiveList_, CopiedSlotsStartOutsideAnyList) {
     Item a{1, {}};
     LiveList<Item> list;

@@ -40,17 +40,48 @@ bool ReadFile(const std::filesystem::path& path, uintmax_t limit, std::vector<ui
     return in.gcount() == static_cast<std::streamsize>(size) && in.peek() == std::char_traits<char>::eof();
 }
 
+// A WAV file's format and the start of its samples sit in its first bytes.
+constexpr uintmax_t kHeadBytes = 4096;
+
+bool ReadHead(const std::filesystem::path& path, uintmax_t limit, std::vector<uint8_t>& head,
+              uintmax_t& size) {
+    std::error_code ec;
+    size = std::filesystem::file_size(path, ec);
+    if (ec || size > limit) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    head.resize(static_cast<size_t>(std::min(size, kHeadBytes)));
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    return in.gcount() == static_cast<std::streamsize>(head.size());
+}
+
 }  // namespace
 
 void AudioClipLibrary::Add(std::shared_ptr<AudioClip> clip) {
-    if (clip) mClips[clip->name] = std::move(clip);
+    if (!clip) return;
+    mFiles.erase(clip->name);
+    mClips[clip->name] = std::move(clip);
 }
 
 std::shared_ptr<const AudioClip> AudioClipLibrary::Get(std::string_view name) const {
     auto it = mClips.find(name);
-    if (it != mClips.end()) return it->second;
+    if (it != mClips.end()) {
+        if (it->second->WaitsForFile()) ReadSamples(*it->second);
+        return it->second;
+    }
     DT_LOG_WARNING("AudioClipLibrary: no clip named '{}'", name);
     return nullptr;
+}
+
+void AudioClipLibrary::ReadSamples(AudioClip& clip) const {
+    auto file = mFiles.find(clip.name);
+    std::vector<uint8_t> bytes;
+    if (file == mFiles.end() || !ReadFile(file->second, kMaxWavBytes, bytes)) {
+        DT_LOG_ERROR("AudioClipLibrary: cannot read the samples of clip '{}'; it plays silent", clip.name);
+        bytes.clear();
+    }
+    clip.DecodeFile(bytes);
+    if (file != mFiles.end()) mFiles.erase(file);
 }
 
 int AudioClipLibrary::LoadList(const std::string& listPath) {
@@ -81,12 +112,30 @@ int AudioClipLibrary::LoadList(const std::string& listPath) {
                 DT_LOG_ERROR("AudioClipLibrary: clip '{}' has an unsafe file name", name);
                 continue;
             }
+            // The head now, the samples on the clip's first Get; a file whose chunks the head does
+            // not reach is read whole.
             std::vector<uint8_t> wav;
-            if (!ReadFile(folder / file, kMaxWavBytes, wav)) {
-                DT_LOG_ERROR("AudioClipLibrary: cannot read '{}' for clip '{}'", file, name);
+            uintmax_t size = 0;
+            bool wholeFileNeeded = false;
+            if (!ReadHead(folder / file, kMaxWavBytes, wav, size))
+                wholeFileNeeded = true;
+            else if (size == wav.size())  // the head is the whole file
+                clip = AudioClip::FromWav(name, wav);
+            else
+                clip = AudioClip::FromWavHead(name, wav, size, wholeFileNeeded);
+            if (wholeFileNeeded) {
+                if (!ReadFile(folder / file, kMaxWavBytes, wav)) {
+                    DT_LOG_ERROR("AudioClipLibrary: cannot read '{}' for clip '{}'", file, name);
+                    continue;
+                }
+                clip = AudioClip::FromWav(name, wav);
+            }
+            if (clip && clip->WaitsForFile()) {
+                Add(clip);
+                mFiles[name] = folder / file;
+                ++added;
                 continue;
             }
-            clip = AudioClip::FromWav(name, wav);
         } else if (length >= 0.0f && length <= kMaxLengthSeconds) {
             clip = e.contains("tone") && e["tone"].is_number()
                        ? AudioClip::Tone(name, e["tone"].get<float>(), length)

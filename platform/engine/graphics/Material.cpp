@@ -66,11 +66,23 @@ bool Material::HasProperty(std::string_view property) const {
 }
 
 std::shared_ptr<Material> Material::Shared(Color c) {
-    auto byte = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    // Keyed by the packed colour: a mesh renderer's Awake asks once per copy.
+    auto byte = [](float v) {
+        const float t = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+        // lround without the library call: t + 0.5 is exact in double (NaN takes the long way).
+        return t >= 0.0f && t <= 255.0f ? uint32_t(double(t) + 0.5) : uint32_t(std::lround(t));
+    };
+    // Keyed by the packed colour: a mesh renderer's Awake asks once per copy, and the copies of a
+    // template ask for the same few colours in a row.
     const uint32_t key = byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
     static auto* shared = new std::unordered_map<uint32_t, std::shared_ptr<Material>>();
-    if (auto it = shared->find(key); it != shared->end()) return it->second;
+    static const std::shared_ptr<Material>* last = nullptr;  // entries are never removed
+    static uint32_t lastKey = 0;
+    if (last && lastKey == key) return *last;
+    if (auto it = shared->find(key); it != shared->end()) {
+        last = &it->second;
+        lastKey = key;
+        return it->second;
+    }
     auto m = std::make_shared<Material>(fmt::format("Material #{:08X}", key), c);
     if (shared->size() < kMaxShared) shared->emplace(key, m);  // beyond that, each asks gets its own
     return m;

@@ -1,7 +1,5 @@
 #include "platform/engine/net/WebRequest.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -9,23 +7,18 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/ServicePump.h"
 #include "platform/engine/io/Settings.h"
+#include "platform/engine/net/CurlLibrary.h"
 
 namespace engine {
 namespace {
 
 constexpr size_t kDefaultMaxBytes = 256u << 20;
 
+// Never destroyed: a request held by a static (the reachability check's) is released after the
+// other statics are gone, at the end of a process that ends with it still running.
 std::vector<WebRequest*>& Active() {
-    static std::vector<WebRequest*> v;
-    return v;
-}
-
-CURLM* Multi() {
-    static CURLM* multi = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return curl_multi_init();
-    }();
-    return multi;
+    static auto* v = new std::vector<WebRequest*>;
+    return *v;
 }
 
 std::string Lower(std::string s) {
@@ -48,28 +41,33 @@ double Seconds(const char* key, double fallback) {
 }
 
 // Settings shared by every handle: certificate checks on, http(s) only, bounded redirects.
-void CommonOptions(CURL* e, const std::string& url, double timeoutSeconds, bool lowSpeedLimit = false) {
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+void CommonOptions(const CurlApi& curl, CURL* e, const std::string& url, double timeoutSeconds,
+                   bool lowSpeedLimit = false) {
+    curl.easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (auto ca = Settings::GetString("net.ca_file"); !ca.empty())
-        curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
+        curl.easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
     if (lowSpeedLimit) {
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, 0L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT,
+        curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, 0L);
+        curl.easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT,
                          long(Settings::GetInt("net.low_speed_bytes", 1024, 1, 1 << 30)));
-        curl_easy_setopt(
+        curl.easy_setopt(
             e, CURLOPT_LOW_SPEED_TIME,
             std::max(1L, CheckedConvert<long>(Seconds("net.low_speed_seconds", 30), "WebRequest: window")));
     } else {
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(timeoutSeconds));
+        curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(timeoutSeconds));
     }
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(Seconds("net.connect_timeout", 10)));
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(Seconds("net.connect_timeout", 10)));
+}
+
+std::string LibraryError() {
+    return "the network library could not be loaded (" + CurlLibrary::error() + ")";
 }
 
 }  // namespace
@@ -168,39 +166,49 @@ std::shared_ptr<WebRequest> WebRequest::Send(Method method, std::string url, std
         r->Fail("unsupported or malformed URL");
         return r;
     }
-    CURL* e = curl_easy_init();
-    if (!e) {
-        r->Fail("cannot create a transfer");
-        return r;
-    }
-    r->mEasy = e;
-    double timeout = options.timeoutSeconds > 0 ? options.timeoutSeconds : Seconds("net.timeout", 30);
-    CommonOptions(e, r->mUrl, timeout, options.lowSpeedLimit);
+    r->mMethod = method;
+    r->mBodyOut = std::move(body);
+    r->mTimeoutSeconds = options.timeoutSeconds > 0 ? options.timeoutSeconds : Seconds("net.timeout", 30);
     r->mLowSpeedLimit = options.lowSpeedLimit;
-    curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->mErrorBuffer);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebRequestCallbacks::Write);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WebRequestCallbacks::Header);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &WebRequestCallbacks::Progress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, r.get());
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    if (method == Method::Head) curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    if (method == Method::Post) {
-        r->mBodyOut = std::move(body);
-        auto* list = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-        r->mHeaderList = list;
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->mBodyOut.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->mBodyOut.c_str());
-    }
-    if (curl_multi_add_handle(Multi(), e) != CURLM_OK) {
-        r->Fail("cannot start the transfer");
-        return r;
-    }
+    // Until curl is loaded the request waits in the active list; PollAll starts it.
+    r->mWaitingForLibrary = true;
     Active().push_back(r.get());
+    CurlLibrary::StartLoading();
+    if (const CurlApi* curl = CurlLibrary::Ready()) r->Start(*curl);
     return r;
+}
+
+void WebRequest::Start(const CurlApi& curl) {
+    mWaitingForLibrary = false;
+    CURL* e = curl.easy_init();
+    if (!e) {
+        Release();
+        Fail("cannot create a transfer");
+        return;
+    }
+    mEasy = e;
+    CommonOptions(curl, e, mUrl, mTimeoutSeconds, mLowSpeedLimit);
+    curl.easy_setopt(e, CURLOPT_PRIVATE, this);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, mErrorBuffer);
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebRequestCallbacks::Write);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, this);
+    curl.easy_setopt(e, CURLOPT_HEADERFUNCTION, &WebRequestCallbacks::Header);
+    curl.easy_setopt(e, CURLOPT_HEADERDATA, this);
+    curl.easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &WebRequestCallbacks::Progress);
+    curl.easy_setopt(e, CURLOPT_XFERINFODATA, this);
+    curl.easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    if (mMethod == Method::Head) curl.easy_setopt(e, CURLOPT_NOBODY, 1L);
+    if (mMethod == Method::Post) {
+        auto* list = curl.slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+        mHeaderList = list;
+        curl.easy_setopt(e, CURLOPT_HTTPHEADER, list);
+        curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(mBodyOut.size()));
+        curl.easy_setopt(e, CURLOPT_POSTFIELDS, mBodyOut.c_str());
+    }
+    if (curl.multi_add_handle(curl.multi, e) != CURLM_OK) {
+        Release();
+        Fail("cannot start the transfer");
+    }
 }
 
 float WebRequest::downloadProgress() const {
@@ -216,13 +224,27 @@ std::string WebRequest::GetResponseHeader(const std::string& name) const {
 
 void WebRequest::PollAll() {
     if (Active().empty()) return;
+    const CurlApi* curl = CurlLibrary::Ready();
+    // Requests made before curl was loaded start now, or fail once it cannot be.
+    std::vector<WebRequest*> waiting;
+    for (WebRequest* r : Active())
+        if (r->mWaitingForLibrary) waiting.push_back(r);
+    for (WebRequest* r : waiting) {
+        if (curl) {
+            r->Start(*curl);
+        } else if (CurlLibrary::Failed()) {
+            r->Release();
+            r->Fail(LibraryError());
+        }
+    }
+    if (!curl) return;
     int running = 0;
-    curl_multi_perform(Multi(), &running);
+    curl->multi_perform(curl->multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(Multi(), &left)) {
+    while (CURLMsg* msg = curl->multi_info_read(curl->multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         WebRequest* r = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
+        curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
         if (r) r->Finish(msg->data.result);
     }
 }
@@ -232,13 +254,14 @@ size_t WebRequest::ActiveCount() {
 }
 
 void WebRequest::Finish(int curlResult) {
+    const CurlApi& curl = *CurlLibrary::Ready();
     auto* e = static_cast<CURL*>(mEasy);
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &mResponseCode);
+    curl.easy_getinfo(e, CURLINFO_RESPONSE_CODE, &mResponseCode);
     std::string error;
     if (mTooLarge) {
         error = fmt::format("response larger than {} bytes", mMaxBytes);
     } else if (curlResult != CURLE_OK) {
-        error = mErrorBuffer[0] ? std::string(mErrorBuffer) : curl_easy_strerror(CURLcode(curlResult));
+        error = mErrorBuffer[0] ? std::string(mErrorBuffer) : curl.easy_strerror(CURLcode(curlResult));
         if (curlResult == CURLE_OPERATION_TIMEDOUT && mLowSpeedLimit) error = "timed out: " + error;
         switch (curlResult) {
             case CURLE_COULDNT_RESOLVE_HOST:
@@ -271,13 +294,16 @@ void WebRequest::Fail(std::string error) {
 }
 
 void WebRequest::Release() {
+    mWaitingForLibrary = false;
+    // A transfer handle exists only once curl is loaded.
     if (mEasy) {
-        curl_multi_remove_handle(Multi(), static_cast<CURL*>(mEasy));
-        curl_easy_cleanup(static_cast<CURL*>(mEasy));
+        const CurlApi& curl = *CurlLibrary::Ready();
+        curl.multi_remove_handle(curl.multi, static_cast<CURL*>(mEasy));
+        curl.easy_cleanup(static_cast<CURL*>(mEasy));
         mEasy = nullptr;
     }
     if (mHeaderList) {
-        curl_slist_free_all(static_cast<curl_slist*>(mHeaderList));
+        CurlLibrary::Ready()->slist_free_all(static_cast<curl_slist*>(mHeaderList));
         mHeaderList = nullptr;
     }
     auto& a = Active();
@@ -285,7 +311,7 @@ void WebRequest::Release() {
 }
 
 void WebRequest::Dispose() {
-    if (mEasy && !mDone) {
+    if ((mEasy || mWaitingForLibrary) && !mDone) {
         mDone = true;
         mError = "disposed";
     }
@@ -300,19 +326,24 @@ WebRequest::~WebRequest() {
 
 int64_t WebRequest::BlockingContentLength(const std::string& url) {
     if (Settings::GetBool("net.offline") || !PlainUrl(url)) return -1;
-    CURL* e = curl_easy_init();
+    const CurlApi* api = CurlLibrary::Wait();
+    if (!api) {
+        DT_LOG_WARNING("WebRequest: HEAD {} failed: {}", url, LibraryError());
+        return -1;
+    }
+    const CurlApi& curl = *api;
+    CURL* e = curl.easy_init();
     if (!e) return -1;
-    Multi();  // makes sure the global init ran
-    CommonOptions(e, url, Seconds("net.head_timeout", 5));
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    CommonOptions(curl, e, url, Seconds("net.head_timeout", 5));
+    curl.easy_setopt(e, CURLOPT_NOBODY, 1L);
     char errors[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errors);
-    CURLcode rc = curl_easy_perform(e);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, errors);
+    CURLcode rc = curl.easy_perform(e);
     long code = 0;
     curl_off_t length = -1;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
-    curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    curl_easy_cleanup(e);
+    curl.easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
+    curl.easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl.easy_cleanup(e);
     if (rc != CURLE_OK || code >= 400) {
         DT_LOG_WARNING("WebRequest: HEAD {} failed: {}", url,
                        rc != CURLE_OK ? errors : fmt::format("HTTP {}", code));

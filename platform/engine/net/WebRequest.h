@@ -1,6 +1,7 @@
 // WebRequest: an HTTP(S) request run by libcurl's multi interface and advanced once a frame by
 // PollAll (registered with the ServicePump on the first request), so the game's code only ever
-// sees the request from the main thread. The owner polls isDone() and reads the result.
+// sees the request from the main thread. The owner polls isDone() and reads the result. curl is
+// loaded by the first request (CurlLibrary); a request made while it loads starts once it is ready.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace engine {
+
+struct CurlApi;
 
 // An ordered text form, sent url-encoded.
 class WebForm {
@@ -76,6 +79,7 @@ private:
     WebRequest() = default;
     static std::shared_ptr<WebRequest> Send(Method method, std::string url, std::string body,
                                             Options options);
+    void Start(const CurlApi& curl);
     void Finish(int curlResult);
     void Fail(std::string error);
     void Release();
@@ -86,6 +90,9 @@ private:
     void* mEasy = nullptr;
     void* mHeaderList = nullptr;
     char mErrorBuffer[256] = {};
+    Method mMethod = Method::Get;
+    double mTimeoutSeconds = 0;
+    bool mWaitingForLibrary = false;
     bool mDone = false;
     bool mTooLarge = false;
     bool mLowSpeedLimit = false;

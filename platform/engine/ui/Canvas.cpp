@@ -16,6 +16,16 @@ std::vector<Ref<Canvas>>& Enabled() {
     static std::vector<Ref<Canvas>> list;
     return list;
 }
+
+// The object's component of type T, found through the type table: the layout asks this of every
+// canvas and its parents each frame, where a dynamic_cast of every component was most of the
+// frame's cost.
+template <class T>
+T* ComponentOn(const GameObject* g) {
+    for (auto& c : g->components())
+        if (c->GetType().IsA(T::StaticType())) return static_cast<T*>(c.get());
+    return nullptr;
+}
 }  // namespace
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
@@ -27,14 +37,15 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 }
 
 bool Canvas::isRootCanvas() const {
-    Transform* p = transform()->parent();
-    return !p || !p->GetComponentInParent<Canvas>(true);
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (ComponentOn<Canvas>(t->gameObject())) return false;
+    return true;
 }
 
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>()) root = c;
+        if (Canvas* c = ComponentOn<Canvas>(t->gameObject())) root = c;
     return root;
 }
 
@@ -55,7 +66,8 @@ void Canvas::UpdateLayout() {
     RectTransform* rt = rectTransform();
     if (!rt) return;
     if (isRootCanvas() && renderMode != RenderMode::WorldSpace) {
-        if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) scaler->Handle();
+        if (auto* scaler = ComponentOn<CanvasScaler>(gameObject()); scaler && scaler->enabled())
+            scaler->Handle();
         float s = (std::isfinite(scaleFactor) && scaleFactor > 0) ? scaleFactor : 1.f;
         glm::vec2 screen(Screen::width(), Screen::height());
         if (rt->pivot() != glm::vec2(0.5f)) rt->SetPivot(glm::vec2(0.5f));
