@@ -347,10 +347,17 @@ void RenderBackend::Present() {
     if (!d.window) return;
     // The wait is cut into short naps that keep pumping the window system, so a low target rate
     // never leaves the window unanswered; the events stay queued for PumpEvents.
-    const double until = Clock::RealSeconds() + d.pacer.WaitBefore(Clock::RealSeconds());
-    for (double left = until - Clock::RealSeconds(); left > 0; left = until - Clock::RealSeconds()) {
+    // The naps also count themselves, so a clock that stands still (a fixed test clock) cannot hold
+    // the frame for longer than the wait.
+    const double wait = d.pacer.WaitBefore(Clock::RealSeconds());
+    const double until = Clock::RealSeconds() + wait;
+    double napped = 0;
+    for (double left = until - Clock::RealSeconds(); left > 0 && napped < wait;
+         left = until - Clock::RealSeconds()) {
         SDL_PumpEvents();
-        SDL_Delay(static_cast<Uint32>(std::clamp(left * 1000.0, 1.0, 8.0)));
+        const Uint32 ms = static_cast<Uint32>(std::clamp(left * 1000.0, 1.0, 8.0));
+        SDL_Delay(ms);
+        napped += ms / 1000.0;
     }
     SDL_GL_SwapWindow(d.window);
 }
