@@ -25,11 +25,17 @@ class Transform : public Component {
     ~Transform() override;
 
     glm::vec3 localPosition() const { return mLocalPosition; }
-    void SetLocalPosition(const glm::vec3& p) { mLocalPosition = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        mLocalPosition = p;
+        StampPose();
+    }
     glm::quat localRotation() const { return mLocalRotation; }
     void SetLocalRotation(const glm::quat& q);
     glm::vec3 localScale() const { return mLocalScale; }
-    void SetLocalScale(const glm::vec3& s) { mLocalScale = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        mLocalScale = s;
+        StampPose();
+    }
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -52,6 +58,12 @@ class Transform : public Component {
     // parent); equal values mean the same world pose. Unique among all transforms.
     uint64_t WorldVersion() const { return CachedWorld(), mCache->version; }
     glm::mat4 worldToLocalMatrix() const;
+    // Drawn from one counter whenever the local pose or the parent is set (every setter, content
+    // fields reached through their address, reparenting), even to the value it had. The largest
+    // stamp up the chain moves whenever the world pose may have: a pass over many transforms skips
+    // the chains nothing touched since it last looked, without reading their poses.
+    uint64_t PoseStamp() const { return mPoseStamp; }
+    uint64_t LatestPoseStamp() const;  // of this transform and its parents
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const;  // rotation only
@@ -100,6 +112,11 @@ protected:
 
 private:
     friend class GameObject;
+    friend class WorldInternal;
+    static inline uint64_t sPoseStamps = 0;
+    // Every write of the local pose ends here.
+    void StampPose() { mPoseStamp = ++sPoseStamps; }
+    uint64_t mPoseStamp = ++sPoseStamps;
     glm::vec3 mLocalPosition{0, 0, 0};
     glm::quat mLocalRotation{1, 0, 0, 0};
     glm::vec3 mLocalScale{1, 1, 1};
