@@ -24,15 +24,13 @@ void Transform::Reflect(TypeBuilder<Transform>& t) {
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
-    mLocalRotation = glm::normalize(q);
-    StampPose();
+    SetPose(mLocalRotation, glm::normalize(q));
 }
 glm::vec3 Transform::localEulerAngles() const {
     return Quaternion::ToEuler(mLocalRotation);
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) {
-    mLocalRotation = Quaternion::Euler(d);
-    StampPose();
+    SetPose(mLocalRotation, Quaternion::Euler(d));
 }
 
 Transform* Transform::parent() const {
@@ -141,10 +139,9 @@ glm::vec3 Transform::position() const {
 }
 void Transform::SetPosition(const glm::vec3& pos) {
     if (Transform* p = parent())
-        mLocalPosition = p->InverseTransformPoint(pos);
+        SetPose(mLocalPosition, p->InverseTransformPoint(pos));
     else
-        mLocalPosition = pos;
-    StampPose();
+        SetPose(mLocalPosition, pos);
 }
 glm::quat Transform::rotation() const {
     CachedWorld();
@@ -152,10 +149,9 @@ glm::quat Transform::rotation() const {
 }
 void Transform::SetRotation(const glm::quat& q) {
     if (Transform* p = parent())
-        mLocalRotation = glm::normalize(glm::inverse(p->rotation()) * q);
+        SetPose(mLocalRotation, glm::normalize(glm::inverse(p->rotation()) * q));
     else
-        mLocalRotation = glm::normalize(q);
-    StampPose();
+        SetPose(mLocalRotation, glm::normalize(q));
 }
 glm::vec3 Transform::eulerAngles() const {
     return Quaternion::ToEuler(rotation());

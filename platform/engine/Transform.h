@@ -25,17 +25,11 @@ class Transform : public Component {
     ~Transform() override;
 
     glm::vec3 localPosition() const { return mLocalPosition; }
-    void SetLocalPosition(const glm::vec3& p) {
-        mLocalPosition = p;
-        StampPose();
-    }
+    void SetLocalPosition(const glm::vec3& p) { SetPose(mLocalPosition, p); }
     glm::quat localRotation() const { return mLocalRotation; }
     void SetLocalRotation(const glm::quat& q);
     glm::vec3 localScale() const { return mLocalScale; }
-    void SetLocalScale(const glm::vec3& s) {
-        mLocalScale = s;
-        StampPose();
-    }
+    void SetLocalScale(const glm::vec3& s) { SetPose(mLocalScale, s); }
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -58,8 +52,8 @@ class Transform : public Component {
     // parent); equal values mean the same world pose. Unique among all transforms.
     uint64_t WorldVersion() const { return CachedWorld(), mCache->version; }
     glm::mat4 worldToLocalMatrix() const;
-    // Drawn from one counter whenever the local pose or the parent is set (every setter, content
-    // fields reached through their address, reparenting), even to the value it had. The largest
+    // Drawn from one counter whenever the local pose or the parent is set (setters that change a
+    // value, content fields reached through their address, reparenting). The largest
     // stamp up the chain moves whenever the world pose may have: a pass over many transforms skips
     // the chains nothing touched since it last looked, without reading their poses.
     uint64_t PoseStamp() const { return mPoseStamp; }
@@ -114,8 +108,14 @@ private:
     friend class GameObject;
     friend class WorldInternal;
     static inline uint64_t sPoseStamps = 0;
-    // Every write of the local pose ends here.
+    // Every write of the local pose ends here; a setter that leaves the value equal keeps the stamp.
     void StampPose() { mPoseStamp = ++sPoseStamps; }
+    template <class V>
+    void SetPose(V& field, const V& value) {
+        const bool changed = field != value;
+        field = value;
+        if (changed) StampPose();
+    }
     uint64_t mPoseStamp = ++sPoseStamps;
     glm::vec3 mLocalPosition{0, 0, 0};
     glm::quat mLocalRotation{1, 0, 0, 0};

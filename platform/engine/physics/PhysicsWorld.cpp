@@ -184,6 +184,23 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pairs, found;
     std::vector<uint8_t> movedBodies;
 
+    // Slots of the enabled triggers and of the colliders on a body, in slot order, so a step does
+    // not walk every collider; remade after any change to those flags.
+    std::vector<uint32_t> triggerSlots, attachedSlots;
+    bool slotListsDirty = true;
+    void RefreshSlotLists() {
+        if (!slotListsDirty) return;
+        slotListsDirty = false;
+        triggerSlots.clear();
+        attachedSlots.clear();
+        for (uint32_t i = 0; i < colliders.size(); ++i) {
+            const ColliderSlot& s = colliders[i];
+            if (!s.alive) continue;
+            if (s.desc.enabled && s.desc.isTrigger) triggerSlots.push_back(i);
+            if (s.desc.attachedRigidbody) attachedSlots.push_back(i);
+        }
+    }
+
     // A removed slot's generation moves on, so a matching generation means alive; ids with
     // generation 0 (none) match no slot, since slots start at 1.
     ColliderSlot* Find(ColliderId id) {
@@ -220,6 +237,7 @@ struct PhysicsWorld::Impl {
     void CaptureBodyOffset(ColliderSlot& s) {
         const BodySlot* b = Find(s.desc.attachedRigidbody);
         if (!b) {
+            if (s.desc.attachedRigidbody) slotListsDirty = true;
             s.desc.attachedRigidbody = BodyId{};
             return;
         }
@@ -251,8 +269,9 @@ struct PhysicsWorld::Impl {
     void MoveAttached(BodyId body) {
         const BodySlot* b = Find(body);
         if (!b) return;
-        for (ColliderSlot& s : colliders)
-            if (s.alive && s.desc.attachedRigidbody == body) FollowBody(s, *b);
+        RefreshSlotLists();
+        for (uint32_t i : attachedSlots)
+            if (colliders[i].desc.attachedRigidbody == body) FollowBody(colliders[i], *b);
     }
 
     void EnsureBvh() const {
@@ -334,6 +353,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
     s.desc.pose = CheckedPose(desc.pose);
     s.desc.layer = CheckedLayer(desc.layer);
     w.bvhDirty = true;
+    w.slotListsDirty = true;
     w.CaptureBodyOffset(s);
     w.RefreshShape(s);
     ++w.aliveColliders;
@@ -349,6 +369,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     mImpl->freeColliders.push_back(id.index);
     --mImpl->aliveColliders;
     mImpl->bvhDirty = true;
+    mImpl->slotListsDirty = true;
 }
 
 bool PhysicsWorld::IsAlive(ColliderId id) const {
@@ -403,10 +424,14 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
     if (!s || s->desc.enabled == enabled) return;
     s->desc.enabled = enabled;
     mImpl->bvhDirty = true;
+    mImpl->slotListsDirty = true;
 }
 
 void PhysicsWorld::SetColliderTrigger(ColliderId id, bool isTrigger) {
-    if (Impl::ColliderSlot* s = mImpl->Find(id)) s->desc.isTrigger = isTrigger;
+    Impl::ColliderSlot* s = mImpl->Find(id);
+    if (!s || s->desc.isTrigger == isTrigger) return;
+    s->desc.isTrigger = isTrigger;
+    mImpl->slotListsDirty = true;
 }
 
 void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
@@ -433,6 +458,7 @@ void PhysicsWorld::AttachCollider(ColliderId id, BodyId body) {
         body = BodyId{};
     }
     s->desc.attachedRigidbody = body;
+    mImpl->slotListsDirty = true;
     mImpl->CaptureBodyOffset(*s);
 }
 
@@ -473,6 +499,7 @@ void PhysicsWorld::RemoveBody(BodyId id) {
     if (!b) return;
     for (Impl::ColliderSlot& s : mImpl->colliders)
         if (s.alive && s.desc.attachedRigidbody == id) s.desc.attachedRigidbody = BodyId{};
+    mImpl->slotListsDirty = true;
     b->alive = false;
     mImpl->freeBodies.push_back(id.index);
 }
@@ -685,8 +712,10 @@ void PhysicsWorld::Simulate(float step) {
         b.hasMovePosition = b.hasMoveRotation = false;
         movedBodies[i] = moved ? 1 : 0;
     }
-    for (Impl::ColliderSlot& s : w.colliders) {
-        if (!s.alive || !s.desc.attachedRigidbody || !movedBodies[s.desc.attachedRigidbody.index]) continue;
+    w.RefreshSlotLists();
+    for (uint32_t i : w.attachedSlots) {
+        Impl::ColliderSlot& s = w.colliders[i];
+        if (!movedBodies[s.desc.attachedRigidbody.index]) continue;
         if (const Impl::BodySlot* b = w.Find(s.desc.attachedRigidbody)) w.FollowBody(s, *b);
     }
 
@@ -701,7 +730,7 @@ void PhysicsWorld::Simulate(float step) {
         const BodyId id{bi, b.generation};
         for (int pass = 0; pass < kContactPasses; ++pass) {
             bool pushed = false;
-            for (uint32_t ci = 0; ci < w.colliders.size(); ++ci) {
+            for (uint32_t ci : w.attachedSlots) {
                 const Impl::ColliderSlot& s = w.colliders[ci];
                 if (!s.alive || !s.desc.enabled || s.desc.isTrigger || !(s.desc.attachedRigidbody == id))
                     continue;
@@ -739,9 +768,8 @@ void PhysicsWorld::Simulate(float step) {
     w.EnsureBvh();
     std::vector<Impl::Pair>& current = w.found;
     current.clear();
-    for (uint32_t i = 0; i < w.colliders.size(); ++i) {
+    for (uint32_t i : w.triggerSlots) {
         const Impl::ColliderSlot& t = w.colliders[i];
-        if (!t.alive || !t.desc.enabled || !t.desc.isTrigger) continue;
         w.bvh.QueryBox(t.bounds, [&](uint32_t j) {
             if (j == i) return;
             const Impl::ColliderSlot& o = w.colliders[j];

@@ -374,6 +374,15 @@ bool WorldShape::Overlaps(const WorldShape& o) const {
     }
     const WorldShape& box = kind == Kind::Box ? *this : o;
     const WorldShape& cap = kind == Kind::Box ? o : *this;
+    // Every point of the segment lies within halfSegment of its centre, so the centre's distance
+    // settles clear cases without the segment search: far enough away is apart, within the radius
+    // is touching. The margin covers rounding (which grows with the coordinates), so the answer is
+    // the search's.
+    const float margin = 1e-3f + 1e-5f * std::max(MaxAbs(cap.center), MaxAbs(box.center));
+    const glm::vec3 local = glm::inverse(box.rotation) * (cap.center - box.center);
+    const float centre = glm::length(local - glm::clamp(local, -box.halfExtents, box.halfExtents));
+    if (centre > cap.halfSegment + cap.radius + margin) return false;
+    if (centre < cap.radius - margin) return true;
     return box.SegmentDistanceToBox(cap.center - cap.axis * cap.halfSegment,
                                     cap.center + cap.axis * cap.halfSegment) <= cap.radius + 1e-6f;
 }
