@@ -774,3 +774,45 @@ TEST_F(PhysicsWorld_, QueriesFollowOneMovedColliderAmongMany) {
     EXPECT_FALSE(world.Raycast(Ray({80, 5, 0}, {0, -1, 0}), 100));
     EXPECT_EQ(world.OverlapSphere({34, 0, 40}, 0.1f), std::vector<ColliderId>{ids[17]});
 }
+
+// A standing capsule walked past a turned trigger box counts exactly while the shapes touch, far,
+// near and in between (the distance from its axis to the box's footprint against its radius),
+// with its centre at the box's height and lifted so that only its lower end is at that height.
+TEST_F(PhysicsTriggers, CapsuleWalkingPastATurnedBoxCountsWhereTheShapesTouch) {
+    const glm::quat yaw = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+    ColliderDesc zone = Box({0, 1, 0}, {4, 2, 2}, "Zone");
+    zone.pose.rotation = yaw;
+    zone.isTrigger = true;
+    zone.userData = 1;
+    world.AddCollider(zone);
+    BodyDesc b;
+    b.isKinematic = true;
+    b.position = {-4, 0, 1.2f};
+    BodyId body = world.AddBody(b);
+    ColliderDesc walker;
+    walker.shape = ColliderShape::Capsule({0, 0.9f, 0}, 0.3f, 1.8f);  // segment 0.6 .. 1.2 up
+    walker.pose.position = b.position;
+    walker.userData = 2;
+    walker.attachedRigidbody = body;
+    world.AddCollider(walker);
+    for (float height : {0.0f, 1.6f}) {
+        int touching = 0, checked = 0;
+        for (int i = 0; i <= 160; ++i) {
+            const glm::vec3 at{-4.0f + 0.05f * float(i), height, 1.2f};
+            world.MovePosition(body, at);
+            world.Simulate(0.02f);
+            bool reported = false;
+            for (const RecordedEvent& e : rec.Take()) reported = reported || e.phase != Exit;
+            const glm::vec3 local = glm::inverse(yaw) * (at - glm::vec3(0, 1, 0));
+            const float dx = std::max(std::abs(local.x) - 2.0f, 0.0f);
+            const float dz = std::max(std::abs(local.z) - 1.0f, 0.0f);
+            const float distance = std::sqrt(dx * dx + dz * dz);
+            if (std::abs(distance - 0.3f) < 2e-3f) continue;  // on the surface: either answer
+            ++checked;
+            touching += distance < 0.3f ? 1 : 0;
+            EXPECT_EQ(reported, distance < 0.3f) << "height " << height << " x " << at.x;
+        }
+        EXPECT_GT(touching, 10) << height;
+        EXPECT_GT(checked - touching, 10) << height;
+    }
+}
