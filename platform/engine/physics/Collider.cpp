@@ -17,7 +17,7 @@ bool SameShape(const physics::ColliderShape& a, const physics::ColliderShape& b)
            a.height == b.height && a.direction == b.direction;
 }
 // Object names and tags are short: up to 16 bytes are compared as two overlapping words each way.
-bool SameText(const std::string& a, const std::string& b) {
+[[gnu::always_inline]] inline bool SameText(const std::string& a, const std::string& b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
     const char *p = a.data(), *q = b.data();
@@ -109,7 +109,8 @@ void Collider::SyncToPhysics() {
     // The pose is looked at only when a pose up the chain was set since the last look (most
     // colliders stand still between the frame's syncs), and read only when the world version
     // moved; the other values are compared in place, without copies.
-    const Transform* t = transform();
+    const GameObject* go = gameObject();
+    const Transform* t = go->transform();
     if (const uint64_t stamp = t->LatestPoseStamp(); stamp != mSyncedPoseStamp) {
         mSyncedPoseStamp = stamp;
         if (const uint64_t version = t->WorldVersion(); version != mSyncedWorldVersion) {
@@ -132,7 +133,6 @@ void Collider::SyncToPhysics() {
         w.SetColliderTrigger(mId, isTrigger);
         mSynced.isTrigger = isTrigger;
     }
-    const GameObject* go = gameObject();
     if (go->layer() != mSynced.layer) {
         w.SetColliderLayer(mId, go->layer());
         mSynced.layer = go->layer();

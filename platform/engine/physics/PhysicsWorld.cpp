@@ -9,35 +9,6 @@
 
 namespace engine::physics {
 
-ColliderShape ColliderShape::Box(const glm::vec3& center, const glm::vec3& size) {
-    ColliderShape s;
-    s.type = ShapeType::Box;
-    s.center = center;
-    s.size = size;
-    return s;
-}
-ColliderShape ColliderShape::Sphere(const glm::vec3& center, float radius) {
-    ColliderShape s;
-    s.type = ShapeType::Sphere;
-    s.center = center;
-    s.radius = radius;
-    return s;
-}
-ColliderShape ColliderShape::Capsule(const glm::vec3& center, float radius, float height, int direction) {
-    ColliderShape s;
-    s.type = ShapeType::Capsule;
-    s.center = center;
-    s.radius = radius;
-    s.height = height;
-    s.direction = direction;
-    return s;
-}
-ColliderShape ColliderShape::MeshBounds(const glm::vec3& center, const glm::vec3& size) {
-    ColliderShape s = Box(center, size);
-    s.type = ShapeType::Mesh;
-    return s;
-}
-
 namespace {
 
 constexpr int kContactPasses = 4;
