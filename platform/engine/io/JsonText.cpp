@@ -244,9 +244,13 @@ private:
 
 }  // namespace
 
+bool ReadJsonSubset(std::string_view text, nlohmann::json& out) {
+    return Reader(text).Document(out);
+}
+
 nlohmann::json ParseJson(std::string_view text) {
     json out;
-    if (Reader(text).Document(out)) return out;
+    if (ReadJsonSubset(text, out)) return out;
     return json::parse(text.begin(), text.end(), nullptr, false);
 }
 

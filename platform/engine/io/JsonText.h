@@ -12,4 +12,8 @@ namespace engine {
 
 nlohmann::json ParseJson(std::string_view text);
 
+// The tokenizer alone: true when it read the whole text into out; false for anything it leaves to
+// nlohmann (out is then unspecified).
+bool ReadJsonSubset(std::string_view text, nlohmann::json& out);
+
 }  // namespace engine
