@@ -98,7 +98,14 @@ public:
             std::lock_guard lock(mMutex);
             batch.swap(mBatch);
         }
-        for (Job& j : batch) engine::DiskWriter::Post([this, job = std::move(j)] { Write(job); });
+        if (batch.empty()) return;
+        // One job for the frame's files: their results are reported together.
+        engine::DiskWriter::Post([this, batch = std::move(batch)] {
+            std::vector<WriteFailure> done;
+            for (const Job& job : batch) done.push_back(Write(job));
+            std::lock_guard lock(mMutex);
+            for (WriteFailure& f : done) mFailures.push_back(std::move(f));
+        });
     }
 
     // Until everything handed off is on disk or failed.
@@ -116,8 +123,8 @@ public:
     }
 
 private:
-    // On the writer.
-    void Write(const Job& job) {
+    // On the writer: one file, staged bytes dropped once they are on disk (or failed).
+    WriteFailure Write(const Job& job) {
         std::string why;
         try {
             if (!engine::Files::WriteAllBytes(job.path, *job.bytes)) why = "could not write " + job.path;
@@ -125,9 +132,9 @@ private:
             why = e.what();
         }
         std::lock_guard lock(mMutex);
-        mFailures.push_back({job.path, job.dataId, job.named, job.logFailure, why});
         if (auto it = mLatest.find(job.path); it != mLatest.end() && it->second.first == job.seq)
             mLatest.erase(it);
+        return {job.path, job.dataId, job.named, job.logFailure, why};
     }
 
     pid_t mPid;
