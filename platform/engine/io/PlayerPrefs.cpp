@@ -390,6 +390,8 @@ void Ensure() {
         }
         gStore = Store();
         gStore.folder = folder;
+        // Before any save: a pause or quit that comes first still finds the flush.
+        HookFrameAndApplication();
         if (!TryLoad(kOpenWaitMs)) {
             gStore.pending = true;
             gStore.nextTry = Clock::now() + std::chrono::milliseconds(kRetryEveryMs);
@@ -486,7 +488,6 @@ bool PlayerPrefs::Save() {
         return false;
     }
     if (inFrame) {
-        HookFrameAndApplication();
         // Write-through: the first save of a frame waits until earlier frames' commits are on disk.
         DiskWriter::AwaitEarlierFrames();
         // False while the last finished commit failed: what is on disk is older.
