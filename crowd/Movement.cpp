@@ -56,9 +56,12 @@ void Movement::Update() {
 bool NpcArrivedAt(CrowdAI* ai_, glm::vec3 target_, bool straight_, bool looseSpeed_) {
     engine::NavMeshAgent* agent = ai_ ? ai_->Agent() : nullptr;
     if (!agent || !agent->isActiveAndEnabled()) return false;
-    ai_->transform()->LookAt(agent->steeringTarget());
+    engine::Transform* t = ai_->transform();
+    // Read before the turn, which leaves the position as it is and then finds it checked.
+    const glm::vec3 at = t->position();
+    t->LookAt(agent->steeringTarget());
     agent->SetDestination(target_);
-    float straight = glm::length(ai_->transform()->position() - target_);
+    float straight = glm::length(at - target_);
     if (agent->pathPending()) return false;
     if (agent->remainingDistance() > agent->stoppingDistance) return false;
     // The agent stops at its stopping distance up to its rounding (1e-4).
