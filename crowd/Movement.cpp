@@ -56,12 +56,9 @@ void Movement::Update() {
 bool NpcArrivedAt(CrowdAI* ai_, glm::vec3 target_, bool straight_, bool looseSpeed_) {
     engine::NavMeshAgent* agent = ai_ ? ai_->Agent() : nullptr;
     if (!agent || !agent->isActiveAndEnabled()) return false;
-    engine::Transform* t = ai_->transform();
-    // Read before the turn, which leaves the position as it is and then finds it checked.
-    const glm::vec3 at = t->position();
-    t->LookAt(agent->steeringTarget());
+    ai_->transform()->LookAt(agent->steeringTarget());
     agent->SetDestination(target_);
-    float straight = glm::length(at - target_);
+    float straight = glm::length(ai_->transform()->position() - target_);
     if (agent->pathPending()) return false;
     if (agent->remainingDistance() > agent->stoppingDistance) return false;
     // The agent stops at its stopping distance up to its rounding (1e-4).

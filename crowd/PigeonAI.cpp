@@ -115,10 +115,8 @@ void PigeonAI::Update() {
     glm::vec3 d = goal - pos;
     float len = glm::length(d), step = speed * engine::Time::deltaTime;
     transform()->SetPosition(len <= step || len <= 0 ? goal : pos + d / len * step);
-    // Read before the turn, which leaves the position as it is and then finds it checked.
-    const glm::vec3 moved = transform()->position();
     RotateTowards(transform(), to);
-    if (glm::length(goal - moved) > 0.1f) return;
+    if (glm::length(goal - transform()->position()) > 0.1f) return;
     delay = RouteWaitAt(mWayPoints, pointNo);
     if (pointNo >= int(mWayPoints.size()) - 1) {
         SetType(_Type);
