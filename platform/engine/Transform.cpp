@@ -230,8 +230,14 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
             return;
         }
     }
-    glm::vec3 wp = position(), ls = lossyScale();
-    glm::quat wr = rotation();
+    glm::vec3 wp, ls;
+    glm::quat wr;
+    {
+        ReadScope reads;  // one check up the chain for the three
+        wp = position();
+        ls = lossyScale();
+        wr = rotation();
+    }
     WorldInternal& w = WorldInternal::Current();
     w.Reparent(go, np);
     if (worldPositionStays) {
