@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/audio/AudioModule.h"
@@ -164,6 +165,8 @@ float AudioSource::clipLength() const {
 }
 
 void AudioSource::SyncAll() {
+    // Positions are only read here, so each chain is checked once.
+    Transform::ReadScope reads;
     for (AudioSource* s : Live().Items())
         if (s) s->Push();
 }
