@@ -55,47 +55,26 @@ public:
     }
 
     // Visits items whose box the ray enters within the current limit; visit returns the new limit
-    // (the nearest hit so far), which prunes the rest of the walk. The nearer child is walked
-    // first, so the limit shrinks early.
+    // (the nearest hit so far), which prunes the rest of the walk.
     template <class Visit>
     void QueryRay(const Ray& ray, float maxDistance, const Visit& visit) const {
         if (mNodes.empty()) return;
         const glm::vec3 inv = 1.0f / ray.direction;
         float limit = maxDistance;
-        struct Entry {
-            uint32_t node;
-            float t;
-        };
-        Entry stack[64];
+        uint32_t stack[64];
         int top = 0;
-        float t = 0;
-        if (!mNodes[0].box.IntersectRay(ray.origin, inv, limit, t)) return;
-        stack[top++] = {0, t};
+        stack[top++] = 0;
         while (top > 0) {
-            const Entry e = stack[--top];
-            if (e.t > limit) continue;
-            const Node& n = mNodes[e.node];
+            const Node& n = mNodes[stack[--top]];
+            float t;
+            if (!n.box.IntersectRay(ray.origin, inv, limit, t)) continue;
             if (n.count > 0) {
                 for (uint32_t i = n.left; i < n.left + n.count; ++i)
                     if (mItems[i].box.IntersectRay(ray.origin, inv, limit, t))
                         limit = visit(mItems[i].id, limit);
-                continue;
-            }
-            float ta = 0, tb = 0;
-            const bool hitA = mNodes[n.left].box.IntersectRay(ray.origin, inv, limit, ta);
-            const bool hitB = mNodes[n.left + 1].box.IntersectRay(ray.origin, inv, limit, tb);
-            if (hitA && hitB) {
-                if (ta <= tb) {
-                    stack[top++] = {n.left + 1, tb};
-                    stack[top++] = {n.left, ta};
-                } else {
-                    stack[top++] = {n.left, ta};
-                    stack[top++] = {n.left + 1, tb};
-                }
-            } else if (hitA) {
-                stack[top++] = {n.left, ta};
-            } else if (hitB) {
-                stack[top++] = {n.left + 1, tb};
+            } else {
+                stack[top++] = n.left;
+                stack[top++] = n.left + 1;
             }
         }
     }

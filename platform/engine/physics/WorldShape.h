@@ -28,11 +28,16 @@ struct Aabb {
     bool IntersectRay(const glm::vec3& origin, const glm::vec3& invDir, float maxDistance,
                       float& tEnter) const {
         float t0 = 0.0f, t1 = maxDistance;
-        Slab(min.x, max.x, origin.x, invDir.x, t0, t1);
-        Slab(min.y, max.y, origin.y, invDir.y, t0, t1);
-        Slab(min.z, max.z, origin.z, invDir.z, t0, t1);
-        // t0 only grows and t1 only shrinks, so one test at the end is the same as one per axis.
-        if (t0 > t1) return false;
+        for (int i = 0; i < 3; ++i) {
+            float ta = (min[i] - origin[i]) * invDir[i];
+            float tb = (max[i] - origin[i]) * invDir[i];
+            // 0 * inf gives NaN for a ray lying in a slab plane; treat it as inside that slab.
+            if (ta != ta || tb != tb) continue;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = t0 > ta ? t0 : ta;
+            t1 = t1 < tb ? t1 : tb;
+            if (t0 > t1) return false;
+        }
         tEnter = t0;
         return true;
     }
@@ -41,15 +46,6 @@ private:
     // As glm::min and glm::max.
     static float Min(float a, float b) { return b < a ? b : a; }
     static float Max(float a, float b) { return a < b ? b : a; }
-    static void Slab(float lo, float hi, float origin, float inv, float& t0, float& t1) {
-        float ta = (lo - origin) * inv;
-        float tb = (hi - origin) * inv;
-        // 0 * inf gives NaN for a ray lying in a slab plane; treat it as inside that slab.
-        if (ta != ta || tb != tb) return;
-        if (ta > tb) std::swap(ta, tb);
-        t0 = t0 > ta ? t0 : ta;
-        t1 = t1 < tb ? t1 : tb;
-    }
 };
 
 class WorldShape {
