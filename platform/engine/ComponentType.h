@@ -157,7 +157,9 @@ const ValueOps& OpsOf<AssetRef>();
 
 template <class V>
 const ValueOps& OpsOf() {
-    if constexpr (NamedEnum<V>) {
+    if constexpr (requires { V::FieldOps(); }) {
+        return V::FieldOps();  // a value type with its own operations (SharedList.h)
+    } else if constexpr (NamedEnum<V>) {
         static const ValueOps& ops = detail::MakeEnumOps(
             "enum", EnumNames<V>(), [](const void* p) { return int64_t(*static_cast<const V*>(p)); },
             [](void* p, int64_t v) { *static_cast<V*>(p) = static_cast<V>(v); }, sizeof(V));
