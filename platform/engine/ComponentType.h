@@ -219,6 +219,10 @@ struct MessageInfo {
 
 // --- Types --------------------------------------------------------------------------------------
 
+namespace detail {
+struct CopyPlan;  // GameObject.cpp
+}
+
 class ComponentType {
 public:
     const std::string& Name() const { return mName; }
@@ -253,6 +257,8 @@ public:
     ComponentType(std::string name, const ComponentType* base, Factory factory, bool isTransform);
     std::vector<FieldInfo> fields;
     std::vector<MessageInfo> messages;
+    // What Instantiate copies of this type's fields (bases first), made on the type's first copy.
+    mutable const detail::CopyPlan* copyPlan = nullptr;
 
 private:
     std::string mName;

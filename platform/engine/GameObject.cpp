@@ -240,102 +240,150 @@ GameObject::GameObject(WorldInternal& world, std::string n, const ComponentType&
     mTransform = static_cast<Transform*>(mComponents[0].get());
 }
 
-// The copy being made: every source object at the index its mark names, its copy beside it.
+namespace detail {
+// A type's fields as Instantiate copies them, bases first: plain values as runs of bytes (fields
+// side by side share one run), the others through their operations.
+struct CopyPlan {
+    struct Step {
+        uint32_t offset;
+        uint32_t size;        // bytes, when ops is null
+        const ValueOps* ops;  // a value that is not plain bytes
+    };
+    std::vector<Step> steps;
+};
+}  // namespace detail
+
+namespace {
+using detail::CopyPlan;
+
+void AddSteps(const ComponentType& type, const Component* sample, CopyPlan& plan) {
+    if (const ComponentType* base = type.Base()) AddSteps(*base, sample, plan);
+    auto* from0 = reinterpret_cast<const char*>(sample);
+    for (const FieldInfo& f : type.fields) {
+        if (f.offset == FieldInfo::kUnknownOffset)
+            f.offset = static_cast<char*>(f.address(const_cast<Component*>(sample))) - from0;
+        const auto offset = uint32_t(f.offset);
+        const size_t size = f.ops->podSize;
+        if (!size) {
+            plan.steps.push_back({offset, 0, f.ops});
+        } else if (!plan.steps.empty() && !plan.steps.back().ops &&
+                   plan.steps.back().offset + plan.steps.back().size == offset) {
+            plan.steps.back().size += uint32_t(size);
+        } else {
+            plan.steps.push_back({offset, uint32_t(size), nullptr});
+        }
+    }
+}
+
+// The type's plan, made from its first copied component (field offsets are the same in all).
+const CopyPlan* PlanOf(const ComponentType& type, const Component* sample) {
+    if (!type.copyPlan) {
+        auto* plan = new CopyPlan();  // lives with the type, for the program
+        AddSteps(type, sample, *plan);
+        type.copyPlan = plan;
+    }
+    return type.copyPlan->steps.empty() ? nullptr : type.copyPlan;
+}
+
+// Runs are a few words (a pose, a colour, some flags): words first, then the rest.
+inline void CopyBytes(char* to, const char* from, uint32_t size) {
+    if (size > 64) {
+        std::memcpy(to, from, size);
+        return;
+    }
+    for (; size >= 8; size -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
+    if (size >= 4) {
+        std::memcpy(to, from, 4);
+        size -= 4, to += 4, from += 4;
+    }
+    for (; size; --size) *to++ = *from++;
+}
+
+void CopyFields(const CopyPlan& plan, const Component* src, Component* dst, const CopyContext& ctx) {
+    auto* from = reinterpret_cast<const char*>(src);
+    auto* to = reinterpret_cast<char*>(dst);
+    for (const CopyPlan::Step& s : plan.steps) {
+        if (s.ops)
+            s.ops->copy(from + s.offset, to + s.offset, ctx);
+        else
+            CopyBytes(to + s.offset, from + s.offset, s.size);
+    }
+}
+}  // namespace
+
+// The copy being made: each source object is marked with its index here, its copy beside it.
 class WorldInternal::TreeCopy final : public CopyContext {
 public:
     Object* Map(Object* original) const override {
         const uint32_t i = original->mCopyIndex;
-        return i < sources.size() && sources[i] == original ? copies[i] : original;
+        return i < pairs.size() && pairs[i].source == original ? pairs[i].copy : original;
     }
-    void Add(const Object* source, Object* copy) {
-        const_cast<Object*>(source)->mCopyIndex = uint32_t(sources.size());
-        sources.push_back(source);
-        copies.push_back(copy);
+    void Add(const Object* source, Object* copy, const CopyPlan* plan) {
+        const_cast<Object*>(source)->mCopyIndex = uint32_t(pairs.size());
+        pairs.push_back({source, copy, plan});
     }
     struct Pair {
-        const Component* source;
-        Component* copy;
-        const ComponentType* type;
+        const Object* source;
+        Object* copy;
+        const CopyPlan* plan;  // null: no fields to copy (and for game objects)
     };
-    std::vector<const Object*> sources;
-    std::vector<Object*> copies;
     std::vector<Pair> pairs;
+    Scene* scene = nullptr;  // set on every copied object
 };
-
-namespace {
-// Registered fields, bases first; plain values are copied as bytes.
-void CopyFields(const ComponentType& type, const Component* src, Component* dst, const CopyContext& ctx) {
-    if (const ComponentType* base = type.Base()) CopyFields(*base, src, dst, ctx);
-    auto* from0 = reinterpret_cast<const char*>(src);
-    auto* to0 = reinterpret_cast<char*>(dst);
-    for (const FieldInfo& f : type.fields) {
-        if (f.offset == FieldInfo::kUnknownOffset)
-            f.offset = static_cast<char*>(f.address(const_cast<Component*>(src))) - from0;
-        const char* from = from0 + f.offset;
-        char* to = to0 + f.offset;
-        const size_t size = f.ops->podSize;
-        if (!size) {
-            f.ops->copy(from, to, ctx);
-        } else if (size % 4 == 0 && size <= 32) {
-            for (size_t i = 0; i < size; i += 4) std::memcpy(to + i, from + i, 4);  // floats and ints
-        } else {
-            std::memcpy(to, from, size);
-        }
-    }
-}
-
-}  // namespace
 
 GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std::string name) {
     const ComponentType& transformType = src->mTransform->GetType();
-    std::unique_ptr<GameObject> go(new GameObject(*this, std::move(name), transformType,
-                                                  src->mComponents.size(), src->mChildren.size()));
+    auto* go =
+        new GameObject(*this, std::move(name), transformType, src->mComponents.size(), src->mChildren.size());
+    std::unique_ptr<GameObject> owned(go);
     go->tag = src->tag;
     go->mLayer = src->mLayer;
     go->mActiveSelf = src->mActiveSelf;
-    copy.Add(src, go.get());
+    go->mScene = copy.scene;
+    copy.Add(src, go, nullptr);
     for (auto& c : src->mComponents) {
-        Component* made = nullptr;
-        const ComponentType* type = &transformType;
-        if (c.get() == src->mTransform) {
-            made = go->mTransform;
-        } else {
-            type = &c->GetType();
-            std::unique_ptr<Component> one = type->Create();
-            if (!one) {
-                DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type->Name(),
-                             src->name);
-                continue;
-            }
-            made = one.get();
-            made->mEnabled = c->mEnabled;
-            AttachComponent(go.get(), std::move(one), *type);
+        const Component* from = c.get();
+        if (from == src->mTransform) {
+            copy.Add(from, go->mTransform, PlanOf(transformType, from));
+            continue;
         }
-        copy.Add(c.get(), made);
-        copy.pairs.push_back({c.get(), made, type});
+        const ComponentType& type = from->GetType();
+        std::unique_ptr<Component> one = type.Create();
+        if (!one) {
+            DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type.Name(),
+                         src->name);
+            continue;
+        }
+        Component* made = one.get();
+        made->mEnabled = from->mEnabled;
+        AttachComponent(go, std::move(one), type);
+        copy.Add(from, made, PlanOf(type, from));
     }
-    GameObject* raw = go.release();
+    owned.release();
     for (auto& ch : src->mChildren) {
         GameObject* child = CloneTree(ch.get(), copy, ch->name);
-        child->mParent = raw;
-        raw->mChildren.emplace_back(child);
+        child->mParent = go;
+        go->mChildren.emplace_back(child);
     }
-    return raw;
+    return go;
 }
 
-std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original, std::string_view rootSuffix) {
-    // No hook runs inside a copy, so one set of lists serves every copy.
+std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original, std::string_view rootSuffix,
+                                                    Scene* scene) {
+    // No hook runs inside a copy, so one list serves every copy.
     static auto* spare = new TreeCopy();
     TreeCopy& copy = *spare;
-    copy.sources.clear();
-    copy.copies.clear();
     copy.pairs.clear();
+    copy.scene = scene;
     std::string rootName;
     rootName.reserve(original->name.size() + rootSuffix.size());
     rootName.append(original->name).append(rootSuffix);
     std::unique_ptr<GameObject> root(CloneTree(original, copy, std::move(rootName)));
     // Field values are in place before any hook runs; references into the copy are remapped.
-    for (auto& pair : copy.pairs) CopyFields(*pair.type, pair.source, pair.copy, copy);
+    for (const TreeCopy::Pair& p : copy.pairs)
+        if (p.plan)
+            CopyFields(*p.plan, static_cast<const Component*>(p.source), static_cast<Component*>(p.copy),
+                       copy);
     return root;
 }
 
@@ -346,12 +394,12 @@ GameObject* WorldInternal::InstantiateTree(const GameObject* original, Transform
         DT_LOG_ERROR("The Object you want to instantiate is null.");
         return nullptr;
     }
-    std::unique_ptr<GameObject> owned = CopyTree(original, "(Clone)");
+    Scene* scene = parent ? parent->gameObject()->scene() : mActive;
+    std::unique_ptr<GameObject> owned = CopyTree(original, "(Clone)", scene);
     GameObject* root = owned.get();
     Transform* ot = original->transform();
     Transform* t = root->transform();
-    Scene* scene = parent ? parent->gameObject()->scene() : mActive;
-    AddToScene(std::move(owned), scene);
+    AddRootToScene(std::move(owned), scene);
     if (parent) Reparent(root, parent->gameObject());
     if (position) {
         t->SetPosition(*position);

@@ -332,6 +332,10 @@ void ForEachLoadedObject(const std::function<bool(GameObject*)>& visit) {
 
 void WorldInternal::AddToScene(std::unique_ptr<GameObject> go, Scene* scene) {
     Walk(go.get(), [&](GameObject* g) { g->mScene = scene; });
+    AddRootToScene(std::move(go), scene);
+}
+
+void WorldInternal::AddRootToScene(std::unique_ptr<GameObject> go, Scene* scene) {
     go->mParent = nullptr;
     scene->mRoots.push_back(std::move(go));
 }

@@ -68,6 +68,8 @@ public:
     void RefreshActive(GameObject* root);
     void Reparent(GameObject* go, GameObject* parent);
     void AddToScene(std::unique_ptr<GameObject> go, Scene* scene);
+    // For a root whose objects all read `scene` already.
+    void AddRootToScene(std::unique_ptr<GameObject> go, Scene* scene);
     std::unique_ptr<GameObject> DetachFromParent(GameObject* go);
     void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
     // When the caller knows the component's type already.
@@ -86,8 +88,10 @@ public:
                                 const glm::quat* rotation, bool worldPositionStays);
     class TreeCopy;
     GameObject* CloneTree(const GameObject* src, TreeCopy& copy, std::string name);
-    // The copy's root is named after the original with `rootSuffix` appended.
-    std::unique_ptr<GameObject> CopyTree(const GameObject* original, std::string_view rootSuffix = {});
+    // The copy's root is named after the original with `rootSuffix` appended; every copied object
+    // reads `scene` as its scene (the caller adds the root to it).
+    std::unique_ptr<GameObject> CopyTree(const GameObject* original, std::string_view rootSuffix = {},
+                                         Scene* scene = nullptr);
     GameObject* FindPrototype(const std::string& name) const;
     void AddPrototype(const std::string& name, GameObject* prototype);
     // Templates refused for a content bound stay refused for the world (no rebuild on every use).
