@@ -285,18 +285,36 @@ const CopyPlan* PlanOf(const ComponentType& type, const Component* sample) {
     return type.copyPlan->steps.empty() ? nullptr : type.copyPlan;
 }
 
-// Runs are a few words (a pose, a colour, some flags): words first, then the rest.
+// Runs are a few words (a pose, a colour, some flags): two or four overlapping moves of the widest
+// size that fits, as memcpy does for short lengths, without the call.
+template <size_t N>
+inline void Move(char* to, const char* from) {
+    char bytes[N];
+    std::memcpy(bytes, from, N);
+    std::memcpy(to, bytes, N);
+}
 inline void CopyBytes(char* to, const char* from, uint32_t size) {
-    if (size > 64) {
-        std::memcpy(to, from, size);
-        return;
+    if (size >= 16) {
+        if (size > 64) {
+            std::memcpy(to, from, size);
+        } else if (size > 32) {
+            Move<16>(to, from);
+            Move<16>(to + 16, from + 16);
+            Move<16>(to + size - 32, from + size - 32);
+            Move<16>(to + size - 16, from + size - 16);
+        } else {
+            Move<16>(to, from);
+            Move<16>(to + size - 16, from + size - 16);
+        }
+    } else if (size >= 8) {
+        Move<8>(to, from);
+        Move<8>(to + size - 8, from + size - 8);
+    } else if (size >= 4) {
+        Move<4>(to, from);
+        Move<4>(to + size - 4, from + size - 4);
+    } else {
+        for (uint32_t i = 0; i < size; ++i) to[i] = from[i];
     }
-    for (; size >= 8; size -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
-    if (size >= 4) {
-        std::memcpy(to, from, 4);
-        size -= 4, to += 4, from += 4;
-    }
-    for (; size; --size) *to++ = *from++;
 }
 
 void CopyFields(const CopyPlan& plan, const Component* src, Component* dst, const CopyContext& ctx) {
@@ -318,7 +336,7 @@ public:
         const uint32_t i = original->mCopyIndex;
         return i < pairs.size() && pairs[i].source == original ? pairs[i].copy : original;
     }
-    void Add(const Object* source, Object* copy, const CopyPlan* plan) {
+    __attribute__((always_inline)) void Add(const Object* source, Object* copy, const CopyPlan* plan) {
         const_cast<Object*>(source)->mCopyIndex = uint32_t(pairs.size());
         pairs.push_back({source, copy, plan});
     }

@@ -13,6 +13,7 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Tag.h"
 #include "platform/engine/Transform.h"
 
 namespace engine {
@@ -39,7 +40,7 @@ public:
     Transform* transform() const { return mTransform; }
     Scene* scene() const { return mScene; }
 
-    std::string tag = "Untagged";
+    Tag tag;  // "Untagged" until set; reads as a const std::string&
     bool CompareTag(std::string_view t) const { return tag == t; }
     int layer() const { return mLayer; }
     void SetLayer(int layer);  // 0..31; other values are logged and ignored
