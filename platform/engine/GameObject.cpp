@@ -9,6 +9,9 @@
 
 namespace engine {
 
+// Two cache lines: a copied hierarchy touches every object's block.
+static_assert(sizeof(GameObject) <= 128);
+
 GameObject::GameObject(std::string n) {
     name = std::move(n);
     WorldInternal::Current().AttachComponent(this, std::make_unique<Transform>());

@@ -28,7 +28,7 @@ class ContentBuild;
 
 class WorldInternal;
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
-using ComponentList = pool::Vector<std::unique_ptr<Component>>;
+using ComponentList = pool::List<std::unique_ptr<Component>>;
 
 class GameObject : public Object {
 public:
