@@ -349,10 +349,12 @@ public:
         const CopyPlan* plan;  // null: no fields to copy (and for game objects)
     };
     std::vector<Pair> pairs;
-    Scene* scene = nullptr;  // set on every copied object
+    Scene* scene = nullptr;                    // set on every copied object
+    std::vector<Component*>* batch = nullptr;  // activation while copying (CopyTree)
 };
 
-GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std::string name) {
+GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std::string name,
+                                     bool parentActive) {
     const ComponentType& transformType = src->mTransform->GetType();
     auto* go =
         new GameObject(*this, std::move(name), transformType, src->mComponents.size(), src->mChildren.size());
@@ -381,8 +383,10 @@ GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std:
         copy.Add(from, made, PlanOf(type, from));
     }
     owned.release();
+    const bool active = parentActive && go->mActiveSelf;
+    if (active) ActivateParts(go, *copy.batch);
     for (auto& ch : src->mChildren) {
-        GameObject* child = CloneTree(ch.get(), copy, ch->name);
+        GameObject* child = CloneTree(ch.get(), copy, ch->name, active);
         child->mParent = go;
         go->mChildren.emplace_back(child);
     }
@@ -390,16 +394,17 @@ GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std:
 }
 
 std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original, std::string_view rootSuffix,
-                                                    Scene* scene) {
+                                                    Scene* scene, std::vector<Component*>* activated) {
     // No hook runs inside a copy, so one list serves every copy.
     static auto* spare = new TreeCopy();
     TreeCopy& copy = *spare;
     copy.pairs.clear();
     copy.scene = scene;
+    copy.batch = activated;
     std::string rootName;
     rootName.reserve(original->name.size() + rootSuffix.size());
     rootName.append(original->name).append(rootSuffix);
-    std::unique_ptr<GameObject> root(CloneTree(original, copy, std::move(rootName)));
+    std::unique_ptr<GameObject> root(CloneTree(original, copy, std::move(rootName), activated != nullptr));
     // Field values are in place before any hook runs; references into the copy are remapped.
     for (const TreeCopy::Pair& p : copy.pairs)
         if (p.plan)
@@ -416,7 +421,13 @@ GameObject* WorldInternal::InstantiateTree(const GameObject* original, Transform
         return nullptr;
     }
     Scene* scene = parent ? parent->gameObject()->scene() : mActive;
-    std::unique_ptr<GameObject> owned = CopyTree(original, "(Clone)", scene);
+    // Placed under an active parent (or at the roots of a live scene), the copy is activated while it
+    // is made: no hook runs before the batch below, so nothing can tell the difference.
+    const bool activate =
+        original->mActiveSelf && (parent ? parent->gameObject()->mActiveInHierarchy : scene->IsLive());
+    Scratch<Component*> batch(mSpareLists);
+    std::unique_ptr<GameObject> owned =
+        CopyTree(original, "(Clone)", scene, activate ? &batch.items : nullptr);
     GameObject* root = owned.get();
     Transform* ot = original->transform();
     Transform* t = root->transform();
@@ -429,7 +440,10 @@ GameObject* WorldInternal::InstantiateTree(const GameObject* original, Transform
         t->SetPosition(ot->position());
         t->SetRotation(ot->rotation());
     }
-    RefreshActive(root);
+    if (activate)
+        RunAwakeEnable(batch.items);
+    else
+        RefreshActive(root);
     return root;
 }
 

@@ -87,11 +87,14 @@ public:
     GameObject* InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
                                 const glm::quat* rotation, bool worldPositionStays);
     class TreeCopy;
-    GameObject* CloneTree(const GameObject* src, TreeCopy& copy, std::string name);
+    GameObject* CloneTree(const GameObject* src, TreeCopy& copy, std::string name, bool parentActive);
     // The copy's root is named after the original with `rootSuffix` appended; every copied object
     // reads `scene` as its scene (the caller adds the root to it).
+    // With `activated`, the copy is marked active as CollectActivated would mark it once placed
+    // under an active parent, and the parts whose creation hooks are to run are listed there.
     std::unique_ptr<GameObject> CopyTree(const GameObject* original, std::string_view rootSuffix = {},
-                                         Scene* scene = nullptr);
+                                         Scene* scene = nullptr,
+                                         std::vector<Component*>* activated = nullptr);
     GameObject* FindPrototype(const std::string& name) const;
     void AddPrototype(const std::string& name, GameObject* prototype);
     // Templates refused for a content bound stay refused for the world (no rebuild on every use).
@@ -135,6 +138,8 @@ private:
 
     void RunPendingStarts();
     void CollectActivated(GameObject* g, std::vector<Component*>& batch);
+    // One object of CollectActivated (its children aside).
+    void ActivateParts(GameObject* g, std::vector<Component*>& batch);
     void CollectDeactivated(GameObject* g, std::vector<Component*>& listed);
     static bool NeedsForget(const Component* c) {
         return c->mRoutineCount > 0 || c->mHasInvokes || c->mStartQueued || c->mUpdateSlot >= 0 ||
