@@ -375,14 +375,6 @@ void WorldInternal::AttachComponent(GameObject* go, std::unique_ptr<Component> c
     AttachComponent(go, std::move(c), type);
 }
 
-void WorldInternal::AttachComponent(GameObject* go, std::unique_ptr<Component> c, const ComponentType& type) {
-    static uint64_t sequence = 0;
-    c->mGameObject = go;
-    c->mSequence = ++sequence;
-    c->mHooks = type.HookMask();
-    go->mComponents.push_back(std::move(c));
-}
-
 // ---- activity and lifecycle --------------------------------------------------------------------------
 
 namespace {

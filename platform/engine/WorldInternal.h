@@ -53,6 +53,9 @@ private:
     std::vector<std::vector<T>>& mSpares;
 };
 
+// Creation numbers of components, across worlds.
+inline uint64_t gComponentSequence = 0;
+
 class WorldInternal {
 public:
     explicit WorldInternal(World& world);
@@ -73,7 +76,12 @@ public:
     std::unique_ptr<GameObject> DetachFromParent(GameObject* go);
     void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
     // When the caller knows the component's type already.
-    void AttachComponent(GameObject* go, std::unique_ptr<Component> c, const ComponentType& type);
+    void AttachComponent(GameObject* go, std::unique_ptr<Component> c, const ComponentType& type) {
+        c->mGameObject = go;
+        c->mSequence = ++gComponentSequence;
+        c->mHooks = type.HookMask();
+        go->mComponents.push_back(std::move(c));
+    }
     // A new inactive object under parent, or a root of scene; no hook runs.
     GameObject* CreateObjectIn(std::string name, Scene* scene, GameObject* parent);
     // Activates freshly built roots as one batch: creation hooks in execution order across them all.
