@@ -456,9 +456,13 @@ const ValueOps& MakeRecordOps(std::string typeName, std::vector<FieldInfo> field
         ops.copy = [assign](const void* s, void* d, const CopyContext&) { assign(s, d); };
         ops.podSize = podSize;
     } else {
-        ops.copy = [shared, assign](const void* s, void* d, const CopyContext& ctx) {
+        // Only the fields that hold references differ from the plain copy.
+        auto withRefs = std::make_shared<std::vector<FieldInfo>>();
+        for (auto& f : *shared)
+            if (f.ops->hasRefs) withRefs->push_back(f);
+        ops.copy = [withRefs, assign](const void* s, void* d, const CopyContext& ctx) {
             assign(s, d);
-            for (auto& f : *shared) f.ops->copy(f.address(const_cast<void*>(s)), f.address(d), ctx);
+            for (auto& f : *withRefs) f.ops->copy(f.address(const_cast<void*>(s)), f.address(d), ctx);
         };
     }
     return Keep(std::move(ops));
