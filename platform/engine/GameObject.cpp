@@ -223,9 +223,10 @@ void DontDestroyOnLoad(Object* object) {
 
 // ---- Instantiate ------------------------------------------------------------------------------------
 
-GameObject::GameObject(WorldInternal& world, std::string n, const ComponentType& transformType,
-                       size_t components, size_t children) {
-    name = std::move(n);
+GameObject::GameObject(WorldInternal& world, const std::string& baseName, std::string_view suffix,
+                       const ComponentType& transformType, size_t components, size_t children)
+    : name(baseName) {
+    if (!suffix.empty()) name.append(suffix);
     mComponents.reserve(components ? components : 1);
     mChildren.reserve(children);
     if (&transformType != &Transform::StaticType()) {
@@ -353,11 +354,11 @@ public:
     std::vector<Component*>* batch = nullptr;  // activation while copying (CopyTree)
 };
 
-GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std::string name,
+GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std::string_view nameSuffix,
                                      bool parentActive) {
     const ComponentType& transformType = src->mTransform->GetType();
-    auto* go =
-        new GameObject(*this, std::move(name), transformType, src->mComponents.size(), src->mChildren.size());
+    auto* go = new GameObject(*this, src->name, nameSuffix, transformType, src->mComponents.size(),
+                              src->mChildren.size());
     std::unique_ptr<GameObject> owned(go);
     go->tag = src->tag;
     go->mLayer = src->mLayer;
@@ -386,7 +387,7 @@ GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std:
     const bool active = parentActive && go->mActiveSelf;
     if (active) ActivateParts(go, *copy.batch);
     for (auto& ch : src->mChildren) {
-        GameObject* child = CloneTree(ch.get(), copy, ch->name, active);
+        GameObject* child = CloneTree(ch.get(), copy, {}, active);
         child->mParent = go;
         go->mChildren.emplace_back(child);
     }
@@ -401,10 +402,7 @@ std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original, 
     copy.pairs.clear();
     copy.scene = scene;
     copy.batch = activated;
-    std::string rootName;
-    rootName.reserve(original->name.size() + rootSuffix.size());
-    rootName.append(original->name).append(rootSuffix);
-    std::unique_ptr<GameObject> root(CloneTree(original, copy, std::move(rootName), activated != nullptr));
+    std::unique_ptr<GameObject> root(CloneTree(original, copy, rootSuffix, activated != nullptr));
     // Field values are in place before any hook runs; references into the copy are remapped.
     for (const TreeCopy::Pair& p : copy.pairs)
         if (p.plan)

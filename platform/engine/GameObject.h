@@ -100,8 +100,8 @@ private:
     friend class detail::ContentBuild;
     explicit GameObject(std::string name);
     // A copy's object: its transform of that kind, room for its components and children.
-    GameObject(WorldInternal& world, std::string name, const ComponentType& transformType, size_t components,
-               size_t children);
+    GameObject(WorldInternal& world, const std::string& baseName, std::string_view suffix,
+               const ComponentType& transformType, size_t components, size_t children);
     void CollectComponents(bool includeInactive, bool self, std::vector<Component*>& out) const;
     int SendMessageHere(std::string_view method, const MessageArg& arg);
 

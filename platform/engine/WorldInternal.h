@@ -95,7 +95,8 @@ public:
     GameObject* InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
                                 const glm::quat* rotation, bool worldPositionStays);
     class TreeCopy;
-    GameObject* CloneTree(const GameObject* src, TreeCopy& copy, std::string name, bool parentActive);
+    GameObject* CloneTree(const GameObject* src, TreeCopy& copy, std::string_view nameSuffix,
+                          bool parentActive);
     // The copy's root is named after the original with `rootSuffix` appended; every copied object
     // reads `scene` as its scene (the caller adds the root to it).
     // With `activated`, the copy is marked active as CollectActivated would mark it once placed
