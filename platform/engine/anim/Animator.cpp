@@ -18,6 +18,7 @@ namespace {
 // Enabled animators of one World, in the order they were enabled.
 struct RunningAnimators {
     LiveList<Animator> items;
+    std::vector<Ref<Animator>> spare;  // the last pass's snapshot, kept for its capacity
 };
 
 void TickAll(bool fixedStep) {
@@ -25,7 +26,13 @@ void TickAll(bool fixedStep) {
     if (!running || running->items.empty()) return;
     const auto& items = running->items.Items();
     // Events and behaviours may enable, disable or destroy animators: step a snapshot by handle.
-    std::vector<Ref<Animator>> snapshot(items.begin(), items.end());
+    std::vector<Ref<Animator>> snapshot = std::move(running->spare);
+    snapshot.assign(items.begin(), items.end());
+    struct Keep {
+        RunningAnimators& r;
+        std::vector<Ref<Animator>>& v;
+        ~Keep() { r.spare = std::move(v); }
+    } keep{*running, snapshot};
     for (auto& ref : snapshot) {
         Animator* a = ref.Get();
         if (!a || !a->isActiveAndEnabled()) continue;

@@ -23,7 +23,28 @@ struct AnimatorCore::Runtime {
     };
     std::vector<Value> values;
     std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours;  // per state
+    // A gate is a bool or trigger that some transition needs set ("if"). While no gate is up, a
+    // list whose transitions all have one cannot fire and is not walked.
+    std::vector<uint8_t> gate;  // per parameter
+    int gatesUp = 0;
+    std::vector<uint8_t> ungated;  // per state, and the any-state list last: has one without a gate
+
+    void SetFlag(int i, bool b) {
+        if (values[i].b == b) return;
+        values[i].b = b;
+        if (gate[i]) gatesUp += b ? 1 : -1;
+    }
 };
+
+namespace {
+
+int GateOf(const AnimatorTransitionDef& t) {
+    for (const auto& c : t.conditions)
+        if (c.mode == AnimatorConditionMode::If) return c.parameter;
+    return -1;
+}
+
+}  // namespace
 
 bool AnimatorStateInfo::IsName(std::string_view name) const {
     int32_t h = StringToHash(name);
@@ -38,6 +59,8 @@ AnimatorCore::~AnimatorCore() = default;
 
 void AnimatorCore::SetController(std::shared_ptr<const AnimatorController> controller) {
     ++mGeneration;
+    // A step that is running still reads the old graph and runtime: they live until it ends.
+    if (mUpdating) mRetired.push_back({std::move(mController), std::move(mRuntime)});
     mController = std::move(controller);
     mCurrent = {};
     mNext = {};
@@ -48,6 +71,21 @@ void AnimatorCore::SetController(std::shared_ptr<const AnimatorController> contr
     if (!mController) return;
     for (const auto& p : mController->parameters)
         mRuntime->values.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+    auto& rt = *mRuntime;
+    rt.gate.assign(rt.values.size(), 0);
+    rt.ungated.assign(mController->states.size() + 1, 0);
+    auto scan = [&](const std::vector<AnimatorTransitionDef>& list, size_t slot) {
+        for (const auto& t : list) {
+            int g = GateOf(t);
+            if (g < 0)
+                rt.ungated[slot] = 1;
+            else
+                rt.gate[size_t(g)] = 1;
+        }
+    };
+    for (size_t s = 0; s < mController->states.size(); ++s) scan(mController->states[s].transitions, s);
+    scan(mController->anyStateTransitions, mController->states.size());
+    for (size_t i = 0; i < rt.values.size(); ++i) rt.gatesUp += rt.gate[i] && rt.values[i].b;
     mRuntime->behaviours.resize(mController->states.size());
     for (size_t s = 0; s < mController->states.size(); ++s) {
         for (const auto& b : mController->states[s].behaviours) {
@@ -124,15 +162,15 @@ void AnimatorCore::SetInteger(int32_t id, int v) {
 }
 void AnimatorCore::SetBool(int32_t id, bool v) {
     int i = Param(id, AnimatorParameterType::Bool, "SetBool");
-    if (i >= 0) mRuntime->values[i].b = v;
+    if (i >= 0) mRuntime->SetFlag(i, v);
 }
 void AnimatorCore::SetTrigger(int32_t id) {
     int i = Param(id, AnimatorParameterType::Trigger, "SetTrigger");
-    if (i >= 0) mRuntime->values[i].b = true;
+    if (i >= 0) mRuntime->SetFlag(i, true);
 }
 void AnimatorCore::ResetTrigger(int32_t id) {
     int i = Param(id, AnimatorParameterType::Trigger, "ResetTrigger");
-    if (i >= 0) mRuntime->values[i].b = false;
+    if (i >= 0) mRuntime->SetFlag(i, false);
 }
 float AnimatorCore::GetFloat(int32_t id) const {
     int i = Param(id, AnimatorParameterType::Float, "GetFloat");
@@ -219,7 +257,7 @@ bool AnimatorCore::CallBehaviours(int state, int hook, const Playhead& p, uint64
     if (state < 0 || state >= static_cast<int>(mRuntime->behaviours.size()) ||
         mRuntime->behaviours[state].empty())
         return true;
-    auto rt = mRuntime;  // keeps the instances alive if a hook replaces the controller
+    Runtime* rt = mRuntime.get();  // a hook that replaces the controller retires it, alive
     AnimatorStateInfo info = InfoOf(p);
     auto& list = rt->behaviours[state];
     for (size_t i = 0; i < list.size(); ++i) {
@@ -245,7 +283,7 @@ bool AnimatorCore::Advance(Playhead& p, float dt, uint64_t generation) {
     p.fresh = false;
     int state = p.state;
     if (!d->events.empty() && mEventSink) {
-        auto controller = mController;  // events are referenced from it while the sink runs
+        // A sink that replaces the controller retires it, so the events stay alive.
         long first = d->loop ? static_cast<long>(std::floor(prev)) : 0;
         long last = d->loop ? static_cast<long>(std::floor(cur)) : 0;
         first = std::max(first, last - kMaxLoopsPerStep);
@@ -313,7 +351,7 @@ void AnimatorCore::ConsumeTriggers(const AnimatorTransitionDef& t) {
     for (const auto& c : t.conditions)
         if (c.mode == AnimatorConditionMode::If &&
             mController->parameters[c.parameter].type == AnimatorParameterType::Trigger)
-            mRuntime->values[c.parameter].b = false;
+            mRuntime->SetFlag(c.parameter, false);
 }
 
 bool AnimatorCore::StartTransition(int target, float seconds, float offset, uint64_t generation) {
@@ -343,11 +381,14 @@ void AnimatorCore::Update(float dt) {
     if (!mController || mCurrent.state < 0 || !(step > 0) || !std::isfinite(step)) return;
     mUpdating = true;
     struct Guard {
-        bool& flag;
-        ~Guard() { flag = false; }
-    } guard{mUpdating};
+        AnimatorCore& core;
+        ~Guard() {
+            core.mUpdating = false;
+            core.mRetired.clear();
+        }
+    } guard{*this};
     const uint64_t gen = mGeneration;
-    auto controller = mController;
+    const AnimatorController* controller = mController.get();  // retired, alive, if replaced
 
     if (!mEntered) {
         mEntered = true;
@@ -375,7 +416,10 @@ void AnimatorCore::Update(float dt) {
     double cur = mCurrent.time / d->length;
 
     const auto& values = mRuntime->values;
+    const bool gatesUp = mRuntime->gatesUp > 0;
     auto tryList = [&](const std::vector<AnimatorTransitionDef>& list, bool anyState) -> int {
+        if (!gatesUp && !mRuntime->ungated[anyState ? controller->states.size() : size_t(mCurrent.state)])
+            return -1;
         for (size_t i = 0; i < list.size(); ++i) {
             const auto& t = list[i];
             if (anyState && !t.canTransitionToSelf && t.target == mCurrent.state) continue;

@@ -150,6 +150,12 @@ private:
     bool mUpdating = false;
     uint64_t mGeneration = 0;  // bumped by anything that replaces the state, to stop a running step
     std::vector<Request> mRequests;
+    // Graphs and runtimes replaced while a step runs, kept until it ends.
+    struct Retired {
+        std::shared_ptr<const AnimatorController> controller;
+        std::shared_ptr<Runtime> runtime;
+    };
+    std::vector<Retired> mRetired;
     EventSink mEventSink;
     void* mUserData = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "platform/engine/anim/ClipBinding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -48,6 +50,10 @@ Component* ComponentFor(ClipProperty p, Transform* t) {
         default:
             return nullptr;
     }
+}
+
+uint8_t FullMask(int channels) {
+    return uint8_t((1u << channels) - 1u);
 }
 
 bool NeedsComponent(ClipProperty p) {
@@ -108,7 +114,13 @@ void ClipBinding::Bind(Transform* root, const AnimatorController* controller, co
             if (NeedsComponent(c.property) && !comp) continue;
             auto key = std::make_pair(static_cast<const Object*>(t), c.property);
             auto [it, added] = index.emplace(key, int(mTargets.size()));
-            if (added) mTargets.push_back({c.property, uint8_t(ChannelCount(c.property)), t, comp});
+            if (added) {
+                Target& target = mTargets.emplace_back();
+                target.property = c.property;
+                target.channels = uint8_t(ChannelCount(c.property));
+                target.transform = t;
+                target.component = comp;
+            }
             map[k] = it->second;
         }
     }
@@ -126,6 +138,17 @@ void ClipBinding::Bind(Transform* root, const AnimatorController* controller, co
     }
 }
 
+glm::quat ClipBinding::Turns::Of(const glm::vec3& d) {
+    for (int i = 0; i < 3; ++i) {
+        // Compared as bits: -0 and 0 make turns of different signs.
+        if ((known & (1u << i)) && std::memcmp(&degrees[i], &d[i], sizeof(float)) == 0) continue;
+        degrees[i] = d[i];
+        axis[i] = Quaternion::EulerAxis(i, d[i]);
+        known |= uint8_t(1u << i);
+    }
+    return axis[1] * axis[0] * axis[2];  // as Quaternion::Euler multiplies them
+}
+
 glm::vec4 ClipBinding::Read(const Target& t) const {
     Transform* tr = t.transform.Get();
     Component* c = t.component.Get();
@@ -133,6 +156,7 @@ glm::vec4 ClipBinding::Read(const Target& t) const {
         case ClipProperty::LocalPosition:
             return glm::vec4(tr->localPosition(), 0);
         case ClipProperty::LocalRotation:
+            if (t.wrote && tr->localRotation() == t.written) return glm::vec4(t.writtenDegrees, 0);
             return glm::vec4(tr->localEulerAngles(), 0);
         case ClipProperty::LocalScale:
             return glm::vec4(tr->localScale(), 0);
@@ -158,41 +182,66 @@ void ClipBinding::Sample(int state, float stateTime, int side) {
     const AnimatorStateDef& def = mController->states[state];
     if (!def.clip) return;
     const AnimationClip& clip = *def.clip;
-    float t = ClipTime(def, clip, stateTime);
+    const float t = ClipTime(def, clip, stateTime);
     const auto& map = mStateMap[state];
     const uint8_t bit = uint8_t(1u << side);
     for (size_t k = 0; k < map.size(); ++k) {
-        int ti = map[k];
+        const int ti = map[k];
         if (ti < 0) continue;
-        const Target& target = mTargets[ti];
         const ClipCurve& c = clip.curves[k];
-        Slot& slot = mSlots[ti];
-        int n = target.channels;
-        if (!(slot.has & bit) && c.channelMask != (1u << n) - 1u) {
-            // Channels without a curve keep the current value; a target gone is skipped at Write.
-            if (!target.transform || (NeedsComponent(target.property) && !target.component)) continue;
-            slot.value[side] = Read(target);
-        }
+        Slot& slot = mSlots[size_t(ti)];
         if (!slot.has) mTouched.push_back(ti);
         slot.has |= bit;
-        for (int ch = 0; ch < n; ++ch)
-            if (c.channelMask & (1u << ch)) slot.value[side][ch] = c.channels[ch].Evaluate(t);
+        const uint8_t mask = c.channelMask & FullMask(mTargets[size_t(ti)].channels);
+        slot.mask[side] |= mask;
+        for (unsigned m = mask; m; m &= m - 1) {
+            const int ch = std::countr_zero(m);
+            slot.value[side][ch] = c.channels[ch].Evaluate(t, slot.segment[side][ch]);
+        }
     }
 }
 
-void ClipBinding::Write(const Target& t, const Slot& s, float progress) const {
+void ClipBinding::Fill(const Target& t, Slot& s) const {
+    const uint8_t full = FullMask(t.channels);
+    const bool fillA = (s.has & 1) && s.mask[0] != full, fillB = (s.has & 2) && s.mask[1] != full;
+    if (!fillA && !fillB) return;
+    // A target gone is skipped at Write.
+    if (!t.transform || (NeedsComponent(t.property) && !t.component)) return;
+    const glm::vec4 now = Read(t);
+    for (int side = 0; side < 2; ++side) {
+        if (!(side ? fillB : fillA)) continue;
+        for (unsigned m = full & ~unsigned(s.mask[side]); m; m &= m - 1) {
+            const int ch = std::countr_zero(m);
+            s.value[side][ch] = now[ch];
+        }
+    }
+}
+
+void ClipBinding::Write(Target& t, const Slot& s, float progress) {
     Transform* tr = t.transform.Get();
     Component* c = t.component.Get();
     if (!tr || (NeedsComponent(t.property) && !c)) return;
     bool hasA = s.has & 1, hasB = s.has & 2;
     if (t.property == ClipProperty::LocalRotation) {
+        // Only the side that shows is built; a blend builds both.
+        const bool showA = progress<1, showB = progress> 0;
         glm::quat now = tr->localRotation();
-        glm::quat a = hasA ? Quaternion::Euler(glm::vec3(s.value[0])) : now;
-        glm::quat b = hasB ? Quaternion::Euler(glm::vec3(s.value[1])) : now;
+        glm::quat a = hasA && showA ? t.turns[0].Of(glm::vec3(s.value[0])) : now;
+        glm::quat b = hasB && showB ? t.turns[1].Of(glm::vec3(s.value[1])) : now;
         tr->SetLocalRotation(progress <= 0 ? a : progress >= 1 ? b : Quaternion::Slerp(a, b, progress));
+        // One side's angles alone (no blend) are what a read gives back while the bone keeps the
+        // rotation they made.
+        const int alone = !showB && hasA ? 0 : !showA && hasB ? 1 : -1;
+        if (alone >= 0) {
+            t.wrote = true;
+            t.writtenDegrees = glm::vec3(s.value[alone]);
+            t.written = tr->localRotation();
+        }
         return;
     }
-    glm::vec4 now = (hasA && hasB) ? glm::vec4(0) : Read(t);
+    // The current value stands in for a side without a curve, where that side shows.
+    const bool needNow = (!hasA && progress < 1) || (!hasB && progress > 0);
+    glm::vec4 now = needNow ? Read(t) : glm::vec4(0);
     glm::vec4 a = hasA ? s.value[0] : now;
     glm::vec4 b = hasB ? s.value[1] : now;
     glm::vec4 v = progress <= 0 ? a : progress >= 1 ? b : a + (b - a) * progress;
@@ -242,9 +291,13 @@ void ClipBinding::Apply(AnimatorCore::PlayheadView current, AnimatorCore::Playhe
     }
     if (!std::isfinite(progress)) progress = 0;
     progress = std::clamp(progress, 0.0f, 1.0f);
+    // Channels no playing curve animates keep the target's current value, read before any write.
+    for (int ti : mTouched) Fill(mTargets[size_t(ti)], mSlots[size_t(ti)]);
     for (int ti : mTouched) {
-        Write(mTargets[ti], mSlots[ti], progress);
-        mSlots[ti].has = 0;
+        Slot& slot = mSlots[size_t(ti)];
+        Write(mTargets[size_t(ti)], slot, progress);
+        slot.has = 0;
+        slot.mask[0] = slot.mask[1] = 0;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/anim/AnimationClip.h"
@@ -40,19 +41,36 @@ public:
     static float ClipTime(const AnimatorStateDef& state, const AnimationClip& clip, float stateTime);
 
 private:
+    // Euler angles of one side and their three axis turns, so a rotation whose other channels
+    // hold still is rebuilt from one new turn.
+    struct Turns {
+        glm::vec3 degrees{0};
+        glm::quat axis[3];
+        uint8_t known = 0;  // bit i: axis[i] is the turn of degrees[i]
+        glm::quat Of(const glm::vec3& d);
+    };
     struct Target {
         ClipProperty property = ClipProperty::LocalPosition;
         uint8_t channels = 0;
+        bool wrote = false;  // rotations: writtenDegrees and written are set
         Ref<Transform> transform;
         Ref<Component> component;  // canvas group, graphic, sprite renderer or image; else none
+        // Rotations: the Euler angles last written without a blend and the rotation they made.
+        // While the bone keeps that rotation, the angles read back are these, with no conversion.
+        glm::vec3 writtenDegrees{0};
+        glm::quat written{1, 0, 0, 0};
+        Turns turns[2];
     };
     struct Slot {
         glm::vec4 value[2];
-        uint8_t has = 0;  // bit 0: current clip wrote value[0], bit 1: next clip wrote value[1]
+        uint8_t has = 0;              // bit 0: current clip wrote value[0], bit 1: next clip wrote value[1]
+        uint8_t mask[2] = {};         // per side: the channels its curves wrote
+        uint16_t segment[2][4] = {};  // per side and channel: the curve's key found last time
     };
     void Sample(int state, float stateTime, int side);
+    void Fill(const Target& t, Slot& s) const;
     glm::vec4 Read(const Target& t) const;
-    void Write(const Target& t, const Slot& s, float progress) const;
+    void Write(Target& t, const Slot& s, float progress);
 
     const AnimatorController* mController = nullptr;
     std::vector<Target> mTargets;
