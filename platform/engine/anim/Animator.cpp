@@ -35,9 +35,9 @@ void TickAll(bool fixedStep) {
     } keep{*running, snapshot};
     for (auto& ref : snapshot) {
         Animator* a = ref.Get();
-        if (!a || !a->isActiveAndEnabled()) continue;
-        bool physics = a->updateMode == AnimatorUpdateMode::AnimatePhysics;
-        if (physics != fixedStep) continue;
+        // The mode first: it sits in the animator, the active flags in its object.
+        if (!a || (a->updateMode == AnimatorUpdateMode::AnimatePhysics) != fixedStep) continue;
+        if (!a->isActiveAndEnabled()) continue;
         if (fixedStep)
             a->Tick(Time::fixedDeltaTime, Time::fixedDeltaTime);
         else
@@ -83,9 +83,9 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
     t.Field("avatar", &Animator::avatar);
 }
 
-Animator::Animator() : mCore(std::make_unique<AnimatorCore>()) {
-    mCore->SetUserData(this);
-    mCore->SetEventSink([this](const AnimationEvent& e) { RouteEvent(e); });
+Animator::Animator() {
+    mCore.SetUserData(this);
+    mCore.SetEventSink([this](const AnimationEvent& e) { RouteEvent(e); });
 }
 
 Animator::~Animator() = default;
@@ -97,7 +97,7 @@ Animator* Animator::Of(const AnimatorCore& core) {
 void Animator::SetController(std::string_view name) {
     runtimeAnimatorController.name = std::string(name);
     mControllerSet = true;
-    mCore->SetController(name.empty() ? nullptr : AnimatorControllerLibrary::Load(name));
+    mCore.SetController(name.empty() ? nullptr : AnimatorControllerLibrary::Load(name));
     mBindDirty = true;
 }
 
@@ -105,7 +105,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     // A graph given by pointer has no content name, so Instantiate copies do not get it.
     runtimeAnimatorController.name.clear();
     mControllerSet = true;
-    mCore->SetController(std::move(controller));
+    mCore.SetController(std::move(controller));
     mBindDirty = true;
 }
 
@@ -124,14 +124,14 @@ void Animator::SetAvatar(std::shared_ptr<const Avatar> a) {
 }
 
 void Animator::Rebind() {
-    const AnimatorController* c = mCore->controller().get();
+    const AnimatorController* c = mCore.controller().get();
     mBinding.Bind(gameObject() ? transform() : nullptr, c, mAvatar.get());
     mBindDirty = false;
 }
 
 void Animator::Awake() {
-    if (!mControllerSet && !runtimeAnimatorController.empty() && !mCore->controller())
-        mCore->SetController(AnimatorControllerLibrary::Load(runtimeAnimatorController.name));
+    if (!mControllerSet && !runtimeAnimatorController.empty() && !mCore.controller())
+        mCore.SetController(AnimatorControllerLibrary::Load(runtimeAnimatorController.name));
     if (!mAvatarLoaded && !avatar.empty()) {
         mAvatarLoaded = true;
         mAvatar = AvatarLibrary::Load(avatar.name);
@@ -143,7 +143,7 @@ void Animator::OnEnable() {
     InstallHooks();
     if (mResetOnEnable) {
         mResetOnEnable = false;
-        mCore->SetController(mCore->controller());
+        mCore.SetController(mCore.controller());
     }
     mBindDirty = true;  // the model below may have changed while the object was off
     WorldLocal<RunningAnimators>::Get()->items.Add(this, mRunning);
@@ -155,32 +155,32 @@ void Animator::OnDisable() {
 }
 
 void Animator::SyncSettings() {
-    mCore->speed = speed;
-    mCore->updateMode = updateMode;
-    mCore->cullingMode = cullingMode;
-    mCore->applyRootMotion = applyRootMotion;
+    mCore.speed = speed;
+    mCore.updateMode = updateMode;
+    mCore.cullingMode = cullingMode;
+    mCore.applyRootMotion = applyRootMotion;
 }
 
 void Animator::Tick(float scaledDt, float unscaledDt) {
     SyncSettings();
     bool seen = cullingMode == AnimatorCullingMode::AlwaysAnimate || IsSeenByCamera();
     if (!seen && cullingMode == AnimatorCullingMode::CullCompletely) return;
-    mCore->Tick(scaledDt, unscaledDt);
+    mCore.Tick(scaledDt, unscaledDt);
     if (seen) SampleClips();
 }
 
 void Animator::Update(float dt) {
     if (!gameObject() || !gameObject()->activeInHierarchy()) return;
     SyncSettings();
-    mCore->Update(dt);
+    mCore.Update(dt);
     SampleClips();
 }
 
 void Animator::SampleClips() {
     // Events and behaviours run inside the step may have destroyed or disabled us.
-    if (!gameObject() || !gameObject()->activeInHierarchy() || !mCore->controller()) return;
-    if (mBindDirty || mBinding.controller() != mCore->controller().get()) Rebind();
-    mBinding.Apply(mCore->currentPlayhead(), mCore->nextPlayhead(), mCore->transitionProgress());
+    if (!gameObject() || !gameObject()->activeInHierarchy() || !mCore.controller()) return;
+    if (mBindDirty || mBinding.controller() != mCore.controller().get()) Rebind();
+    mBinding.Apply(mCore.currentPlayhead(), mCore.nextPlayhead(), mCore.transitionProgress());
 }
 
 bool Animator::IsSeenByCamera() const {

@@ -23,28 +23,14 @@ struct AnimatorCore::Runtime {
     };
     std::vector<Value> values;
     std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours;  // per state
-    // A gate is a bool or trigger that some transition needs set ("if"). While no gate is up, a
-    // list whose transitions all have one cannot fire and is not walked.
-    std::vector<uint8_t> gate;  // per parameter
-    int gatesUp = 0;
-    std::vector<uint8_t> ungated;  // per state, and the any-state list last: has one without a gate
-
-    void SetFlag(int i, bool b) {
-        if (values[i].b == b) return;
-        values[i].b = b;
-        if (gate[i]) gatesUp += b ? 1 : -1;
-    }
 };
 
-namespace {
-
-int GateOf(const AnimatorTransitionDef& t) {
-    for (const auto& c : t.conditions)
-        if (c.mode == AnimatorConditionMode::If) return c.parameter;
-    return -1;
+void AnimatorCore::SetFlag(int i, bool b) {
+    auto& v = mRuntime->values[size_t(i)];
+    if (v.b == b) return;
+    v.b = b;
+    if (mController->parameters[size_t(i)].gate) mGatesUp += b ? 1 : -1;
 }
-
-}  // namespace
 
 bool AnimatorStateInfo::IsName(std::string_view name) const {
     int32_t h = StringToHash(name);
@@ -67,25 +53,14 @@ void AnimatorCore::SetController(std::shared_ptr<const AnimatorController> contr
     mTransitionElapsed = mTransitionDuration = 0;
     mEntered = false;
     mRequests.clear();
+    mGatesUp = 0;
+    mHasBehaviours = false;
     mRuntime = std::make_shared<Runtime>();
     if (!mController) return;
     for (const auto& p : mController->parameters)
         mRuntime->values.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
-    auto& rt = *mRuntime;
-    rt.gate.assign(rt.values.size(), 0);
-    rt.ungated.assign(mController->states.size() + 1, 0);
-    auto scan = [&](const std::vector<AnimatorTransitionDef>& list, size_t slot) {
-        for (const auto& t : list) {
-            int g = GateOf(t);
-            if (g < 0)
-                rt.ungated[slot] = 1;
-            else
-                rt.gate[size_t(g)] = 1;
-        }
-    };
-    for (size_t s = 0; s < mController->states.size(); ++s) scan(mController->states[s].transitions, s);
-    scan(mController->anyStateTransitions, mController->states.size());
-    for (size_t i = 0; i < rt.values.size(); ++i) rt.gatesUp += rt.gate[i] && rt.values[i].b;
+    for (size_t i = 0; i < mController->parameters.size(); ++i)
+        mGatesUp += mController->parameters[i].gate && mRuntime->values[i].b;
     mRuntime->behaviours.resize(mController->states.size());
     for (size_t s = 0; s < mController->states.size(); ++s) {
         for (const auto& b : mController->states[s].behaviours) {
@@ -97,6 +72,7 @@ void AnimatorCore::SetController(std::shared_ptr<const AnimatorController> contr
             }
             inst->LoadFields(b.fields);
             mRuntime->behaviours[s].push_back(std::move(inst));
+            mHasBehaviours = true;
         }
     }
     if (mController->defaultState >= 0) {
@@ -162,15 +138,15 @@ void AnimatorCore::SetInteger(int32_t id, int v) {
 }
 void AnimatorCore::SetBool(int32_t id, bool v) {
     int i = Param(id, AnimatorParameterType::Bool, "SetBool");
-    if (i >= 0) mRuntime->SetFlag(i, v);
+    if (i >= 0) SetFlag(i, v);
 }
 void AnimatorCore::SetTrigger(int32_t id) {
     int i = Param(id, AnimatorParameterType::Trigger, "SetTrigger");
-    if (i >= 0) mRuntime->SetFlag(i, true);
+    if (i >= 0) SetFlag(i, true);
 }
 void AnimatorCore::ResetTrigger(int32_t id) {
     int i = Param(id, AnimatorParameterType::Trigger, "ResetTrigger");
-    if (i >= 0) mRuntime->SetFlag(i, false);
+    if (i >= 0) SetFlag(i, false);
 }
 float AnimatorCore::GetFloat(int32_t id) const {
     int i = Param(id, AnimatorParameterType::Float, "GetFloat");
@@ -254,7 +230,7 @@ void AnimatorCore::Tick(float scaledDt, float unscaledDt) {
 }
 
 bool AnimatorCore::CallBehaviours(int state, int hook, const Playhead& p, uint64_t generation) {
-    if (state < 0 || state >= static_cast<int>(mRuntime->behaviours.size()) ||
+    if (!mHasBehaviours || state < 0 || state >= static_cast<int>(mRuntime->behaviours.size()) ||
         mRuntime->behaviours[state].empty())
         return true;
     Runtime* rt = mRuntime.get();  // a hook that replaces the controller retires it, alive
@@ -351,7 +327,7 @@ void AnimatorCore::ConsumeTriggers(const AnimatorTransitionDef& t) {
     for (const auto& c : t.conditions)
         if (c.mode == AnimatorConditionMode::If &&
             mController->parameters[c.parameter].type == AnimatorParameterType::Trigger)
-            mRuntime->SetFlag(c.parameter, false);
+            SetFlag(c.parameter, false);
 }
 
 bool AnimatorCore::StartTransition(int target, float seconds, float offset, uint64_t generation) {
@@ -415,11 +391,11 @@ void AnimatorCore::Update(float dt) {
     if (!Advance(mCurrent, step, gen)) return;
     double cur = mCurrent.time / d->length;
 
+    // While every gate is down, a list whose transitions all need one is not walked.
+    if (mGatesUp == 0 && controller->anyStateGated && d->transitionsGated) return;
     const auto& values = mRuntime->values;
-    const bool gatesUp = mRuntime->gatesUp > 0;
     auto tryList = [&](const std::vector<AnimatorTransitionDef>& list, bool anyState) -> int {
-        if (!gatesUp && !mRuntime->ungated[anyState ? controller->states.size() : size_t(mCurrent.state)])
-            return -1;
+        if (mGatesUp == 0 && (anyState ? controller->anyStateGated : d->transitionsGated)) return -1;
         for (size_t i = 0; i < list.size(); ++i) {
             const auto& t = list[i];
             if (anyState && !t.canTransitionToSelf && t.target == mCurrent.state) continue;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -80,8 +79,10 @@ void ClipBinding::Clear() {
     mController = nullptr;
     mTargets.clear();
     mStateMap.clear();
+    mDirect.clear();
     mSlots.clear();
     mTouched.clear();
+    mLive.clear();
     mModelRoots.clear();
 }
 
@@ -125,6 +126,19 @@ void ClipBinding::Bind(Transform* root, const AnimatorController* controller, co
         }
     }
     mSlots.assign(mTargets.size(), Slot{});
+    // A state whose curves each move a bone of their own is sampled and written in one pass.
+    mDirect.assign(mStateMap.size(), 0);
+    std::vector<uint8_t> seen(mTargets.size());
+    for (size_t s = 0; s < mStateMap.size(); ++s) {
+        std::fill(seen.begin(), seen.end(), 0);
+        bool direct = true;
+        for (int ti : mStateMap[s]) {
+            if (ti < 0) continue;
+            direct = direct && !seen[size_t(ti)] && IsBoneProperty(mTargets[size_t(ti)].property);
+            seen[size_t(ti)] = 1;
+        }
+        mDirect[s] = direct;
+    }
     // Model roots: the child of root above each bound bone.
     for (const Target& t : mTargets) {
         if (!IsBoneProperty(t.property) || !t.transform) continue;
@@ -141,7 +155,8 @@ void ClipBinding::Bind(Transform* root, const AnimatorController* controller, co
 glm::quat ClipBinding::Turns::Of(const glm::vec3& d) {
     for (int i = 0; i < 3; ++i) {
         // Compared as bits: -0 and 0 make turns of different signs.
-        if ((known & (1u << i)) && std::memcmp(&degrees[i], &d[i], sizeof(float)) == 0) continue;
+        if ((known & (1u << i)) && std::bit_cast<uint32_t>(degrees[i]) == std::bit_cast<uint32_t>(d[i]))
+            continue;
         degrees[i] = d[i];
         axis[i] = Quaternion::EulerAxis(i, d[i]);
         known |= uint8_t(1u << i);
@@ -149,9 +164,7 @@ glm::quat ClipBinding::Turns::Of(const glm::vec3& d) {
     return axis[1] * axis[0] * axis[2];  // as Quaternion::Euler multiplies them
 }
 
-glm::vec4 ClipBinding::Read(const Target& t) const {
-    Transform* tr = t.transform.Get();
-    Component* c = t.component.Get();
+glm::vec4 ClipBinding::Read(const Target& t, Transform* tr, Component* c) const {
     switch (t.property) {
         case ClipProperty::LocalPosition:
             return glm::vec4(tr->localPosition(), 0);
@@ -201,13 +214,11 @@ void ClipBinding::Sample(int state, float stateTime, int side) {
     }
 }
 
-void ClipBinding::Fill(const Target& t, Slot& s) const {
+void ClipBinding::Fill(const Target& t, Slot& s, Transform* tr, Component* c) const {
     const uint8_t full = FullMask(t.channels);
     const bool fillA = (s.has & 1) && s.mask[0] != full, fillB = (s.has & 2) && s.mask[1] != full;
     if (!fillA && !fillB) return;
-    // A target gone is skipped at Write.
-    if (!t.transform || (NeedsComponent(t.property) && !t.component)) return;
-    const glm::vec4 now = Read(t);
+    const glm::vec4 now = Read(t, tr, c);
     for (int side = 0; side < 2; ++side) {
         if (!(side ? fillB : fillA)) continue;
         for (unsigned m = full & ~unsigned(s.mask[side]); m; m &= m - 1) {
@@ -217,10 +228,7 @@ void ClipBinding::Fill(const Target& t, Slot& s) const {
     }
 }
 
-void ClipBinding::Write(Target& t, const Slot& s, float progress) {
-    Transform* tr = t.transform.Get();
-    Component* c = t.component.Get();
-    if (!tr || (NeedsComponent(t.property) && !c)) return;
+void ClipBinding::Write(Target& t, const Slot& s, float progress, Transform* tr, Component* c) {
     bool hasA = s.has & 1, hasB = s.has & 2;
     if (t.property == ClipProperty::LocalRotation) {
         // Only the side that shows is built; a blend builds both.
@@ -241,7 +249,7 @@ void ClipBinding::Write(Target& t, const Slot& s, float progress) {
     }
     // The current value stands in for a side without a curve, where that side shows.
     const bool needNow = (!hasA && progress < 1) || (!hasB && progress > 0);
-    glm::vec4 now = needNow ? Read(t) : glm::vec4(0);
+    glm::vec4 now = needNow ? Read(t, tr, c) : glm::vec4(0);
     glm::vec4 a = hasA ? s.value[0] : now;
     glm::vec4 b = hasB ? s.value[1] : now;
     glm::vec4 v = progress <= 0 ? a : progress >= 1 ? b : a + (b - a) * progress;
@@ -280,8 +288,55 @@ void ClipBinding::Write(Target& t, const Slot& s, float progress) {
     }
 }
 
+void ClipBinding::SampleDirect(int state, float stateTime) {
+    const AnimatorStateDef& def = mController->states[size_t(state)];
+    if (!def.clip) return;
+    const AnimationClip& clip = *def.clip;
+    const float time = ClipTime(def, clip, stateTime);
+    const auto& map = mStateMap[size_t(state)];
+    // Each target has one curve and a bone write runs no code, so reading each target just before
+    // its own write reads what a read of all before any write would.
+    for (size_t k = 0; k < map.size(); ++k) {
+        const int ti = map[k];
+        if (ti < 0) continue;
+        Target& t = mTargets[size_t(ti)];
+        Transform* tr = t.transform.Get();
+        if (!tr) continue;
+        const ClipCurve& c = clip.curves[k];
+        Slot& slot = mSlots[size_t(ti)];
+        const uint8_t full = FullMask(t.channels), mask = c.channelMask & full;
+        glm::vec4 v = mask != full ? Read(t, tr, nullptr) : glm::vec4(0);
+        for (unsigned m = mask; m; m &= m - 1) {
+            const int ch = std::countr_zero(m);
+            v[ch] = c.channels[ch].Evaluate(time, slot.segment[0][ch]);
+        }
+        const glm::vec3 v3(v);
+        switch (t.property) {
+            case ClipProperty::LocalPosition:
+                tr->SetLocalPosition(v3);
+                break;
+            case ClipProperty::LocalRotation:
+                tr->SetLocalRotation(t.turns[0].Of(v3));
+                t.wrote = true;
+                t.writtenDegrees = v3;
+                t.written = tr->localRotation();
+                break;
+            case ClipProperty::LocalScale:
+                tr->SetLocalScale(v3);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 void ClipBinding::Apply(AnimatorCore::PlayheadView current, AnimatorCore::PlayheadView next, float progress) {
     if (!mController) return;
+    if (next.state < 0 && current.state >= 0 && size_t(current.state) < mDirect.size() &&
+        mDirect[size_t(current.state)]) {
+        SampleDirect(current.state, current.time);
+        return;
+    }
     mTouched.clear();
     Sample(current.state, current.time, 0);
     if (next.state >= 0) {
@@ -292,13 +347,31 @@ void ClipBinding::Apply(AnimatorCore::PlayheadView current, AnimatorCore::Playhe
     if (!std::isfinite(progress)) progress = 0;
     progress = std::clamp(progress, 0.0f, 1.0f);
     // Channels no playing curve animates keep the target's current value, read before any write.
-    for (int ti : mTouched) Fill(mTargets[size_t(ti)], mSlots[size_t(ti)]);
-    for (int ti : mTouched) {
-        Slot& slot = mSlots[size_t(ti)];
-        Write(mTargets[size_t(ti)], slot, progress);
+    mLive.resize(mTouched.size());
+    for (size_t i = 0; i < mTouched.size(); ++i) {
+        const size_t ti = size_t(mTouched[i]);
+        mLive[i] = Resolve(mTargets[ti]);
+        if (mLive[i].transform) Fill(mTargets[ti], mSlots[ti], mLive[i].transform, mLive[i].component);
+    }
+    // Bone writes run no code; any other write might change or remove what follows.
+    bool resolveAgain = false;
+    for (size_t i = 0; i < mTouched.size(); ++i) {
+        const size_t ti = size_t(mTouched[i]);
+        Target& target = mTargets[ti];
+        Slot& slot = mSlots[ti];
+        const Live live = resolveAgain ? Resolve(target) : mLive[i];
+        if (live.transform) Write(target, slot, progress, live.transform, live.component);
+        resolveAgain = resolveAgain || !IsBoneProperty(target.property);
         slot.has = 0;
         slot.mask[0] = slot.mask[1] = 0;
     }
+}
+
+ClipBinding::Live ClipBinding::Resolve(const Target& t) {
+    Transform* tr = t.transform.Get();
+    if (!tr || !NeedsComponent(t.property)) return {tr, nullptr};
+    Component* c = t.component.Get();
+    return {c ? tr : nullptr, c};
 }
 
 }  // namespace engine

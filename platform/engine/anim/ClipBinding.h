@@ -67,16 +67,25 @@ private:
         uint8_t mask[2] = {};         // per side: the channels its curves wrote
         uint16_t segment[2][4] = {};  // per side and channel: the curve's key found last time
     };
+    // A target's objects for one Apply; a null transform when it (or its component) is gone.
+    struct Live {
+        Transform* transform = nullptr;
+        Component* component = nullptr;
+    };
+    static Live Resolve(const Target& t);
     void Sample(int state, float stateTime, int side);
-    void Fill(const Target& t, Slot& s) const;
-    glm::vec4 Read(const Target& t) const;
-    void Write(Target& t, const Slot& s, float progress);
+    void SampleDirect(int state, float stateTime);
+    void Fill(const Target& t, Slot& s, Transform* tr, Component* c) const;
+    glm::vec4 Read(const Target& t, Transform* tr, Component* c) const;
+    void Write(Target& t, const Slot& s, float progress, Transform* tr, Component* c);
 
     const AnimatorController* mController = nullptr;
     std::vector<Target> mTargets;
     std::vector<std::vector<int>> mStateMap;  // [state][curve] -> target, -1 when unbound
+    std::vector<uint8_t> mDirect;             // [state]: its curves move distinct bones
     std::vector<Slot> mSlots;
     std::vector<int> mTouched;
+    std::vector<Live> mLive;  // per touched target
     std::vector<Ref<GameObject>> mModelRoots;
 };
 
