@@ -25,6 +25,14 @@ void TickAll(bool fixedStep) {
     auto running = WorldLocal<RunningAnimators>::Find();
     if (!running || running->items.empty()) return;
     const auto& items = running->items.Items();
+    if (fixedStep) {
+        // Few animators step with physics: while none does, nothing runs here, so look before
+        // taking a snapshot (a read of each one's mode, no handles, no objects).
+        if (std::none_of(items.begin(), items.end(), [](const Animator* a) {
+                return a->updateMode == AnimatorUpdateMode::AnimatePhysics;
+            }))
+            return;
+    }
     // Events and behaviours may enable, disable or destroy animators: step a snapshot by handle.
     std::vector<Ref<Animator>> snapshot = std::move(running->spare);
     snapshot.assign(items.begin(), items.end());

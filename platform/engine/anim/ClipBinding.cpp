@@ -78,8 +78,11 @@ float ClipBinding::ClipTime(const AnimatorStateDef& state, const AnimationClip& 
 void ClipBinding::Clear() {
     mController = nullptr;
     mTargets.clear();
-    mStateMap.clear();
-    mDirect.clear();
+    mTransforms.clear();
+    mComponents.clear();
+    mBlendTurns.clear();
+    mStates.clear();
+    mCurveTargets.clear();
     mSlots.clear();
     mTouched.clear();
     mLive.clear();
@@ -93,14 +96,15 @@ void ClipBinding::Bind(Transform* root, const AnimatorController* controller, co
     std::unordered_map<std::string, Transform*> byName;
     if (avatar) IndexByName(root->gameObject(), byName);
     std::map<std::pair<const Object*, ClipProperty>, int> index;
-    mStateMap.resize(controller->states.size());
+    mStates.resize(controller->states.size());
     for (size_t s = 0; s < controller->states.size(); ++s) {
         const auto& clip = controller->states[s].clip;
         if (!clip) continue;
-        auto& map = mStateMap[s];
-        map.assign(clip->curves.size(), -1);
+        mStates[s].first = uint32_t(mCurveTargets.size());
+        mStates[s].count = uint32_t(clip->curves.size());
         for (size_t k = 0; k < clip->curves.size(); ++k) {
             const ClipCurve& c = clip->curves[k];
+            mCurveTargets.push_back(-1);
             Transform* t = nullptr;
             if (c.path.empty()) {
                 t = root;
@@ -119,30 +123,32 @@ void ClipBinding::Bind(Transform* root, const AnimatorController* controller, co
                 Target& target = mTargets.emplace_back();
                 target.property = c.property;
                 target.channels = uint8_t(ChannelCount(c.property));
-                target.transform = t;
-                target.component = comp;
+                mTransforms.emplace_back(t);
+                mComponents.emplace_back(comp);
             }
-            map[k] = it->second;
+            mCurveTargets.back() = it->second;
         }
     }
     mSlots.assign(mTargets.size(), Slot{});
+    mBlendTurns.assign(mTargets.size(), {});
     // A state whose curves each move a bone of their own is sampled and written in one pass.
-    mDirect.assign(mStateMap.size(), 0);
     std::vector<uint8_t> seen(mTargets.size());
-    for (size_t s = 0; s < mStateMap.size(); ++s) {
+    for (StateCurves& state : mStates) {
         std::fill(seen.begin(), seen.end(), 0);
         bool direct = true;
-        for (int ti : mStateMap[s]) {
+        for (uint32_t k = 0; k < state.count; ++k) {
+            const int ti = mCurveTargets[state.first + k];
             if (ti < 0) continue;
             direct = direct && !seen[size_t(ti)] && IsBoneProperty(mTargets[size_t(ti)].property);
             seen[size_t(ti)] = 1;
         }
-        mDirect[s] = direct;
+        state.direct = direct;
     }
     // Model roots: the child of root above each bound bone.
-    for (const Target& t : mTargets) {
-        if (!IsBoneProperty(t.property) || !t.transform) continue;
-        const GameObject* g = t.transform->gameObject();
+    for (size_t i = 0; i < mTargets.size(); ++i) {
+        Transform* bone = mTransforms[i].Get();
+        if (!IsBoneProperty(mTargets[i].property) || !bone) continue;
+        const GameObject* g = bone->gameObject();
         if (g == root->gameObject()) continue;
         while (g->transform()->parent() && g->transform()->parent() != root)
             g = g->transform()->parent()->gameObject();
@@ -158,10 +164,31 @@ glm::quat ClipBinding::Turns::Of(const glm::vec3& d) {
         if ((known & (1u << i)) && std::bit_cast<uint32_t>(degrees[i]) == std::bit_cast<uint32_t>(d[i]))
             continue;
         degrees[i] = d[i];
-        axis[i] = Quaternion::EulerAxis(i, d[i]);
+        const glm::quat q = Quaternion::EulerAxis(i, d[i]);
+        cos[i] = q.w;
+        sin[i] = i == 0 ? q.x : i == 1 ? q.y : q.z;
         known |= uint8_t(1u << i);
     }
-    return axis[1] * axis[0] * axis[2];  // as Quaternion::Euler multiplies them
+    // As Quaternion::Euler multiplies them (w first).
+    return glm::quat(cos[1], 0, sin[1], 0) * glm::quat(cos[0], sin[0], 0, 0) *
+           glm::quat(cos[2], 0, 0, sin[2]);
+}
+
+void ClipBinding::Rotate(Target& t, Transform* tr, const glm::vec3& d) {
+    for (int i = 0; i < 3; ++i) {
+        // The turns of the angles kept; compared as bits, as -0 and 0 make turns of different signs.
+        if (t.wrote && std::bit_cast<uint32_t>(t.writtenDegrees[i]) == std::bit_cast<uint32_t>(d[i]))
+            continue;
+        const glm::quat q = Quaternion::EulerAxis(i, d[i]);
+        t.cos[i] = q.w;
+        t.sin[i] = i == 0 ? q.x : i == 1 ? q.y : q.z;
+    }
+    // As Quaternion::Euler multiplies them (w first).
+    tr->SetLocalRotation(glm::quat(t.cos[1], 0, t.sin[1], 0) * glm::quat(t.cos[0], t.sin[0], 0, 0) *
+                         glm::quat(t.cos[2], 0, 0, t.sin[2]));
+    t.wrote = true;
+    t.writtenDegrees = d;
+    t.written = tr->localRotation();
 }
 
 glm::vec4 ClipBinding::Read(const Target& t, Transform* tr, Component* c) const {
@@ -191,25 +218,28 @@ glm::vec4 ClipBinding::Read(const Target& t, Transform* tr, Component* c) const 
 }
 
 void ClipBinding::Sample(int state, float stateTime, int side) {
-    if (!mController || state < 0 || size_t(state) >= mStateMap.size()) return;
-    const AnimatorStateDef& def = mController->states[state];
+    if (!mController || state < 0 || size_t(state) >= mStates.size()) return;
+    const AnimatorStateDef& def = mController->states[size_t(state)];
     if (!def.clip) return;
     const AnimationClip& clip = *def.clip;
     const float t = ClipTime(def, clip, stateTime);
-    const auto& map = mStateMap[state];
+    const StateCurves& curves = mStates[size_t(state)];
+    const int* targets = mCurveTargets.data() + curves.first;
     const uint8_t bit = uint8_t(1u << side);
-    for (size_t k = 0; k < map.size(); ++k) {
-        const int ti = map[k];
+    for (uint32_t k = 0; k < curves.count; ++k) {
+        const int ti = targets[k];
         if (ti < 0) continue;
         const ClipCurve& c = clip.curves[k];
+        Target& target = mTargets[size_t(ti)];
         Slot& slot = mSlots[size_t(ti)];
         if (!slot.has) mTouched.push_back(ti);
         slot.has |= bit;
-        const uint8_t mask = c.channelMask & FullMask(mTargets[size_t(ti)].channels);
+        const uint8_t mask = c.channelMask & FullMask(target.channels);
         slot.mask[side] |= mask;
+        uint16_t* segments = side ? slot.segment : target.segment;
         for (unsigned m = mask; m; m &= m - 1) {
             const int ch = std::countr_zero(m);
-            slot.value[side][ch] = c.channels[ch].Evaluate(t, slot.segment[side][ch]);
+            slot.value[side][ch] = c.channels[ch].Evaluate(t, segments[ch]);
         }
     }
 }
@@ -228,23 +258,19 @@ void ClipBinding::Fill(const Target& t, Slot& s, Transform* tr, Component* c) co
     }
 }
 
-void ClipBinding::Write(Target& t, const Slot& s, float progress, Transform* tr, Component* c) {
+void ClipBinding::Write(size_t target, const Slot& s, float progress, Transform* tr, Component* c) {
+    Target& t = mTargets[target];
     bool hasA = s.has & 1, hasB = s.has & 2;
     if (t.property == ClipProperty::LocalRotation) {
+        // One side alone: its angles are what a read gives back while the bone keeps the rotation.
+        if (progress <= 0 && hasA) return Rotate(t, tr, glm::vec3(s.value[0]));
+        if (progress >= 1 && hasB) return Rotate(t, tr, glm::vec3(s.value[1]));
         // Only the side that shows is built; a blend builds both.
-        const bool showA = progress<1, showB = progress> 0;
+        auto& turns = mBlendTurns[target];
         glm::quat now = tr->localRotation();
-        glm::quat a = hasA && showA ? t.turns[0].Of(glm::vec3(s.value[0])) : now;
-        glm::quat b = hasB && showB ? t.turns[1].Of(glm::vec3(s.value[1])) : now;
+        glm::quat a = hasA && progress < 1 ? turns[0].Of(glm::vec3(s.value[0])) : now;
+        glm::quat b = hasB && progress > 0 ? turns[1].Of(glm::vec3(s.value[1])) : now;
         tr->SetLocalRotation(progress <= 0 ? a : progress >= 1 ? b : Quaternion::Slerp(a, b, progress));
-        // One side's angles alone (no blend) are what a read gives back while the bone keeps the
-        // rotation they made.
-        const int alone = !showB && hasA ? 0 : !showA && hasB ? 1 : -1;
-        if (alone >= 0) {
-            t.wrote = true;
-            t.writtenDegrees = glm::vec3(s.value[alone]);
-            t.written = tr->localRotation();
-        }
         return;
     }
     // The current value stands in for a side without a curve, where that side shows.
@@ -293,22 +319,22 @@ void ClipBinding::SampleDirect(int state, float stateTime) {
     if (!def.clip) return;
     const AnimationClip& clip = *def.clip;
     const float time = ClipTime(def, clip, stateTime);
-    const auto& map = mStateMap[size_t(state)];
+    const StateCurves& curves = mStates[size_t(state)];
+    const int* targets = mCurveTargets.data() + curves.first;
     // Each target has one curve and a bone write runs no code, so reading each target just before
     // its own write reads what a read of all before any write would.
-    for (size_t k = 0; k < map.size(); ++k) {
-        const int ti = map[k];
+    for (uint32_t k = 0; k < curves.count; ++k) {
+        const int ti = targets[k];
         if (ti < 0) continue;
         Target& t = mTargets[size_t(ti)];
-        Transform* tr = t.transform.Get();
+        Transform* tr = mTransforms[size_t(ti)].Get();
         if (!tr) continue;
         const ClipCurve& c = clip.curves[k];
-        Slot& slot = mSlots[size_t(ti)];
         const uint8_t full = FullMask(t.channels), mask = c.channelMask & full;
         glm::vec4 v = mask != full ? Read(t, tr, nullptr) : glm::vec4(0);
         for (unsigned m = mask; m; m &= m - 1) {
             const int ch = std::countr_zero(m);
-            v[ch] = c.channels[ch].Evaluate(time, slot.segment[0][ch]);
+            v[ch] = c.channels[ch].Evaluate(time, t.segment[ch]);
         }
         const glm::vec3 v3(v);
         switch (t.property) {
@@ -316,10 +342,7 @@ void ClipBinding::SampleDirect(int state, float stateTime) {
                 tr->SetLocalPosition(v3);
                 break;
             case ClipProperty::LocalRotation:
-                tr->SetLocalRotation(t.turns[0].Of(v3));
-                t.wrote = true;
-                t.writtenDegrees = v3;
-                t.written = tr->localRotation();
+                Rotate(t, tr, v3);
                 break;
             case ClipProperty::LocalScale:
                 tr->SetLocalScale(v3);
@@ -332,8 +355,8 @@ void ClipBinding::SampleDirect(int state, float stateTime) {
 
 void ClipBinding::Apply(AnimatorCore::PlayheadView current, AnimatorCore::PlayheadView next, float progress) {
     if (!mController) return;
-    if (next.state < 0 && current.state >= 0 && size_t(current.state) < mDirect.size() &&
-        mDirect[size_t(current.state)]) {
+    if (next.state < 0 && current.state >= 0 && size_t(current.state) < mStates.size() &&
+        mStates[size_t(current.state)].direct) {
         SampleDirect(current.state, current.time);
         return;
     }
@@ -350,7 +373,7 @@ void ClipBinding::Apply(AnimatorCore::PlayheadView current, AnimatorCore::Playhe
     mLive.resize(mTouched.size());
     for (size_t i = 0; i < mTouched.size(); ++i) {
         const size_t ti = size_t(mTouched[i]);
-        mLive[i] = Resolve(mTargets[ti]);
+        mLive[i] = Resolve(ti);
         if (mLive[i].transform) Fill(mTargets[ti], mSlots[ti], mLive[i].transform, mLive[i].component);
     }
     // Bone writes run no code; any other write might change or remove what follows.
@@ -359,18 +382,18 @@ void ClipBinding::Apply(AnimatorCore::PlayheadView current, AnimatorCore::Playhe
         const size_t ti = size_t(mTouched[i]);
         Target& target = mTargets[ti];
         Slot& slot = mSlots[ti];
-        const Live live = resolveAgain ? Resolve(target) : mLive[i];
-        if (live.transform) Write(target, slot, progress, live.transform, live.component);
+        const Live live = resolveAgain ? Resolve(ti) : mLive[i];
+        if (live.transform) Write(ti, slot, progress, live.transform, live.component);
         resolveAgain = resolveAgain || !IsBoneProperty(target.property);
         slot.has = 0;
         slot.mask[0] = slot.mask[1] = 0;
     }
 }
 
-ClipBinding::Live ClipBinding::Resolve(const Target& t) {
-    Transform* tr = t.transform.Get();
-    if (!tr || !NeedsComponent(t.property)) return {tr, nullptr};
-    Component* c = t.component.Get();
+ClipBinding::Live ClipBinding::Resolve(size_t target) const {
+    Transform* tr = mTransforms[target].Get();
+    if (!tr || !NeedsComponent(mTargets[target].property)) return {tr, nullptr};
+    Component* c = mComponents[target].Get();
     return {c ? tr : nullptr, c};
 }
 
