@@ -330,24 +330,37 @@ void ClipBinding::SampleDirect(int state, float stateTime) {
         Transform* tr = mTransforms[size_t(ti)].Get();
         if (!tr) continue;
         const ClipCurve& c = clip.curves[k];
-        const uint8_t full = FullMask(t.channels), mask = c.channelMask & full;
-        glm::vec4 v = mask != full ? Read(t, tr, nullptr) : glm::vec4(0);
+        const uint8_t mask = c.channelMask & 7u;
+        // Channels without a curve keep the bone's value: a rotation's angles are those written
+        // last while the bone still has the rotation they made.
+        glm::vec3 v(0);
+        if (mask != 7u) {
+            switch (t.property) {
+                case ClipProperty::LocalPosition:
+                    v = tr->localPosition();
+                    break;
+                case ClipProperty::LocalRotation:
+                    v = t.wrote && tr->localRotation() == t.written ? t.writtenDegrees
+                                                                    : tr->localEulerAngles();
+                    break;
+                default:
+                    v = tr->localScale();
+                    break;
+            }
+        }
         for (unsigned m = mask; m; m &= m - 1) {
             const int ch = std::countr_zero(m);
             v[ch] = c.channels[ch].Evaluate(time, t.segment[ch]);
         }
-        const glm::vec3 v3(v);
         switch (t.property) {
             case ClipProperty::LocalPosition:
-                tr->SetLocalPosition(v3);
+                tr->SetLocalPosition(v);
                 break;
             case ClipProperty::LocalRotation:
-                Rotate(t, tr, v3);
-                break;
-            case ClipProperty::LocalScale:
-                tr->SetLocalScale(v3);
+                Rotate(t, tr, v);
                 break;
             default:
+                tr->SetLocalScale(v);
                 break;
         }
     }
@@ -388,6 +401,16 @@ void ClipBinding::Apply(AnimatorCore::PlayheadView current, AnimatorCore::Playhe
         slot.has = 0;
         slot.mask[0] = slot.mask[1] = 0;
     }
+}
+
+void ClipBinding::Prefetch(int state) const {
+    if (state < 0 || size_t(state) >= mStates.size()) return;
+    const StateCurves& curves = mStates[size_t(state)];
+    __builtin_prefetch(&curves);
+    if (curves.count == 0) return;
+    __builtin_prefetch(mCurveTargets.data() + curves.first);
+    __builtin_prefetch(mTransforms.data());
+    for (size_t i = 0; i < mTargets.size() && i < 8; ++i) __builtin_prefetch(&mTargets[i]);
 }
 
 ClipBinding::Live ClipBinding::Resolve(size_t target) const {
