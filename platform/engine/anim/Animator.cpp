@@ -16,22 +16,10 @@ namespace engine {
 namespace {
 
 // Enabled animators of one World, in the order they were enabled.
-struct Running {
-    Ref<Animator> ref;
-    const Animator* raw;  // only to ask for its memory ahead; read through ref
-};
 struct RunningAnimators {
     LiveList<Animator> items;
-    std::vector<Running> spare;  // the last pass's snapshot, kept for its capacity
+    std::vector<Ref<Animator>> spare;  // the last pass's snapshot, kept for its capacity
 };
-
-// The address may be of an object gone meanwhile: a prefetch never faults, and the sum is made on
-// the integer.
-void Prefetch(const void* p, size_t bytes) {
-    const auto at = reinterpret_cast<uintptr_t>(p);
-    for (size_t line = 0; line < bytes; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(at + line));
-}
 
 void TickAll(bool fixedStep) {
     auto running = WorldLocal<RunningAnimators>::Find();
@@ -46,23 +34,15 @@ void TickAll(bool fixedStep) {
             return;
     }
     // Events and behaviours may enable, disable or destroy animators: step a snapshot by handle.
-    std::vector<Running> snapshot = std::move(running->spare);
-    snapshot.clear();
-    for (Animator* a : items) snapshot.push_back({a, a});
+    std::vector<Ref<Animator>> snapshot = std::move(running->spare);
+    snapshot.assign(items.begin(), items.end());
     struct Keep {
         RunningAnimators& r;
-        std::vector<Running>& v;
+        std::vector<Ref<Animator>>& v;
         ~Keep() { r.spare = std::move(v); }
     } keep{*running, snapshot};
-    const size_t n = snapshot.size();
-    // Each step reads a few scattered objects: ask for the animator three ahead and for the
-    // lists of the next one while this one steps.
-    for (size_t i = 0; i < n && i < 3; ++i) Prefetch(snapshot[i].raw, sizeof(Animator));
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 3 < n) Prefetch(snapshot[i + 3].raw, sizeof(Animator));
-        if (i + 1 < n)
-            if (const Animator* next = snapshot[i + 1].ref.Get()) next->PrefetchStep();
-        Animator* a = snapshot[i].ref.Get();
+    for (auto& ref : snapshot) {
+        Animator* a = ref.Get();
         // The mode first: it sits in the animator, the active flags in its object.
         if (!a || (a->updateMode == AnimatorUpdateMode::AnimatePhysics) != fixedStep) continue;
         if (!a->isActiveAndEnabled()) continue;
@@ -195,10 +175,6 @@ void Animator::Tick(float scaledDt, float unscaledDt) {
     if (!seen && cullingMode == AnimatorCullingMode::CullCompletely) return;
     mCore.Tick(scaledDt, unscaledDt);
     if (seen) SampleClips();
-}
-
-void Animator::PrefetchStep() const {
-    mBinding.Prefetch(mCore.currentPlayhead().state);
 }
 
 void Animator::Update(float dt) {

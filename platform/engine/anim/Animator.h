@@ -118,9 +118,8 @@ class Animator : public Component {
     // The component that owns a core (null for a core without one), for state behaviours.
     static Animator* Of(const AnimatorCore& core);
 
-    // Internal: the frame step (phase hooks), and a request for the memory it reads.
+    // Internal: the frame step (phase hooks).
     void Tick(float scaledDt, float unscaledDt);
-    void PrefetchStep() const;
 
     void Awake() override;
     void OnEnable() override;

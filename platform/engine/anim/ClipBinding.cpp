@@ -403,16 +403,6 @@ void ClipBinding::Apply(AnimatorCore::PlayheadView current, AnimatorCore::Playhe
     }
 }
 
-void ClipBinding::Prefetch(int state) const {
-    if (state < 0 || size_t(state) >= mStates.size()) return;
-    const StateCurves& curves = mStates[size_t(state)];
-    __builtin_prefetch(&curves);
-    if (curves.count == 0) return;
-    __builtin_prefetch(mCurveTargets.data() + curves.first);
-    __builtin_prefetch(mTransforms.data());
-    for (size_t i = 0; i < mTargets.size() && i < 8; ++i) __builtin_prefetch(&mTargets[i]);
-}
-
 ClipBinding::Live ClipBinding::Resolve(size_t target) const {
     Transform* tr = mTransforms[target].Get();
     if (!tr || !NeedsComponent(mTargets[target].property)) return {tr, nullptr};

@@ -33,8 +33,6 @@ public:
     const AnimatorController* controller() const { return mController; }
 
     void Apply(AnimatorCore::PlayheadView current, AnimatorCore::PlayheadView next, float progress);
-    // Asks for the memory an Apply of that state reads first (the state's lists and targets).
-    void Prefetch(int state) const;
 
     size_t targetCount() const { return mTargets.size(); }
     // The children of root that hold bound bones: where a model's event receivers live.
