@@ -161,6 +161,43 @@ TEST_F(ClipBinding, ChannelsWithoutACurveHoldTheirAnglesExactlyOverManyLoops) {
     EXPECT_NEAR(e.z, 20, 1e-3);
 }
 
+TEST_F(ClipBinding, ABoneNamedTwiceInAClipTakesBothCurvesAsOneNamedOnce) {
+    // Split: x and z in two entries for the same bone; Whole: both in one. Same pose, bit for bit.
+    json x = Keys({{0, 10, 0, 40}, {1, 50, 0, 0}}), z = Keys({{0, -20, 0, 0}, {1, 30, 10, 0}});
+    json split = Clip(
+        1, true,
+        {{{"path", "Hips"}, {"property", "localRotation"}, {"x", x}},
+         {{"path", "Hips"}, {"property", "localRotation"}, {"z", z}},
+         {{"path", "Hips/Spine"}, {"property", "localPosition"}, {"y", Keys({{0, 1, 0, 0}, {1, 2, 0, 0}})}}});
+    json whole = Clip(
+        1, true,
+        {{{"path", "Hips"}, {"property", "localRotation"}, {"x", x}, {"z", z}},
+         {{"path", "Hips/Spine"}, {"property", "localPosition"}, {"y", Keys({{0, 1, 0, 0}, {1, 2, 0, 0}})}}});
+    GameObject* a = Rig("A");
+    GameObject* b = Rig("B");
+    for (GameObject* rig : {a, b}) {
+        rig->transform()->Find("Hips")->SetLocalEulerAngles({0, 25, 0});
+        rig->transform()->Find("Hips/Spine")->SetLocalPosition({0.5f, 0, -1});
+    }
+    Animator* splitAnim = Animate(a, {{"states", {{{"name", "S"}, {"clip", split}}}}});
+    Animator* wholeAnim = Animate(b, {{"states", {{{"name", "S"}, {"clip", whole}}}}});
+    splitAnim->Update(0);
+    wholeAnim->Update(0);
+    for (int i = 0; i < 7; ++i) {
+        splitAnim->Update(0.15f);
+        wholeAnim->Update(0.15f);
+        SCOPED_TRACE(i);
+        const glm::quat qa = a->transform()->Find("Hips")->localRotation();
+        const glm::quat qb = b->transform()->Find("Hips")->localRotation();
+        EXPECT_TRUE(qa.x == qb.x && qa.y == qb.y && qa.z == qb.z && qa.w == qb.w);
+        EXPECT_EQ(a->transform()->Find("Hips/Spine")->localPosition(),
+                  b->transform()->Find("Hips/Spine")->localPosition());
+    }
+    const glm::vec3 e = a->transform()->Find("Hips")->localEulerAngles();
+    EXPECT_NEAR(e.y, 25, 1e-3);
+    EXPECT_EQ(a->transform()->Find("Hips/Spine")->localPosition().x, 0.5f);
+}
+
 TEST_F(ClipBinding, CrossFadeHalfwayIsTheSlerpMidpointAndSpeedZeroHolds) {
     json idle = Clip(1, true, {Rotation("Hips", Const(0), Const(0), Const(0))});
     json turn = Clip(1, true,
