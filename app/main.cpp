@@ -17,6 +17,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -87,8 +88,18 @@ void LogStartUpTime(long frames) {
 // A developer aid, off unless the setting kDevAcceptConsent is true: a headless run has no player
 // to answer the first start's consent panel, so it accepts it as a tap on the accept button would.
 constexpr const char* kDevAcceptConsent = "dev.headless_accepts_consent";
+// The start-up screen is looked for until it is found, not searched for on every frame; once it
+// has gone there is no panel left to answer.
 void AcceptConsentHeadless() {
-    dt::UIStartUp* startUp = engine::FindObjectOfType<dt::UIStartUp>();
+    static engine::Ref<dt::UIStartUp> found;
+    static bool wasFound = false;
+    dt::UIStartUp* startUp = found.Get();
+    if (!startUp) {
+        if (wasFound) return;
+        startUp = engine::FindObjectOfType<dt::UIStartUp>();
+        found = startUp;
+        wasFound = startUp != nullptr;
+    }
     engine::Transform* panel = startUp ? startUp->consentScreen.Get() : nullptr;
     if (!panel || !panel->gameObject()->activeInHierarchy()) return;
     engine::Log::Info("dorvan: headless run accepts the consent panel");

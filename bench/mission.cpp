@@ -266,6 +266,7 @@ void BM_MissionWinSaves(benchmark::State& state) {
     if (!coins || !xp || !chapters || !energy) return state.SkipWithError("a data manager is missing");
     constexpr int kChanges = 9;
     double mainMs = 0, writerMs = 0;
+    int rounds = 0;
     engine::World::AddPhaseHook(engine::Phase::PreUpdate, "bench.win", [&] {
         const auto t0 = Clock::now();
         const int ch = chapters->currentChapter, slot = chapters->currentMissionIndex,
@@ -288,16 +289,19 @@ void BM_MissionWinSaves(benchmark::State& state) {
         state.SetIterationTime(mainMs / 1000 / kChanges);
         const auto t0 = Clock::now();
         dt::SavedData::Flush();
-        writerMs = Ms(Clock::now() - t0);
-        state.counters["writer_ms"] = writerMs;
+        writerMs += Ms(Clock::now() - t0);
+        ++rounds;
     }
+    state.counters["writer_ms"] = rounds ? writerMs / rounds : 0;
     engine::World::RemovePhaseHook("bench.win");
     state.counters["changes"] = kChanges;
     state.counters["frame_ms"] = mainMs;
     state.counters["budget_ms"] = 0.1;
     state.SetLabel("budget 0.1 ms of the main thread per change");
 }
-BENCHMARK(BM_MissionWinSaves)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A fixed count: the main thread's share is small, and an open count would run it (and the
+// writer's flush with its syncs) tens of thousands of times.
+BENCHMARK(BM_MissionWinSaves)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // --- peak memory ---------------------------------------------------------------------------------
 

@@ -2,20 +2,18 @@
 
 #include <unistd.h>
 
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/engine/EnumName.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/engine/io/DiskWriter.h"
 #include "platform/engine/io/Files.h"
 #include "platform/engine/io/PlayerPrefs.h"
 
@@ -58,30 +56,26 @@ struct WriteFailure {
     std::string why;
 };
 
-// The one writer thread: jobs in hand-off order, each through the engine's atomic write. The
-// frame's batch is the main thread's; the queue, the newest bytes per path and the failures are
-// shared under the mutex.
+// The save files' side of the engine's disk writer: the frame's batch is the main thread's; the
+// newest bytes per path and the finished writes are shared with the writer's jobs under the mutex.
 class SaveWriter {
 public:
-    // One per process: a forked child starts its own thread.
+    // One per process: a forked child keeps no parent's batch. The disk writer is made first, so
+    // it outlives this at exit.
     static SaveWriter& Get() {
+        engine::DiskWriter::Start();
         static std::unique_ptr<SaveWriter> writer;
         if (!writer || writer->mPid != ::getpid()) {
-            (void)writer.release();  // a parent's writer is not ours to stop
+            (void)writer.release();  // a parent's state is not ours to free
             writer = std::make_unique<SaveWriter>();
         }
         return *writer;
     }
 
-    SaveWriter() : mPid(::getpid()), mThread([this] { Run(); }) {}
+    SaveWriter() : mPid(::getpid()) {}
     ~SaveWriter() {
         HandOff();
-        {
-            std::lock_guard lock(mMutex);
-            mStop = true;
-        }
-        mWake.notify_all();
-        mThread.join();
+        engine::DiskWriter::WaitIdle();
     }
 
     // Replaces the bytes of a file already changed this frame, else adds the file to the batch.
@@ -99,25 +93,23 @@ public:
     }
 
     void HandOff() {
+        std::vector<Job> batch;
         {
             std::lock_guard lock(mMutex);
-            if (mBatch.empty()) return;
-            for (Job& j : mBatch) mQueue.push_back(std::move(j));
-            mBatch.clear();
+            batch.swap(mBatch);
         }
-        mWake.notify_one();
+        if (batch.empty()) return;
+        // One job for the frame's files: their results are reported together.
+        engine::DiskWriter::Post([this, batch = std::move(batch)] {
+            std::vector<WriteFailure> done;
+            for (const Job& job : batch) done.push_back(Write(job));
+            std::lock_guard lock(mMutex);
+            for (WriteFailure& f : done) mFailures.push_back(std::move(f));
+        });
     }
 
     // Until everything handed off is on disk or failed.
-    void WaitIdle() {
-        std::unique_lock lock(mMutex);
-        mIdle.wait(lock, [&] { return mQueue.empty() && !mBusy; });
-    }
-
-    bool HasBatch() {
-        std::lock_guard lock(mMutex);
-        return !mBatch.empty();
-    }
+    void WaitIdle() { engine::DiskWriter::WaitIdle(); }
 
     Bytes Pending(const std::string& path) {
         std::lock_guard lock(mMutex);
@@ -131,40 +123,26 @@ public:
     }
 
 private:
-    void Run() {
-        std::unique_lock lock(mMutex);
-        for (;;) {
-            mWake.wait(lock, [&] { return mStop || !mQueue.empty(); });
-            if (mQueue.empty()) return;  // stopping, all written
-            Job job = std::move(mQueue.front());
-            mQueue.pop_front();
-            mBusy = true;
-            lock.unlock();
-            std::string why;
-            try {
-                if (!engine::Files::WriteAllBytes(job.path, *job.bytes)) why = "could not write " + job.path;
-            } catch (const std::exception& e) {
-                why = e.what();
-            }
-            lock.lock();
-            mFailures.push_back({job.path, job.dataId, job.named, job.logFailure, why});
-            if (auto it = mLatest.find(job.path); it != mLatest.end() && it->second.first == job.seq)
-                mLatest.erase(it);
-            mBusy = false;
-            if (mQueue.empty()) mIdle.notify_all();
+    // On the writer: one file, staged bytes dropped once they are on disk (or failed).
+    WriteFailure Write(const Job& job) {
+        std::string why;
+        try {
+            if (!engine::Files::WriteAllBytes(job.path, *job.bytes)) why = "could not write " + job.path;
+        } catch (const std::exception& e) {
+            why = e.what();
         }
+        std::lock_guard lock(mMutex);
+        if (auto it = mLatest.find(job.path); it != mLatest.end() && it->second.first == job.seq)
+            mLatest.erase(it);
+        return {job.path, job.dataId, job.named, job.logFailure, why};
     }
 
     pid_t mPid;
     std::mutex mMutex;
-    std::condition_variable mWake, mIdle;
     std::vector<Job> mBatch;
-    std::deque<Job> mQueue;
     std::unordered_map<std::string, std::pair<uint64_t, Bytes>> mLatest;
     std::vector<WriteFailure> mFailures;
     uint64_t mSeq = 0;
-    bool mBusy = false, mStop = false;
-    std::thread mThread;
 };
 
 // Main-thread state of the write contract.
@@ -173,7 +151,6 @@ std::set<std::string>& FailedPaths() {  // files whose last finished write faile
     return paths;
 }
 bool gFlushFailed = false;
-int64_t gAckedFrame = -1;
 bool gHooked = false;
 
 void HookFrameAndApplication() {
@@ -216,7 +193,8 @@ void SavedData::Drain() {
 
 bool SavedData::Flush() {
     Drain();
-    return !std::exchange(gFlushFailed, false);
+    const bool prefs = PlayerPrefs::Flush();
+    return !std::exchange(gFlushFailed, false) && prefs;
 }
 
 std::string SavedData::Name(INT_PREF id) {
@@ -345,10 +323,7 @@ bool SavedData::Write(LOCAL_DISK_DATA dataId, std::string_view objName, bool nam
     if (engine::World::InFrame()) {
         HookFrameAndApplication();
         // Write-through: the first change of a frame waits until earlier frames' writes are on disk.
-        if (engine::Time::frameCount != gAckedFrame) {
-            writer.WaitIdle();
-            gAckedFrame = engine::Time::frameCount;
-        }
+        engine::DiskWriter::AwaitEarlierFrames();
         ReportWriterFailures();
         // False while the file's last finished write failed: what is on disk is older.
         const bool earlierFailed = FailedPaths().contains(*path);

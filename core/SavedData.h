@@ -1,9 +1,10 @@
 // SavedData: the game's single persistence facade. Small values live in the engine's preference
 // store, keyed by the member names of INT_PREF, FLOAT_PREF and STR_PREF; whole records live in
 // MS-NRBF save files in the persistent data folder, one per LOCAL_DISK_DATA member
-// ("<member>[<objName>].bin"). Integer writes flush the whole store at once; float and string
-// writes do not. File operations never raise: a failed read gives nothing, a failed write false,
-// each with one log line "LOCAL_DISK_DATA:<member>read Error:<why>" (or "write Error:").
+// ("<member>[<objName>].bin"). Integer writes save the whole store (PlayerPrefs::Save: inside a
+// frame committed at its end, like the files); float and string writes do not. File operations never raise: a
+// failed read gives nothing, a failed write false, each with one log line "LOCAL_DISK_DATA:<member>read
+// Error:<why>" (or "write Error:").
 //
 // Save files are records of later layers, declared for nrbf::Archive:
 //   SavedData::StoreData(SavedData::LOCAL_DISK_DATA::LOCAL_SAVEDB, saveDataInfo);
@@ -97,8 +98,9 @@ public:
         return Read<T>(dataId, objName, true);
     }
 
-    // Hands every staged write to the writer and waits until each is on disk or failed; false when
-    // a write failed since the last Flush (each failure logged once).
+    // Hands every staged write (save files and the preference store's commit) to the writer and
+    // waits until each is on disk or failed; false when a write failed since the last Flush (each
+    // failure logged once).
     static bool Flush();
     // Logs the disk failures the writer reported since the last call (the end-of-frame hook calls it).
     static void ReportWriterFailures();

@@ -170,8 +170,9 @@ void StatesManager::Reflect(engine::TypeBuilder<StatesManager>& t) {
 
 void LookAtLevel(engine::Transform* source_, engine::Transform* target_) {
     if (!source_ || !target_) return;
-    glm::vec3 dir = target_->position() - source_->position();
-    dir.y = source_->position().y;
+    const glm::vec3 from = source_->position();
+    glm::vec3 dir = target_->position() - from;
+    dir.y = from.y;
     if (glm::length(dir) <= 0) return;
     source_->SetRotation(engine::Quaternion::LookRotation(glm::normalize(dir)));
 }

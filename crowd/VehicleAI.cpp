@@ -211,7 +211,14 @@ void VehicleAI::SetType(Type) {
 }
 
 bool VehicleAI::IsPedestrian(engine::Collider* c_) {
-    return c_ && c_->gameObject()->GetComponentInParent<CrowdAI>(true);
+    if (!c_) return false;
+    // A CrowdAI on the object or above it, inactive ones too; by the type table, as this runs for
+    // every collider standing in a trigger each physics step.
+    const engine::ComponentType& crowd = CrowdAI::StaticType();
+    for (const engine::GameObject* g = c_->gameObject(); g; g = g->parentObject())
+        for (auto& c : g->components())
+            if (c->GetType().IsA(crowd)) return true;
+    return false;
 }
 
 void VehicleAI::OnTriggerEnter(engine::Collider* other_) {
@@ -225,10 +232,13 @@ void VehicleAI::OnTriggerEnter(engine::Collider* other_) {
 }
 
 void VehicleAI::OnTriggerStay(engine::Collider* other_) {
-    if (isAuto || !IsPedestrian(other_)) return;
+    if (isAuto) return;
+    // One already counted changes nothing (the halt holds while any is listed), so the walk up
+    // its hierarchy is only made for a newcomer.
+    if (other_ && std::find(mPedestrians.begin(), mPedestrians.end(), other_) != mPedestrians.end()) return;
+    if (!IsPedestrian(other_)) return;
     isCollide = true;
-    if (std::find(mPedestrians.begin(), mPedestrians.end(), other_) == mPedestrians.end())
-        mPedestrians.push_back(other_);
+    mPedestrians.push_back(other_);
 }
 
 void VehicleAI::OnTriggerExit(engine::Collider* other_) {

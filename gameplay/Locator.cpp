@@ -60,9 +60,9 @@ void Locator::OnDisable() {
 }
 
 bool Locator::Answers(Location location_, engine::GameObject* source_) const {
-    if (!mIsGraphicsQualityHigh) return false;
-    if (_GetSource && !(source_ && transform()->IsChildOf(source_->transform()))) return false;
-    return location_ == _ThisLocation;
+    // The cheap tests first: every locator hears every NPC's shots.
+    if (!mIsGraphicsQualityHigh || location_ != _ThisLocation) return false;
+    return !_GetSource || (source_ && transform()->IsChildOf(source_->transform()));
 }
 
 void Locator::PlayNext() {

@@ -13,6 +13,7 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/WorldInternal.h"
+#include "platform/engine/io/JsonText.h"
 #include "platform/engine/net/BundleCache.h"
 
 namespace engine {
@@ -301,7 +302,7 @@ std::vector<GameObject*> ContentLoader::Build(std::string_view text, const std::
             BundleCache::SetAside(origin, "content in it is unreadable");
         return {};
     }
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
+    json doc = ParseJson(text);
     if (doc.is_discarded()) {
         DT_LOG_ERROR("Content: {}: not valid JSON (not loaded)", LogText(label));
         if (auto origin = BundleCache::OriginOf(label); !origin.empty())

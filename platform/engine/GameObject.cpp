@@ -108,12 +108,24 @@ void GameObject::CollectComponents(bool includeInactive, bool self, std::vector<
 
 int GameObject::SendMessageHere(std::string_view method, const MessageArg& arg) {
     if (!mActiveInHierarchy) return 0;
-    std::vector<Ref<Component>> receivers;
-    for (auto& c : mComponents)
-        if (c->GetType().FindMessage(method)) receivers.emplace_back(c.get());
+    // The receivers are taken before any runs (a receiver may add or remove components); an
+    // object has a few, so they sit on the stack and a message allocates nothing.
+    constexpr size_t kOnStack = 8;
+    Ref<Component> onStack[kOnStack];
+    std::vector<Ref<Component>> more;
+    size_t count = 0;
+    for (auto& c : mComponents) {
+        if (!c->GetType().FindMessage(method)) continue;
+        if (count < kOnStack)
+            onStack[count] = c.get();
+        else
+            more.emplace_back(c.get());
+        ++count;
+    }
     int n = 0;
-    for (auto& r : receivers)
-        if (Component* c = r.Get()) n += c->CallMessage(method, arg) ? 1 : 0;
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = (i < kOnStack ? onStack[i] : more[i - kOnStack]).Get())
+            n += c->CallMessage(method, arg) ? 1 : 0;
     return n;
 }
 

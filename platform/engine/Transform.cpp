@@ -63,17 +63,26 @@ Transform::ReadScope::~ReadScope() {
 }
 
 const glm::mat4& Transform::CachedWorld() const {
-    static uint64_t versions = 0;
     if (gReadScope && mCache && mCache->checkedIn == gReadScope) return mCache->world;
-    const Transform* p = parent();
-    const glm::mat4* parentWorld = p ? &p->CachedWorld() : nullptr;
-    const uint64_t parentVersion = p ? p->mCache->version : 0;
+    // The parent by the object links (parent() without its call): checked first, up the chain.
+    const GameObject* g = gameObject();
+    const GameObject* pg = g ? g->mParent : nullptr;
+    const Transform* p = pg ? pg->mTransform : nullptr;
+    const uint64_t parentVersion = p ? (p->CachedWorld(), p->mCache->version) : 0;
     if (!mCache) mCache = new (pool::Allocate(sizeof(WorldCache))) WorldCache();
     WorldCache& c = *mCache;
     c.checkedIn = gReadScope;
     if (c.version && c.parentVersion == parentVersion && c.position == mLocalPosition &&
         c.rotation == mLocalRotation && c.scale == mLocalScale)
         return c.world;
+    Rebuild(p, parentVersion);
+    return c.world;
+}
+
+void Transform::Rebuild(const Transform* p, uint64_t parentVersion) const {
+    static uint64_t versions = 0;
+    WorldCache& c = *mCache;
+    const glm::mat4* parentWorld = p ? &p->mCache->world : nullptr;
     const bool finite =
         (!p || p->mCache->finite) && Finite(mLocalPosition) && Finite(mLocalScale) &&
         Finite(glm::vec4(mLocalRotation.x, mLocalRotation.y, mLocalRotation.z, mLocalRotation.w));
@@ -106,7 +115,6 @@ const glm::mat4& Transform::CachedWorld() const {
     c.scale = mLocalScale;
     c.parentVersion = parentVersion;
     c.version = ++versions;
-    return c.world;
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -230,8 +238,14 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
             return;
         }
     }
-    glm::vec3 wp = position(), ls = lossyScale();
-    glm::quat wr = rotation();
+    glm::vec3 wp, ls;
+    glm::quat wr;
+    {
+        ReadScope reads;  // one check up the chain for the three
+        wp = position();
+        ls = lossyScale();
+        wr = rotation();
+    }
     WorldInternal& w = WorldInternal::Current();
     w.Reparent(go, np);
     if (worldPositionStays) {

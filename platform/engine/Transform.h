@@ -124,6 +124,8 @@ private:
     };
     mutable WorldCache* mCache = nullptr;
     const glm::mat4& CachedWorld() const;
+    // The cache made again from the local pose and the checked parent (out of the check's way).
+    [[gnu::noinline]] void Rebuild(const Transform* parent, uint64_t parentVersion) const;
     // The inverse of the world matrix and the world version it was made from; made on first use
     // (most transforms never turn a world point into their space).
     struct InverseCache {

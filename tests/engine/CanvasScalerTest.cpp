@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/engine/UiFixture.h"
 
@@ -181,3 +183,26 @@ TEST_F(CanvasScaler_, DisablingGivesBackScaleOneAndNestedCanvasesFollowTheirRoot
 }
 
 }  // namespace
+
+// The event system lays the canvases out at the start of a frame that has a pointer to hit-test or
+// a screen of a new size, so a resized screen is laid out before the frame's updates without any
+// input, and a press hits the layout as it is now.
+TEST_F(CanvasScaler_, TheFrameAfterAResizeAndEveryPressSeeTheCurrentLayout) {
+    auto* s = Scaler();
+    driver->Step();
+    EXPECT_NEAR(canvas->scaleFactor, std::sqrt(800.f / 1280.f * 600.f / 720.f), 1e-4f);  // even match
+    Screen::SetResolution(2560, 1440);
+    driver->Step();  // no input
+    EXPECT_NEAR(canvas->scaleFactor, 2, 1e-4f);
+
+    RectTransform* button = Element("Fire", nullptr, {0, 0}, {100, 100});
+    auto* probe = button->gameObject()->AddComponent<uitest::PointerProbe>();
+    button->gameObject()->AddComponent<Image>();
+    s->referenceResolution = {640, 360};  // doubles the scale: the button now covers 1280 +- 200
+    Input::PointerDown({1280 + 150, 720});
+    driver->Step();
+    EXPECT_NEAR(canvas->scaleFactor, 4, 1e-4f);
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"down"}));
+    Input::PointerUp({1280 + 150, 720});
+    driver->Step();
+}

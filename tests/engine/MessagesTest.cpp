@@ -27,6 +27,25 @@ TEST_F(Messages, SendMessageReachesEveryRegisteredReceiverOnTheObject) {
     EXPECT_EQ(a->_count, 5);
 }
 
+TEST_F(Messages, ManyReceiversRunInOrderAndOneDestroyedByAnEarlierIsSkipped) {
+    GameObject* go = GameObject::Create("G");
+    std::vector<Probe*> all;
+    for (int i = 0; i < 12; ++i) {
+        all.push_back(go->AddComponent<Probe>());
+        all.back()->_label = "p" + std::to_string(i);
+    }
+    Probe::onHook = [&](Probe* p, const std::string& hook) {
+        if (hook == "Ping" && p == all[2]) DestroyImmediate(all[10]);
+    };
+    probes::Trace().clear();
+    go->SendMessage("Ping");
+    Probe::onHook = nullptr;
+    std::vector<std::string> want;
+    for (int i = 0; i < 12; ++i)
+        if (i != 10) want.push_back("p" + std::to_string(i) + ".Ping");
+    EXPECT_EQ(probes::Only("Ping"), want);
+}
+
 TEST_F(Messages, NoReceiverIsAnErrorAndUnregisteredMethodsAreUnreachable) {
     GameObject* go = GameObject::Create("G");
     go->AddComponent<Probe>();

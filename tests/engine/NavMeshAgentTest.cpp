@@ -63,6 +63,35 @@ TEST_F(NavMeshAgent_, DisabledAgentNeverMovesItsObjectAndReenablesWhereItStands)
     EXPECT_NEAR(glm::distance(agent->transform()->position(), glm::vec3(2, 0, -3)), 0.0f, 1e-3f);
 }
 
+TEST_F(NavMeshAgent_, StandingAgentLeavesItsObjectUntouchedAndStillFollowsMoves) {
+    // Under a turned parent off the grid, a write of the pose it already has would not give back
+    // the same local numbers.
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetPosition({0.1f, 0, 0.3f});
+    holder->transform()->SetRotation(Quaternion::Euler(0, 33, 0));
+    GameObject* go = GameObject::Create("Stander", holder->transform());
+    go->transform()->SetLocalPosition({0.7f, 0, 0.9f});
+    go->transform()->SetLocalRotation(Quaternion::Euler(0, 71, 0));
+    auto* agent = go->AddComponent<NavMeshAgent>();
+    world.Step(0.1f);
+    const glm::vec3 local = go->transform()->localPosition();
+    const glm::quat turn = go->transform()->localRotation();
+    const uint64_t version = go->transform()->WorldVersion();
+    for (int i = 0; i < 20; ++i) world.Step(0.1f);
+    EXPECT_EQ(go->transform()->localPosition(), local);
+    EXPECT_EQ(go->transform()->localRotation(), turn);
+    EXPECT_EQ(go->transform()->WorldVersion(), version);
+
+    // Moved by someone else, it stands where it was put; sent off, it walks.
+    holder->transform()->SetPosition({-2, 0, 1});
+    world.Step(0.1f);
+    EXPECT_NEAR(glm::distance(agent->nextPosition(), go->transform()->position()), 0.0f, 1e-4f);
+    ASSERT_TRUE(agent->SetDestination({3, 0, 3}));
+    for (int i = 0; i < 5; ++i) world.Step(0.1f);
+    EXPECT_NE(go->transform()->localPosition(), local);
+    EXPECT_NEAR(glm::distance(go->transform()->position(), agent->nextPosition()), 0.0f, 1e-4f);
+}
+
 TEST_F(NavMeshAgent_, SamplePositionBakesFromTheMarkedGeometry) {
     NavMeshHit hit;
     EXPECT_TRUE(NavMesh::SamplePosition({3, 1, 3}, hit, 2.0f, NavMesh::AllAreas));

@@ -92,4 +92,34 @@ TEST(TrailRendererComponent, FollowsItsObjectWhileEnabledAndClears) {
     EXPECT_EQ(trail->positionCount(), 0);
 }
 
+TEST(TrailRendererComponent, StartsFollowingWhenItsObjectOrItIsTurnedOn) {
+    dttest::TestEnv env;
+    World world;
+    GameObject* holder = GameObject::Create("Gun");
+    holder->SetActive(false);
+    GameObject* go = GameObject::Create("Bullet", holder->transform());
+    auto* inactive = go->AddComponent<TrailRenderer>();
+    auto* off = GameObject::Create("Spark")->AddComponent<TrailRenderer>();
+    off->SetEnabled(false);
+    for (auto* t : {inactive, off}) t->time = 10.0f;
+    auto move = [&](float x) {
+        go->transform()->SetPosition({x, 0, 0});
+        off->transform()->SetPosition({x, 0, 0});
+        world.Step(0.1f);
+    };
+    move(1);
+    EXPECT_EQ(inactive->positionCount(), 0);
+    EXPECT_EQ(off->positionCount(), 0);
+    holder->SetActive(true);
+    off->SetEnabled(true);
+    move(2);
+    move(3);
+    EXPECT_EQ(inactive->positionCount(), 2);
+    EXPECT_EQ(off->positionCount(), 2);
+    // Destroyed while following: the others go on.
+    DestroyImmediate(off->gameObject());
+    move(4);
+    EXPECT_EQ(inactive->positionCount(), 3);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/io/DiskWriter.h"
 #include "platform/engine/io/Paths.h"
 #include "platform/engine/io/Settings.h"
 
@@ -39,6 +40,7 @@ TestEnv::TestEnv() {
 }
 
 TestEnv::~TestEnv() {
+    engine::DiskWriter::WaitIdle();  // what the last frames handed off lands before the folder goes
     mLog.reset();
     engine::MainThread::Clear();
     engine::Clock::Reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/io/JsonText.h"
 
 namespace engine::audio {
 
@@ -90,7 +91,8 @@ int AudioClipLibrary::LoadList(const std::string& listPath) {
         DT_LOG_ERROR("AudioClipLibrary: cannot read clip list '{}'", listPath);
         return 0;
     }
-    const nlohmann::json list = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const nlohmann::json list =
+        ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!list.is_object() || !list.contains("clips") || !list["clips"].is_array()) {
         DT_LOG_ERROR("AudioClipLibrary: '{}' is not a clip list", listPath);
         return 0;

@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/audio/AudioModule.h"
@@ -51,8 +52,15 @@ audio::Voice* AudioSource::Push() {
         mResolvedClip = clip.name;
         v->clip = clip.empty() ? nullptr : AudioService::Clips().Get(clip.name);
     }
-    // Looked up each time (a handful of groups), so a reloaded mixer is picked up.
-    mGroupIndex = outputAudioMixerGroup.Index();
+    // The index found last time holds while it names the same group (names are unique), so a
+    // reloaded mixer is still picked up; only a changed one is looked up again.
+    const std::string& group = outputAudioMixerGroup.name;
+    const audio::AudioMixer& mixer = AudioService::System().Mixer();
+    const audio::AudioMixer::Group* cached = mixer.GetGroup(mGroupIndex);
+    if (group.empty())
+        mGroupIndex = -1;
+    else if (!cached || cached->name != group)
+        mGroupIndex = mixer.FindGroup(group);
     if (outputAudioMixerGroup.name != mResolvedGroup) {
         mResolvedGroup = outputAudioMixerGroup.name;
         if (mGroupIndex < 0 && !mResolvedGroup.empty())
@@ -68,7 +76,8 @@ audio::Voice* AudioSource::Push() {
     v->minDistance = minDistance;
     v->maxDistance = maxDistance;
     v->playOnAwake = playOnAwake;
-    v->position = transform()->position();
+    // Only a 3D voice's mix reads its position.
+    if (v->spatialBlend > 0.0f) v->position = transform()->position();
     return v;
 }
 
@@ -156,6 +165,8 @@ float AudioSource::clipLength() const {
 }
 
 void AudioSource::SyncAll() {
+    // Positions are only read here, so each chain is checked once.
+    Transform::ReadScope reads;
     for (AudioSource* s : Live().Items())
         if (s) s->Push();
 }

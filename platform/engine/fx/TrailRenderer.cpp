@@ -9,6 +9,8 @@
 namespace engine {
 
 namespace {
+// Trails active and enabled (joined in OnEnable, left in OnDisable): most trails of a crowd sit on
+// bullets in their guns, inactive, and the step passes them by.
 LiveList<TrailRenderer>& Live() {
     static auto* live = new LiveList<TrailRenderer>();
     return *live;
@@ -27,11 +29,20 @@ void TrailRenderer::Reflect(TypeBuilder<TrailRenderer>& t) {
 
 TrailRenderer::TrailRenderer() {
     RegisterFxComponents();
-    Live().Add(this, mLive);
 }
 
 TrailRenderer::~TrailRenderer() {
     Live().Remove(mLive);
+}
+
+void TrailRenderer::OnEnable() {
+    Renderer::OnEnable();
+    Live().Add(this, mLive);
+}
+
+void TrailRenderer::OnDisable() {
+    Live().Remove(mLive);
+    Renderer::OnDisable();
 }
 
 void TrailRenderer::Push() {

@@ -27,10 +27,13 @@ class TrailRenderer : public Renderer {
     int positionCount() const { return mTrail.positionCount(); }
     const fx::Trail& trail() const { return mTrail; }
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void StepAll(float dt);
 
 private:
-    LiveSlot mLive;  // in the list of live ones
+    LiveSlot mLive;  // in the list of enabled ones
     void Push();
     fx::Trail mTrail;
 };

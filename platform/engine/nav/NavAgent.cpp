@@ -29,10 +29,30 @@ float WrapDegrees(float a) {
 
 }  // namespace
 
+struct NavAgent::Detour {
+    dtPathCorridor corridor;
+    dtQueryFilter filter;  // made once: its constructor writes every area cost
+    int filterMask = 0;
+};
+
 NavAgent::NavAgent(NavWorld& world, glm::vec3 position)
-    : mWorld(world), mCorridor(std::make_unique<dtPathCorridor>()), mPosition(position) {
-    mCorridor->init(kMaxPathPolys);
+    : mWorld(world), mDetour(std::make_unique<Detour>()), mPosition(position) {
+    Corridor().init(kMaxPathPolys);
+    BakedNavMesh::MakeFilter(areaMask, mDetour->filter);
+    mDetour->filterMask = areaMask;
     PlaceAt(position);
+}
+
+NavAgent::Detour& NavAgent::D() {
+    if (mDetour->filterMask != areaMask) {
+        BakedNavMesh::MakeFilter(areaMask, mDetour->filter);
+        mDetour->filterMask = areaMask;
+    }
+    return *mDetour;
+}
+
+dtPathCorridor& NavAgent::Corridor() {
+    return mDetour->corridor;
 }
 
 NavAgent::~NavAgent() = default;
@@ -46,13 +66,12 @@ bool NavAgent::PlaceAt(glm::vec3 position) {
     mPosition = position;
     dtNavMeshQuery* query = mWorld.Mesh().Query();
     if (!query) return false;
-    dtQueryFilter filter;
-    BakedNavMesh::MakeFilter(areaMask, filter);
+    const dtQueryFilter& filter = D().filter;
     dtPolyRef ref = 0;
     glm::vec3 nearest;
     if (dtStatusFailed(query->findNearestPoly(&position.x, kPlaceExtents, &filter, &ref, &nearest.x)) || !ref)
         return false;
-    mCorridor->reset(ref, &nearest.x);
+    Corridor().reset(ref, &nearest.x);
     mPosition = nearest;
     mOnMesh = true;
     return true;
@@ -80,7 +99,7 @@ void NavAgent::ResetPath() {
     mVelocity = mDesiredVelocity = glm::vec3(0.0f);
     mCorners.clear();
     mRemaining = 0.0f;
-    if (mOnMesh) mCorridor->reset(mCorridor->getFirstPoly(), &mPosition.x);
+    if (mOnMesh) Corridor().reset(Corridor().getFirstPoly(), &mPosition.x);
 }
 
 bool NavAgent::Warp(glm::vec3 position) {
@@ -100,8 +119,7 @@ bool NavAgent::SetDestination(glm::vec3 target) {
     mCornersFresh = false;  // the corridor may change below even when no new path is found
 
     dtNavMeshQuery* query = mWorld.Mesh().Query();
-    dtQueryFilter filter;
-    BakedNavMesh::MakeFilter(areaMask, filter);
+    const dtQueryFilter& filter = D().filter;
     dtPolyRef endRef = 0;
     glm::vec3 end;
     if (dtStatusFailed(query->findNearestPoly(&target.x, kTargetExtents, &filter, &endRef, &end.x)) ||
@@ -109,20 +127,20 @@ bool NavAgent::SetDestination(glm::vec3 target) {
         return false;
 
     // A goal that moved within the last polygon of the path only moves the corridor's end.
-    bool moved = mHasPath && endRef == mCorridor->getLastPoly() &&
-                 mCorridor->moveTargetPosition(&end.x, query, &filter) && mCorridor->getLastPoly() == endRef;
+    bool moved = mHasPath && endRef == Corridor().getLastPoly() &&
+                 Corridor().moveTargetPosition(&end.x, query, &filter) && Corridor().getLastPoly() == endRef;
     if (!moved) {
         dtPolyRef path[kMaxPathPolys];
         int count = 0;
-        const dtStatus status = query->findPath(mCorridor->getFirstPoly(), endRef, &mPosition.x, &end.x,
+        const dtStatus status = query->findPath(Corridor().getFirstPoly(), endRef, &mPosition.x, &end.x,
                                                 &filter, path, &count, kMaxPathPolys);
         if (dtStatusFailed(status) || count == 0) return false;
         // A partial path ends at the point nearest the goal on its last polygon.
         if (path[count - 1] != endRef) query->closestPointOnPoly(path[count - 1], &end.x, &end.x, nullptr);
-        mCorridor->setCorridor(&end.x, path, count);
+        Corridor().setCorridor(&end.x, path, count);
     }
     mRequestedTarget = target;
-    mPathEnd = glm::vec3(mCorridor->getTarget()[0], mCorridor->getTarget()[1], mCorridor->getTarget()[2]);
+    mPathEnd = glm::vec3(Corridor().getTarget()[0], Corridor().getTarget()[1], Corridor().getTarget()[2]);
     mHasPath = true;
     RefreshCorners();
     return true;
@@ -132,8 +150,7 @@ void NavAgent::SyncFromObject(glm::vec3 position, glm::quat rotation) {
     mRotation = rotation;
     if (!mEnabled || !mOnMesh || glm::distance(position, mPosition) <= 1.0e-4f) return;
     dtNavMeshQuery* query = mWorld.Mesh().Query();
-    dtQueryFilter filter;
-    BakedNavMesh::MakeFilter(areaMask, filter);
+    const dtQueryFilter& filter = D().filter;
     if (glm::distance(position, mPosition) > 1.0f) {
         // A teleport: stand where the object is now and route again to the same goal.
         const bool hadPath = mHasPath;
@@ -142,8 +159,8 @@ void NavAgent::SyncFromObject(glm::vec3 position, glm::quat rotation) {
         if (hadPath && mOnMesh) SetDestination(goal);
         return;
     }
-    mCorridor->movePosition(&position.x, query, &filter);
-    mPosition = glm::vec3(mCorridor->getPos()[0], mCorridor->getPos()[1], mCorridor->getPos()[2]);
+    Corridor().movePosition(&position.x, query, &filter);
+    mPosition = glm::vec3(Corridor().getPos()[0], Corridor().getPos()[1], Corridor().getPos()[2]);
     if (mHasPath)
         RefreshCorners();
     else
@@ -159,9 +176,8 @@ void NavAgent::RefreshCorners() {
     float verts[kMaxCorners * 3];
     unsigned char flags[kMaxCorners];
     dtPolyRef polys[kMaxCorners];
-    dtQueryFilter filter;
-    BakedNavMesh::MakeFilter(areaMask, filter);
-    const int n = mCorridor->findCorners(verts, flags, polys, kMaxCorners, mWorld.Mesh().Query(), &filter);
+    const dtQueryFilter& filter = D().filter;
+    const int n = Corridor().findCorners(verts, flags, polys, kMaxCorners, mWorld.Mesh().Query(), &filter);
     glm::vec3 from = mPosition;
     mRemaining = 0.0f;
     for (int i = 0; i < n; ++i) {
@@ -226,10 +242,9 @@ void NavAgent::Step(float dt) {
     } else {
         next = mPosition + mVelocity * dt;
     }
-    dtQueryFilter filter;
-    BakedNavMesh::MakeFilter(areaMask, filter);
-    mCorridor->movePosition(&next.x, mWorld.Mesh().Query(), &filter);
-    mPosition = glm::vec3(mCorridor->getPos()[0], mCorridor->getPos()[1], mCorridor->getPos()[2]);
+    const dtQueryFilter& filter = D().filter;
+    Corridor().movePosition(&next.x, mWorld.Mesh().Query(), &filter);
+    mPosition = glm::vec3(Corridor().getPos()[0], Corridor().getPos()[1], Corridor().getPos()[2]);
 
     // Turn toward the direction of travel, about the vertical only.
     const glm::vec2 flat(mVelocity.x, mVelocity.z);

@@ -75,8 +75,13 @@ private:
     void RefreshCorners();
     void Arrive();
 
+    // The Detour corridor and the query filter for areaMask (rebuilt when the mask changes).
+    struct Detour;
+    Detour& D();
+    dtPathCorridor& Corridor();
+
     NavWorld& mWorld;
-    std::unique_ptr<dtPathCorridor> mCorridor;
+    std::unique_ptr<Detour> mDetour;
     bool mEnabled = true;
     bool mOnMesh = false;
     bool mHasPath = false;

@@ -1,10 +1,12 @@
 #include "platform/engine/nav/NavMeshAgent.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/engine/nav/NavMesh.h"
 #include "platform/engine/nav/NavMeshSurface.h"
@@ -40,19 +42,21 @@ nav::NavAgent* NavMeshAgent::Core() const {
 }
 
 void NavMeshAgent::Push() const {
-    nav::NavAgent* a = mHandle ? NavMesh::World().Agent(mHandle) : nullptr;
-    if (!a) return;
-    a->speed = speed;
-    a->angularSpeed = angularSpeed;
-    a->acceleration = acceleration;
-    a->stoppingDistance = stoppingDistance;
-    a->autoBraking = autoBraking;
-    a->radius = radius;
-    a->height = height;
-    a->areaMask = areaMask;
-    a->updatePosition = updatePosition;
-    a->updateRotation = updateRotation;
-    a->isStopped = isStopped;
+    if (nav::NavAgent* a = Core()) Push(*a);
+}
+
+void NavMeshAgent::Push(nav::NavAgent& a) const {
+    a.speed = speed;
+    a.angularSpeed = angularSpeed;
+    a.acceleration = acceleration;
+    a.stoppingDistance = stoppingDistance;
+    a.autoBraking = autoBraking;
+    a.radius = radius;
+    a.height = height;
+    a.areaMask = areaMask;
+    a.updatePosition = updatePosition;
+    a.updateRotation = updateRotation;
+    a.isStopped = isStopped;
 }
 
 void NavMeshAgent::Awake() {
@@ -143,35 +147,49 @@ bool NavMeshAgent::isOnNavMesh() const {
     return a && a->enabled() && a->isOnNavMesh();
 }
 
-void NavMeshAgent::BeforeStep() {
-    nav::NavAgent* a = Core();
-    Push();
+void NavMeshAgent::BeforeStep(Stepping& s) {
+    Push(*s.core);
+    Transform* t = transform();
+    s.position = t->position();
+    s.rotation = t->rotation();
     // Someone else moved or turned the object: the agent follows it. Without updatePosition the
     // object does not follow the agent, so its position says nothing about the agent's.
-    a->SyncFromObject(updatePosition ? transform()->position() : a->nextPosition(), transform()->rotation());
+    s.core->SyncFromObject(updatePosition ? s.position : s.core->nextPosition(), s.rotation);
 }
 
-void NavMeshAgent::AfterStep() {
-    nav::NavAgent* a = Core();
-    if (updatePosition && updateRotation) {
-        transform()->SetPositionAndRotation(a->nextPosition(), a->rotation());
-    } else if (updatePosition) {
-        transform()->SetPosition(a->nextPosition());
-    } else if (updateRotation) {
-        transform()->SetRotation(a->rotation());
+void NavMeshAgent::AfterStep(const Stepping& s) {
+    // Only what differs from the pose read before the step is written: an agent that stands
+    // still leaves its object (and what follows its pose, like colliders) untouched.
+    const bool move = updatePosition && s.core->nextPosition() != s.position;
+    const bool turn = updateRotation && s.core->rotation() != s.rotation;
+    if (move && turn) {
+        transform()->SetPositionAndRotation(s.core->nextPosition(), s.core->rotation());
+    } else if (move) {
+        transform()->SetPosition(s.core->nextPosition());
+    } else if (turn) {
+        transform()->SetRotation(s.core->rotation());
     }
 }
 
 void NavMeshAgent::StepAll(float dt) {
     nav::NavWorld& world = NavMesh::World();
-    std::vector<NavMeshAgent*> active;
-    active.reserve(Live().size());
-    for (NavMeshAgent* agent : Live().Items())
-        if (agent->isActiveAndEnabled() && world.Agent(agent->mHandle)) active.push_back(agent);
-    for (NavMeshAgent* agent : active) agent->BeforeStep();
+    // Kept between frames so a step allocates nothing; taken out while in use.
+    static std::vector<Stepping> spare;
+    std::vector<Stepping> active = std::move(spare);
+    active.clear();
+    for (NavMeshAgent* agent : Live().Items()) {
+        if (!agent->isActiveAndEnabled()) continue;
+        if (nav::NavAgent* core = world.Agent(agent->mHandle)) active.push_back({agent, core});
+    }
+    {
+        // Poses are only read here, so each chain is checked once.
+        Transform::ReadScope reads;
+        for (Stepping& s : active) s.agent->BeforeStep(s);
+    }
     world.Update(dt);
     // Object moves run no hooks, so the list cannot change under us here.
-    for (NavMeshAgent* agent : active) agent->AfterStep();
+    for (const Stepping& s : active) s.agent->AfterStep(s);
+    spare = std::move(active);
 }
 
 void NavMeshAgent::OnMeshCleared() {

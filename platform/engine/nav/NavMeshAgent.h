@@ -54,10 +54,18 @@ class NavMeshAgent : public Component {
 
 private:
     LiveSlot mLive;  // in the list of live ones
+    // An agent in this frame's step, with the pose of its object before the step.
+    struct Stepping {
+        NavMeshAgent* agent;
+        nav::NavAgent* core;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
     nav::NavAgent* Core() const;
     void Push() const;
-    void BeforeStep();
-    void AfterStep();
+    void Push(nav::NavAgent& a) const;
+    void BeforeStep(Stepping& s);
+    void AfterStep(const Stepping& s);
 
     nav::AgentHandle mHandle;
 };

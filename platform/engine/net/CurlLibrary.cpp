@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/engine/app/SharedLibrary.h"
+#include "platform/engine/io/DiskWriter.h"
 
 namespace engine {
 namespace {
@@ -84,6 +85,9 @@ void CurlLibrary::StartLoading() {
     static JoinAtExit joinAtExit;
     thread_local JoinAtExit joinAtThisThreadsExit;
     l.state.store(State::Loading, std::memory_order_release);
+    // A thread made while the worker's dlopen holds the loader's lock waits for the whole load, so
+    // the disk writer, which the first frames use, starts first.
+    DiskWriter::Start();
     l.worker = std::thread([&l] { l.Load(); });
 }
 

@@ -34,9 +34,13 @@ namespace {
 // Visits the enabled groups from the object upwards, stopping after one that ignores its parents.
 template <class F>
 void ForEachGroup(const GameObject* go, F f) {
+    // Found through the type table, not GetComponents: every selectable asks this each frame.
+    const ComponentType& group = CanvasGroup::StaticType();
     for (const GameObject* g = go; g; g = g->parentObject()) {
         bool stop = false;
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
+        for (auto& c : g->components()) {
+            if (!c->GetType().IsA(group)) continue;
+            auto* cg = static_cast<CanvasGroup*>(c.get());
             if (!cg->enabled()) continue;
             f(*cg);
             if (cg->ignoreParentGroups) stop = true;

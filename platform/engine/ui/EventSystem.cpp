@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/ui/Canvas.h"
@@ -96,7 +97,14 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
 }
 
 void EventSystem::Process() {
-    Canvas::ForceUpdateCanvases();
+    // Hit tests need the current layout, and a changed screen a new one before the frame's updates;
+    // a frame with neither skips it (the window's extraction lays the canvases out for drawing).
+    const bool resized = Screen::width() != mLaidOutWidth || Screen::height() != mLaidOutHeight;
+    if (resized || Input::touchCount() > 0 || !mPointers.empty()) {
+        mLaidOutWidth = Screen::width();
+        mLaidOutHeight = Screen::height();
+        Canvas::ForceUpdateCanvases();
+    }
     for (Selectable* s : Selectable::allSelectables()) s->UpdateVisualState();
 
     std::vector<Touch> touches;

@@ -59,6 +59,7 @@ private:
     PointerEventData* mInFlight = nullptr;  // the pointer whose handlers are running (out of the table)
     Ref<GameObject> mSelected;
     bool mSelecting = false;
+    int mLaidOutWidth = -1, mLaidOutHeight = -1;  // the screen the canvases were last laid out for here
 };
 
 }  // namespace engine::ui

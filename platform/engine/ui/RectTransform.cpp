@@ -100,8 +100,10 @@ void RectTransform::SyncTree() {
 void RectTransform::SyncTree(const Rect* pr) {
     SyncSelf(pr);
     Rect mine = ResolveRect(pr);
+    const ComponentType& rectType = RectTransform::StaticType();
     for (int i = 0, n = childCount(); i < n; ++i)
-        if (auto* c = dynamic_cast<RectTransform*>(GetChild(i))) c->SyncTree(&mine);
+        if (Transform* c = GetChild(i); c && c->GetType().IsA(rectType))
+            static_cast<RectTransform*>(c)->SyncTree(&mine);
 }
 
 #define DT_RECT_SETTER(NAME, MEMBER)                                      \
