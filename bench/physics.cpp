@@ -1,13 +1,24 @@
 // Physics query cost: 1,000 raycasts against 500 colliders, with and without the colliders moving
 // in between (the broad phase is refitted, rebuilt only when it degrades), plus overlap queries
 // and one fixed step. BM_Move500ThenRaycast10 is a crowd frame's share: goal 50 us (budget_us).
+// BM_SyncCrowdColliders is the component side of a crowd frame: colliders on NPC-like hierarchies
+// following their transforms (a fifth walking, a third turning their heads), vehicles with
+// trigger boxes, one frame with its fixed step.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/CapsuleCollider.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/Ray.h"
+#include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/physics/SphereCollider.h"
 
 using namespace engine;
 using namespace engine::physics;
@@ -67,7 +78,7 @@ void BM_Raycast1000Against500(benchmark::State& state) {
     for (auto _ : state) {
         int hits = 0;
         for (const Ray& r : rays) {
-            RaycastHit hit;
+            physics::RaycastHit hit;
             hits += world.Raycast(r, hit, 1000.0f) ? 1 : 0;
         }
         benchmark::DoNotOptimize(hits);
@@ -148,5 +159,69 @@ void BM_SimulateWith300KinematicBodies(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SimulateWith300KinematicBodies)->Unit(benchmark::kMicrosecond);
+
+// 300 NPCs as the crowd template builds them (root, controller, body, model with a capsule, three
+// bones down to a head sphere), 16 kinematic vehicles with a trigger box in front, each frame a
+// fifth of the NPCs walking, a third turning their heads, the vehicles driving on; then a World
+// frame of 1/35 s (a fixed step with its sync and the frame's sync).
+void BM_SyncCrowdColliders(benchmark::State& state) {
+    engine::Log::SetStderrEnabled(false);
+    World world;
+    RegisterPhysicsComponents();
+    std::vector<Transform*> walkers, heads;
+    for (int i = 0; i < 300; ++i) {
+        GameObject* root = GameObject::Create("Npc" + std::to_string(i));
+        root->transform()->SetPosition({float(i % 15) * 3.f - 21.f, 0, float(i / 15) * 3.f - 14.f});
+        Transform* t = GameObject::Create("Controller", root->transform())->transform();
+        t = GameObject::Create("Body", t)->transform();
+        GameObject* model = GameObject::Create("Model", t);
+        auto* capsule = model->AddComponent<CapsuleCollider>();
+        capsule->center = {0, 0.9f, 0};
+        capsule->radius = 0.25f;
+        capsule->height = 1.8f;
+        t = model->transform();
+        for (const char* bone : {"Hips", "Spine", "Head"}) {
+            t = GameObject::Create(bone, t)->transform();
+            t->SetLocalPosition({0, 0.5f, 0});
+        }
+        GameObject* head = GameObject::Create("Head_J", t);
+        head->transform()->SetLocalPosition({0, 0.15f, 0});
+        head->AddComponent<SphereCollider>()->radius = 0.15f;
+        if (i % 5 == 1) walkers.push_back(root->transform());
+        if (i % 3 == 0) heads.push_back(t);
+    }
+    std::vector<Transform*> vehicles;
+    for (int i = 0; i < 16; ++i) {
+        GameObject* v = GameObject::Create("Vehicle" + std::to_string(i));
+        v->transform()->SetPosition({float(i % 8) * 8.f - 30.f, 0, -20.f - float(i / 8) * 4.f});
+        auto* rb = v->AddComponent<Rigidbody>();
+        rb->isKinematic = true;
+        rb->useGravity = false;
+        auto* box = v->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->center = {0, 1, 3.6f};
+        box->size = {1.8f, 2, 3};
+        vehicles.push_back(v->transform());
+    }
+    world.Step(1.f / 35);
+    float t = 0;
+    for (auto _ : state) {
+        t += 1.f / 35;
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            const float a = float(i) * 0.7f + t * 0.3f;
+            walkers[i]->SetPosition(walkers[i]->position() + glm::vec3(std::cos(a), 0, std::sin(a)) * 0.03f);
+            walkers[i]->SetRotation(Quaternion::Euler(0, glm::degrees(a), 0));
+        }
+        for (size_t i = 0; i < heads.size(); ++i)
+            heads[i]->SetLocalRotation(Quaternion::Euler(0, 20.f * std::sin(t + float(i)), 0));
+        for (Transform* v : vehicles) {
+            glm::vec3 p = v->position() + glm::vec3(0, 0, 0.1f);
+            if (p.z > 40) p.z -= 60;
+            v->SetPosition(p);
+        }
+        world.Step(1.f / 35);
+    }
+}
+BENCHMARK(BM_SyncCrowdColliders)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -319,6 +319,16 @@ public:
         return *this;
     }
 
+    // A field reached through `at`, for an owner that must hear of accesses by address (a write
+    // may follow).
+    template <class V>
+    TypeBuilder& FieldAt(std::string name, V* (*at)(T&)) {
+        mType.fields.push_back({std::move(name), &OpsOf<V>(), [at](void* p) -> void* {
+                                    return at(*static_cast<T*>(static_cast<Component*>(p)));
+                                }});
+        return *this;
+    }
+
     template <class B>
     TypeBuilder& Message(std::string name, void (B::*fn)()) {
         return Add(std::move(name), MessageInfo::Param::None,

@@ -14,24 +14,35 @@
 namespace engine {
 
 void Transform::Reflect(TypeBuilder<Transform>& t) {
-    t.Field("localPosition", &Transform::mLocalPosition);
-    t.Field("localRotation", &Transform::mLocalRotation);
-    t.Field("localScale", &Transform::mLocalScale);
+    // Loaders and copies reach these through their address: a write may follow, so it is stamped.
+    auto position = [](Transform& x) { return x.StampPose(), &x.mLocalPosition; };
+    auto rotation = [](Transform& x) { return x.StampPose(), &x.mLocalRotation; };
+    auto scale = [](Transform& x) { return x.StampPose(), &x.mLocalScale; };
+    t.FieldAt("localPosition", +position);
+    t.FieldAt("localRotation", +rotation);
+    t.FieldAt("localScale", +scale);
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
-    mLocalRotation = glm::normalize(q);
+    SetPose(mLocalRotation, glm::normalize(q));
 }
 glm::vec3 Transform::localEulerAngles() const {
     return Quaternion::ToEuler(mLocalRotation);
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) {
-    mLocalRotation = Quaternion::Euler(d);
+    SetPose(mLocalRotation, Quaternion::Euler(d));
 }
 
 Transform* Transform::parent() const {
     GameObject* p = gameObject() ? gameObject()->mParent : nullptr;
     return p ? p->transform() : nullptr;
+}
+
+uint64_t Transform::LatestPoseStamp() const {
+    uint64_t stamp = mPoseStamp;
+    for (const GameObject* g = gameObject() ? gameObject()->mParent : nullptr; g; g = g->mParent)
+        stamp = std::max(stamp, g->transform()->mPoseStamp);
+    return stamp;
 }
 
 Transform::~Transform() {
@@ -136,9 +147,9 @@ glm::vec3 Transform::position() const {
 }
 void Transform::SetPosition(const glm::vec3& pos) {
     if (Transform* p = parent())
-        mLocalPosition = p->InverseTransformPoint(pos);
+        SetPose(mLocalPosition, p->InverseTransformPoint(pos));
     else
-        mLocalPosition = pos;
+        SetPose(mLocalPosition, pos);
 }
 glm::quat Transform::rotation() const {
     CachedWorld();
@@ -146,9 +157,9 @@ glm::quat Transform::rotation() const {
 }
 void Transform::SetRotation(const glm::quat& q) {
     if (Transform* p = parent())
-        mLocalRotation = glm::normalize(glm::inverse(p->rotation()) * q);
+        SetPose(mLocalRotation, glm::normalize(glm::inverse(p->rotation()) * q));
     else
-        mLocalRotation = glm::normalize(q);
+        SetPose(mLocalRotation, glm::normalize(q));
 }
 glm::vec3 Transform::eulerAngles() const {
     return Quaternion::ToEuler(rotation());
@@ -202,17 +213,21 @@ void Transform::Translate(const glm::vec3& d, Space relativeTo) {
 }
 void Transform::Rotate(const glm::vec3& euler, Space relativeTo) {
     glm::quat q = Quaternion::Euler(euler);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         mLocalRotation = glm::normalize(mLocalRotation * q);
-    else
+        StampPose();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 void Transform::Rotate(const glm::vec3& axis, float degrees, Space relativeTo) {
     glm::quat q = Quaternion::AngleAxis(degrees, axis);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         mLocalRotation = glm::normalize(mLocalRotation * q);
-    else
+        StampPose();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
     glm::quat q = Quaternion::AngleAxis(degrees, axis);
@@ -254,6 +269,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         glm::vec3 ps = p ? p->lossyScale() : glm::vec3(1);
         mLocalScale = glm::vec3(ps.x != 0 ? ls.x / ps.x : ls.x, ps.y != 0 ? ls.y / ps.y : ls.y,
                                 ps.z != 0 ? ls.z / ps.z : ls.z);
+        StampPose();
     }
     w.RefreshActive(go);
 }
@@ -329,6 +345,7 @@ void Transform::CopyPoseFrom(const Transform& other) {
     mLocalPosition = other.mLocalPosition;
     mLocalRotation = other.mLocalRotation;
     mLocalScale = other.mLocalScale;
+    StampPose();
 }
 
 }  // namespace engine

@@ -25,11 +25,11 @@ class Transform : public Component {
     ~Transform() override;
 
     glm::vec3 localPosition() const { return mLocalPosition; }
-    void SetLocalPosition(const glm::vec3& p) { mLocalPosition = p; }
+    void SetLocalPosition(const glm::vec3& p) { SetPose(mLocalPosition, p); }
     glm::quat localRotation() const { return mLocalRotation; }
     void SetLocalRotation(const glm::quat& q);
     glm::vec3 localScale() const { return mLocalScale; }
-    void SetLocalScale(const glm::vec3& s) { mLocalScale = s; }
+    void SetLocalScale(const glm::vec3& s) { SetPose(mLocalScale, s); }
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -52,6 +52,12 @@ class Transform : public Component {
     // parent); equal values mean the same world pose. Unique among all transforms.
     uint64_t WorldVersion() const { return CachedWorld(), mCache->version; }
     glm::mat4 worldToLocalMatrix() const;
+    // Drawn from one counter whenever the local pose or the parent is set (setters that change a
+    // value, content fields reached through their address, reparenting). The largest
+    // stamp up the chain moves whenever the world pose may have: a pass over many transforms skips
+    // the chains nothing touched since it last looked, without reading their poses.
+    uint64_t PoseStamp() const { return mPoseStamp; }
+    uint64_t LatestPoseStamp() const;  // of this transform and its parents
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const;  // rotation only
@@ -100,6 +106,17 @@ protected:
 
 private:
     friend class GameObject;
+    friend class WorldInternal;
+    static inline uint64_t sPoseStamps = 0;
+    // Every write of the local pose ends here; a setter that leaves the value equal keeps the stamp.
+    void StampPose() { mPoseStamp = ++sPoseStamps; }
+    template <class V>
+    void SetPose(V& field, const V& value) {
+        const bool changed = field != value;
+        field = value;
+        if (changed) StampPose();
+    }
+    uint64_t mPoseStamp = ++sPoseStamps;
     glm::vec3 mLocalPosition{0, 0, 0};
     glm::quat mLocalRotation{1, 0, 0, 0};
     glm::vec3 mLocalScale{1, 1, 1};

@@ -361,6 +361,7 @@ void WorldInternal::Reparent(GameObject* go, GameObject* parent) {
     Scene* keepScene = go->mScene;
     std::unique_ptr<GameObject> owned = DetachFromParent(go);
     if (!owned) return;
+    go->transform()->StampPose();  // a new chain above it
     if (parent) {
         if (go->mScene != parent->mScene) Walk(go, [&](GameObject* g) { g->mScene = parent->mScene; });
         go->mParent = parent;

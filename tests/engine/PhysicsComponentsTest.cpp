@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/graphics/Camera.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/physics/BoxCollider.h"
@@ -17,6 +19,7 @@
 #include "tests/support/TestEnv.h"
 
 using namespace engine;
+using nlohmann::json;
 
 namespace {
 
@@ -253,4 +256,82 @@ TEST_F(PhysicsComponents, DestroyedVisitorStillLeavesTheTriggerWithANullCollider
     world.Step(0.02f);
     world.Step(0.02f);
     EXPECT_EQ(Events(), std::vector<std::string>({"Zone enter Npc @0", "Zone stay Npc @0", "Zone exit @0"}));
+}
+
+// A collider two levels down follows every way a pose up its chain can be set, from the next
+// sync on: setters, a content field written through its address, a new parent, a turn above, an
+// animated bone. Syncs that find nothing set keep it where it is.
+TEST_F(PhysicsComponents, CollidersFollowEveryWayAPoseUpTheirChainIsSet) {
+    RegisterAnimatorComponents();
+    GameObject* root = GameObject::Create("Root");
+    GameObject* mid = GameObject::Create("Mid", root->transform());
+    GameObject* tip = GameObject::Create("Tip", mid->transform());
+    tip->AddComponent<SphereCollider>()->radius = 0.25f;
+    GameObject* other = GameObject::Create("Other");
+    other->transform()->SetPosition({0, 0, 50});
+    // Whether the tip's sphere is where p is.
+    auto tipAt = [tip](const glm::vec3& p) {
+        for (Collider* c : Physics::OverlapSphere(p, 0.05f))
+            if (c->gameObject() == tip) return true;
+        return false;
+    };
+    world.Step(0.02f);
+    ASSERT_TRUE(tipAt({0, 0, 0}));
+
+    const FieldInfo* localPosition = Transform::StaticType().FindField("localPosition");
+    ASSERT_NE(localPosition, nullptr);
+    struct Way {
+        const char* name;
+        std::function<void()> set;
+        glm::vec3 at;
+    };
+    const Way ways[] = {
+        {"a root setter",
+         [&] {
+             root->transform()->SetPosition({2, 0, 0});
+         },
+         {2, 0, 0}},
+        {"a local setter",
+         [&] {
+             mid->transform()->SetLocalPosition({0, 0, 1});
+         },
+         {2, 0, 1}},
+        {"a field by address",
+         [&] {
+             *static_cast<glm::vec3*>(localPosition->address(mid->transform())) = {0, 0, 3};
+         },
+         {2, 0, 3}},
+        {"a new parent", [&] { mid->transform()->SetParent(other->transform(), false); }, {0, 0, 53}},
+        {"a turn above",
+         [&] {
+             other->transform()->Rotate({0, 90, 0});
+         },
+         {3, 0, 50}},
+    };
+    glm::vec3 was{0, 0, 0};
+    for (const Way& way : ways) {
+        way.set();
+        Physics::SyncTransforms();
+        EXPECT_TRUE(tipAt(way.at)) << way.name;
+        EXPECT_FALSE(tipAt(was)) << way.name;
+        Physics::SyncTransforms();  // nothing set since: still there
+        EXPECT_TRUE(tipAt(way.at)) << way.name;
+        was = way.at;
+    }
+
+    // An animator lifts the middle bone; the sphere is there in the frame after.
+    json clip = {{"length", 1},
+                 {"loop", true},
+                 {"curves",
+                  {{{"path", "Mid"},
+                    {"property", "localPosition"},
+                    {"y", {{"keys", {{{"time", 0}, {"value", 4}}}}}}}}}};
+    other->AddComponent<Animator>()->SetController(
+        AnimatorController::FromJson({{"states", {{{"name", "Lift"}, {"clip", clip}}}}}));
+    world.Step(0.02f);
+    world.Step(0.02f);
+    const glm::vec3 lifted = tip->transform()->position();
+    EXPECT_NEAR(lifted.y, 4.0f, 1e-4f);
+    EXPECT_TRUE(tipAt(lifted));
+    EXPECT_FALSE(tipAt({3, 0, 50}));
 }

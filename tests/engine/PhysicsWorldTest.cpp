@@ -667,3 +667,152 @@ TEST_F(PhysicsWorld_, QueriesFollowCollidersThatMoveAFewOrAFarWay) {
         }
     }
 }
+
+namespace {
+
+void ExpectSameBox(const Aabb& a, const Aabb& b, const std::string& what) {
+    EXPECT_EQ(a.min, b.min) << what;
+    EXPECT_EQ(a.max, b.max) << what;
+}
+
+// The bounds a collider of this shape gets when it is made at this pose.
+Aabb BoundsMadeAt(PhysicsWorld& world, const ColliderShape& shape, const Pose& pose) {
+    ColliderDesc d;
+    d.shape = shape;
+    d.pose = pose;
+    ColliderId fresh = world.AddCollider(d);
+    Aabb box = world.GetColliderBounds(fresh);
+    world.RemoveCollider(fresh);
+    return box;
+}
+
+}  // namespace
+
+// A move that keeps rotation and scale shifts the shape instead of remaking it: every shape, turned
+// and scaled, ends with the very numbers of one made at its new pose, also after a turn between.
+TEST_F(PhysicsWorld_, MovedShapesMatchShapesMadeAtTheirPose) {
+    const std::pair<const char*, ColliderShape> shapes[] = {
+        {"box", ColliderShape::Box({0.1f, 0.5f, -0.2f}, {1, 2, 3})},
+        {"sphere", ColliderShape::Sphere({0, 1.7f, 0.1f}, 0.15f)},
+        {"centred sphere", ColliderShape::Sphere({0, 0, 0}, 0.4f)},
+        {"capsule x", ColliderShape::Capsule({0, 0.9f, 0}, 0.3f, 1.8f, 0)},
+        {"capsule y", ColliderShape::Capsule({0.2f, 0.9f, 0}, 0.3f, 1.8f, 1)},
+        {"capsule z", ColliderShape::Capsule({0, 0.9f, 0.3f}, 0.25f, 2.5f, 2)},
+        {"mesh", ColliderShape::MeshBounds({0, 1, 0}, {4, 2, 1})},
+    };
+    for (const auto& [name, shape] : shapes) {
+        Pose pose;
+        pose.position = {3, 0, -7};
+        pose.rotation = glm::angleAxis(0.6f, glm::normalize(glm::vec3(1, 2, 3)));
+        pose.lossyScale = {1.5f, 0.5f, -2};
+        ColliderDesc d;
+        d.shape = shape;
+        d.pose = pose;
+        ColliderId id = world.AddCollider(d);
+        const glm::quat turn = glm::angleAxis(-1.1f, glm::vec3(0, 1, 0));
+        const glm::vec3 steps[] = {{0.04f, 0, 0.03f}, {-7.5f, 0.2f, 19}, {0, 0, 0}, {0.01f, 0, -0.02f}};
+        for (int i = 0; i < 4; ++i) {
+            pose.position += steps[i];
+            if (i == 2) pose.rotation = turn * pose.rotation;
+            world.SetColliderPose(id, pose);
+            ExpectSameBox(world.GetColliderBounds(id), BoundsMadeAt(world, shape, pose),
+                          std::string(name) + " step " + std::to_string(i));
+        }
+        // The shape itself moved too: the ray hits it where a new one would be hit.
+        const Aabb box = world.GetColliderBounds(id);
+        const glm::vec3 mid = (box.min + box.max) * 0.5f;
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast(Ray(mid + glm::vec3(0, 50, 0), {0, -1, 0}), hit, 100)) << name;
+        EXPECT_EQ(hit.collider, id) << name;
+        world.RemoveCollider(id);
+    }
+}
+
+// A body that only moves carries its colliders without turning their offsets again; they end
+// where colliders made at their poses would be, through moves, a turn and moves again.
+TEST_F(PhysicsWorld_, CollidersOnAMovingBodyMatchCollidersMadeAtTheirPose) {
+    BodyDesc b;
+    b.isKinematic = true;
+    b.position = {1, 0, 2};
+    b.rotation = glm::angleAxis(0.3f, glm::vec3(0, 1, 0));
+    BodyId body = world.AddBody(b);
+    ColliderDesc d;
+    d.shape = ColliderShape::Box({0, 0.5f, 1}, {1, 1, 2});
+    d.pose.position = {1.5f, 0, 3};
+    d.pose.rotation = glm::angleAxis(0.8f, glm::normalize(glm::vec3(1, 1, 0)));
+    ColliderId id = world.AddCollider(d);
+    world.AttachCollider(id, body);
+    for (int i = 0; i < 6; ++i) {
+        world.MovePosition(body, world.GetBody(body)->position + glm::vec3(0.3f, 0, -0.1f * float(i)));
+        if (i == 3) world.MoveRotation(body, glm::angleAxis(1.2f, glm::vec3(0, 1, 0)));
+        world.Simulate(0.02f);
+        const Pose pose = world.GetCollider(id)->pose;
+        ExpectSameBox(world.GetColliderBounds(id), BoundsMadeAt(world, d.shape, pose),
+                      "step " + std::to_string(i));
+    }
+}
+
+// One collider of many moved, one moved while disabled: queries find each where it is now.
+TEST_F(PhysicsWorld_, QueriesFollowOneMovedColliderAmongMany) {
+    std::vector<ColliderId> ids;
+    for (int i = 0; i < 64; ++i)
+        ids.push_back(world.AddCollider(Box({i * 2.0f, 0, 0}, {1, 1, 1}, "B" + std::to_string(i))));
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(Ray({34, 5, 0}, {0, -1, 0}), hit, 100));
+    EXPECT_EQ(hit.name, "B17");
+    world.SetColliderPose(ids[17], Pose{{34, 0, 40}});
+    EXPECT_FALSE(world.Raycast(Ray({34, 5, 0}, {0, -1, 0}), 100));
+    ASSERT_TRUE(world.Raycast(Ray({34, 5, 40}, {0, -1, 0}), hit, 100));
+    EXPECT_EQ(hit.name, "B17");
+
+    world.SetColliderEnabled(ids[40], false);
+    world.SetColliderPose(ids[40], Pose{{80, 0, -40}});
+    EXPECT_FALSE(world.Raycast(Ray({80, 5, -40}, {0, -1, 0}), 100));
+    world.SetColliderEnabled(ids[40], true);
+    ASSERT_TRUE(world.Raycast(Ray({80, 5, -40}, {0, -1, 0}), hit, 100));
+    EXPECT_EQ(hit.name, "B40");
+    EXPECT_FALSE(world.Raycast(Ray({80, 5, 0}, {0, -1, 0}), 100));
+    EXPECT_EQ(world.OverlapSphere({34, 0, 40}, 0.1f), std::vector<ColliderId>{ids[17]});
+}
+
+// A standing capsule walked past a turned trigger box counts exactly while the shapes touch, far,
+// near and in between (the distance from its axis to the box's footprint against its radius),
+// with its centre at the box's height and lifted so that only its lower end is at that height.
+TEST_F(PhysicsTriggers, CapsuleWalkingPastATurnedBoxCountsWhereTheShapesTouch) {
+    const glm::quat yaw = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+    ColliderDesc zone = Box({0, 1, 0}, {4, 2, 2}, "Zone");
+    zone.pose.rotation = yaw;
+    zone.isTrigger = true;
+    zone.userData = 1;
+    world.AddCollider(zone);
+    BodyDesc b;
+    b.isKinematic = true;
+    b.position = {-4, 0, 1.2f};
+    BodyId body = world.AddBody(b);
+    ColliderDesc walker;
+    walker.shape = ColliderShape::Capsule({0, 0.9f, 0}, 0.3f, 1.8f);  // segment 0.6 .. 1.2 up
+    walker.pose.position = b.position;
+    walker.userData = 2;
+    walker.attachedRigidbody = body;
+    world.AddCollider(walker);
+    for (float height : {0.0f, 1.6f}) {
+        int touching = 0, checked = 0;
+        for (int i = 0; i <= 160; ++i) {
+            const glm::vec3 at{-4.0f + 0.05f * float(i), height, 1.2f};
+            world.MovePosition(body, at);
+            world.Simulate(0.02f);
+            bool reported = false;
+            for (const RecordedEvent& e : rec.Take()) reported = reported || e.phase != Exit;
+            const glm::vec3 local = glm::inverse(yaw) * (at - glm::vec3(0, 1, 0));
+            const float dx = std::max(std::abs(local.x) - 2.0f, 0.0f);
+            const float dz = std::max(std::abs(local.z) - 1.0f, 0.0f);
+            const float distance = std::sqrt(dx * dx + dz * dz);
+            if (std::abs(distance - 0.3f) < 2e-3f) continue;  // on the surface: either answer
+            ++checked;
+            touching += distance < 0.3f ? 1 : 0;
+            EXPECT_EQ(reported, distance < 0.3f) << "height " << height << " x " << at.x;
+        }
+        EXPECT_GT(touching, 10) << height;
+        EXPECT_GT(checked - touching, 10) << height;
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Maths.h"
 #include "tests/support/TestEnv.h"
@@ -119,4 +121,76 @@ TEST_F(TransformMaths, CachedWorldMatricesFollowEveryChange) {
     other->transform()->Rotate({0, 90, 0});
     ExpectVec(at(), {5, 100, -2});
     ExpectVec(t->position(), {5, 100, -2});
+}
+
+// The pose stamp moves with every change of a pose up the chain, by any way of setting it, and
+// stays when a setter leaves the value as it was.
+TEST_F(TransformMaths, PoseStampsMoveWithEveryChangeUpTheChain) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B", a->transform());
+    GameObject* other = GameObject::Create("Other");
+    Transform* t = b->transform();
+    const FieldInfo* scale = Transform::StaticType().FindField("localScale");
+    ASSERT_NE(scale, nullptr);
+    struct Way {
+        const char* name;
+        std::function<void()> set;
+        bool moves;
+    };
+    const Way ways[] = {
+        {"the same local position", [&] { t->SetLocalPosition(t->localPosition()); }, false},
+        {"the same rotation", [&] { t->SetRotation(t->rotation()); }, false},
+        {"a new local position",
+         [&] {
+             t->SetLocalPosition({1, 2, 3});
+         },
+         true},
+        {"a new local rotation", [&] { t->SetLocalRotation(Quaternion::Euler(0, 30, 0)); }, true},
+        {"a new local scale",
+         [&] {
+             t->SetLocalScale({2, 2, 2});
+         },
+         true},
+        {"a turn",
+         [&] {
+             t->Rotate({0, 0, 10});
+         },
+         true},
+        {"a parent's position",
+         [&] {
+             a->transform()->SetPosition({5, 0, 0});
+         },
+         true},
+        {"a parent's euler angles",
+         [&] {
+             a->transform()->SetLocalEulerAngles({0, 45, 0});
+         },
+         true},
+        {"a field by address",
+         [&] {
+             *static_cast<glm::vec3*>(scale->address(static_cast<Component*>(t))) = {3, 3, 3};
+         },
+         true},
+        {"a new parent", [&] { t->SetParent(other->transform(), false); }, true},
+        {"the new parent's move",
+         [&] {
+             other->transform()->Translate({0, 1, 0});
+         },
+         true},
+        {"the old parent's move",
+         [&] {
+             a->transform()->SetPosition({0, 0, 9});
+         },
+         false},
+    };
+    for (const Way& way : ways) {
+        const uint64_t before = t->LatestPoseStamp();
+        way.set();
+        EXPECT_EQ(t->LatestPoseStamp() != before, way.moves) << way.name;
+    }
+    // A parent's change moves the latest stamp of the chain, not the child's own.
+    const uint64_t own = t->PoseStamp();
+    other->transform()->SetLocalScale({4, 4, 4});
+    EXPECT_EQ(t->PoseStamp(), own);
+    EXPECT_GT(t->LatestPoseStamp(), own);
 }

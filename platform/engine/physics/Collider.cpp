@@ -1,6 +1,7 @@
 #include "platform/engine/physics/Collider.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/physics/PhysicsScene.h"
@@ -14,6 +15,29 @@ bool SamePose(const physics::Pose& a, const physics::Pose& b) {
 bool SameShape(const physics::ColliderShape& a, const physics::ColliderShape& b) {
     return a.type == b.type && a.center == b.center && a.size == b.size && a.radius == b.radius &&
            a.height == b.height && a.direction == b.direction;
+}
+// Object names and tags are short: up to 16 bytes are compared as two overlapping words each way.
+[[gnu::always_inline]] inline bool SameText(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char *p = a.data(), *q = b.data();
+    if (n >= 8 && n <= 16) {
+        uint64_t p0, p1, q0, q1;
+        std::memcpy(&p0, p, 8);
+        std::memcpy(&p1, p + n - 8, 8);
+        std::memcpy(&q0, q, 8);
+        std::memcpy(&q1, q + n - 8, 8);
+        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        uint32_t p0, p1, q0, q1;
+        std::memcpy(&p0, p, 4);
+        std::memcpy(&p1, p + n - 4, 4);
+        std::memcpy(&q0, q, 4);
+        std::memcpy(&q1, q + n - 4, 4);
+        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+    }
+    return std::memcmp(p, q, n) == 0;
 }
 }  // namespace
 
@@ -50,6 +74,7 @@ void Collider::OnEnable() {
     physics::InstallPhysicsHooks();
     mScene = physics::PhysicsScene::Current();
     mSynced = Describe();
+    mSyncedPoseStamp = transform()->LatestPoseStamp();
     mSyncedWorldVersion = transform()->WorldVersion();
     mId = mScene->world.AddCollider(mSynced);
     mScene->colliders.Add(this, mLive);
@@ -81,18 +106,23 @@ void Collider::RefreshBody() {
 void Collider::SyncToPhysics() {
     if (!mScene) return;
     auto& w = mScene->world;
-    // The pose is read only when the transform's world version moved (most colliders stand still
-    // between the frame's syncs); the other values are compared in place, without copies.
-    const Transform* t = transform();
-    if (const uint64_t version = t->WorldVersion(); version != mSyncedWorldVersion) {
-        mSyncedWorldVersion = version;
-        physics::Pose pose;
-        pose.position = t->position();
-        pose.rotation = t->rotation();
-        pose.lossyScale = t->lossyScale();
-        if (!SamePose(pose, mSynced.pose)) {
-            w.SetColliderPose(mId, pose);
-            mSynced.pose = pose;
+    // The pose is looked at only when a pose up the chain was set since the last look (most
+    // colliders stand still between the frame's syncs), and read only when the world version
+    // moved; the other values are compared in place, without copies.
+    const GameObject* go = gameObject();
+    const Transform* t = go->transform();
+    if (const uint64_t stamp = t->LatestPoseStamp(); stamp != mSyncedPoseStamp) {
+        mSyncedPoseStamp = stamp;
+        if (const uint64_t version = t->WorldVersion(); version != mSyncedWorldVersion) {
+            mSyncedWorldVersion = version;
+            physics::Pose pose;
+            pose.position = t->position();
+            pose.rotation = t->rotation();
+            pose.lossyScale = t->lossyScale();
+            if (!SamePose(pose, mSynced.pose)) {
+                w.SetColliderPose(mId, pose);
+                mSynced.pose = pose;
+            }
         }
     }
     if (physics::ColliderShape shape = LocalShape(); !SameShape(shape, mSynced.shape)) {
@@ -103,16 +133,15 @@ void Collider::SyncToPhysics() {
         w.SetColliderTrigger(mId, isTrigger);
         mSynced.isTrigger = isTrigger;
     }
-    const GameObject* go = gameObject();
     if (go->layer() != mSynced.layer) {
         w.SetColliderLayer(mId, go->layer());
         mSynced.layer = go->layer();
     }
-    if (go->name != mSynced.name) {
+    if (!SameText(go->name, mSynced.name)) {
         w.SetColliderName(mId, go->name);
         mSynced.name = go->name;
     }
-    if (go->tag != mSynced.tag) {
+    if (!SameText(go->tag, mSynced.tag)) {
         w.SetColliderTag(mId, go->tag);
         mSynced.tag = go->tag;
     }

@@ -54,6 +54,7 @@ private:
     LiveSlot mLive;  // in the scene's list
     physics::ColliderId mId;
     physics::ColliderDesc mSynced;     // last values pushed
+    uint64_t mSyncedPoseStamp = 0;     // the chain's latest pose stamp when last looked at
     uint64_t mSyncedWorldVersion = 0;  // the transform's world version of mSynced.pose
     Ref<Rigidbody> mBody;
 };

@@ -43,10 +43,35 @@ struct ColliderShape {
     float height = 2.0f;   // capsule, end to end including the caps
     int direction = 1;     // capsule axis: 0 = x, 1 = y, 2 = z
 
-    static ColliderShape Box(const glm::vec3& center, const glm::vec3& size);
-    static ColliderShape Sphere(const glm::vec3& center, float radius);
-    static ColliderShape Capsule(const glm::vec3& center, float radius, float height, int direction = 1);
-    static ColliderShape MeshBounds(const glm::vec3& center, const glm::vec3& size);
+    // Inline: colliders make theirs in every sync to compare it with the last one pushed.
+    static ColliderShape Box(const glm::vec3& center, const glm::vec3& size) {
+        ColliderShape s;
+        s.type = ShapeType::Box;
+        s.center = center;
+        s.size = size;
+        return s;
+    }
+    static ColliderShape Sphere(const glm::vec3& center, float radius) {
+        ColliderShape s;
+        s.type = ShapeType::Sphere;
+        s.center = center;
+        s.radius = radius;
+        return s;
+    }
+    static ColliderShape Capsule(const glm::vec3& center, float radius, float height, int direction = 1) {
+        ColliderShape s;
+        s.type = ShapeType::Capsule;
+        s.center = center;
+        s.radius = radius;
+        s.height = height;
+        s.direction = direction;
+        return s;
+    }
+    static ColliderShape MeshBounds(const glm::vec3& center, const glm::vec3& size) {
+        ColliderShape s = Box(center, size);
+        s.type = ShapeType::Mesh;
+        return s;
+    }
 };
 
 struct ColliderDesc {

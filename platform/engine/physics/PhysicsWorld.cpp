@@ -2,42 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <tuple>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/physics/Bvh.h"
 
 namespace engine::physics {
-
-ColliderShape ColliderShape::Box(const glm::vec3& center, const glm::vec3& size) {
-    ColliderShape s;
-    s.type = ShapeType::Box;
-    s.center = center;
-    s.size = size;
-    return s;
-}
-ColliderShape ColliderShape::Sphere(const glm::vec3& center, float radius) {
-    ColliderShape s;
-    s.type = ShapeType::Sphere;
-    s.center = center;
-    s.radius = radius;
-    return s;
-}
-ColliderShape ColliderShape::Capsule(const glm::vec3& center, float radius, float height, int direction) {
-    ColliderShape s;
-    s.type = ShapeType::Capsule;
-    s.center = center;
-    s.radius = radius;
-    s.height = height;
-    s.direction = direction;
-    return s;
-}
-ColliderShape ColliderShape::MeshBounds(const glm::vec3& center, const glm::vec3& size) {
-    ColliderShape s = Box(center, size);
-    s.type = ShapeType::Mesh;
-    return s;
-}
 
 namespace {
 
@@ -51,9 +21,14 @@ bool Finite(const glm::quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
+// Unit already (poses from transforms are).
+inline bool IsUnit(const glm::quat& q) {
+    return std::abs(glm::dot(q, q) - 1.0f) < 1e-7f;
+}
+
 glm::quat SafeRotation(const glm::quat& q) {
+    if (IsUnit(q)) return q;
     const float len2 = glm::dot(q, q);
-    if (std::abs(len2 - 1.0f) < 1e-7f) return q;  // unit already (poses from transforms are)
     float len = std::sqrt(len2);
     if (!Finite(q) || len < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     return q / len;
@@ -92,16 +67,22 @@ ColliderShape CheckedShape(const ColliderShape& in) {
     return s;
 }
 
-Pose CheckedPose(const Pose& in) {
-    Pose p = in;
-    // One product is NaN when any value is not finite (or the sum overflows): then check each.
+inline bool FinitePosition(const glm::vec3& p) {
+    return (p.x + p.y + p.z) * 0.0f == 0.0f;
+}
+
+// A finite pose with a unit rotation, the usual one, needs no repair. One product is NaN when any
+// value is not finite (or the sum overflows).
+inline bool CleanPose(const Pose& p) {
     const float probe = (p.position.x + p.position.y + p.position.z + p.lossyScale.x + p.lossyScale.y +
                          p.lossyScale.z + p.rotation.x + p.rotation.y + p.rotation.z + p.rotation.w) *
                         0.0f;
-    if (probe == 0.0f) {
-        p.rotation = SafeRotation(p.rotation);
-        return p;
-    }
+    return probe == 0.0f && IsUnit(p.rotation);
+}
+
+Pose CheckedPose(const Pose& in) {
+    Pose p = in;
+    if (CleanPose(p)) return p;
     if (!Finite(p.position)) {
         DT_LOG_ERROR("Physics: pose position is not finite, using the origin");
         p.position = glm::vec3(0.0f);
@@ -124,8 +105,19 @@ struct PhysicsWorld::Impl {
         uint64_t order = 0;  // registration sequence: the stable order of results
         glm::vec3 bodyLocalPosition{0.0f};
         glm::quat bodyLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        // The body rotation last followed and the offset it turned bodyLocalPosition into: a body
+        // that only moves does not turn them again.
+        bool followed = false;
+        glm::quat followedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 followedOffset{0.0f};
         WorldShape shape;
         Aabb bounds;  // shape.Bounds(), kept with the shape
+        WorldShape::Placement placement;
+        // The rotation and scale last given to SetColliderPose: while the next call brings the same
+        // ones, only the position moved and the shape is moved, not remade.
+        bool poseGiven = false;
+        glm::quat givenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 givenScale{1.0f};
     };
     struct BodySlot {
         BodyDesc desc;
@@ -153,13 +145,39 @@ struct PhysicsWorld::Impl {
     mutable bool bvhDirty = true;   // colliders came or went: rebuild
     mutable bool bvhMoved = false;  // colliders moved or changed shape: refit
 
-    // Current trigger pairs keyed by the registration order of both sides.
-    std::map<std::pair<uint64_t, uint64_t>, PairInfo> pairs;
+    // Current trigger pairs keyed by the registration order of both sides, sorted by key; the
+    // step's new pairs are gathered in `found` (kept for its memory).
+    struct Pair {
+        std::pair<uint64_t, uint64_t> key;
+        PairInfo info;
+        bool seen = false;  // in both the previous and this step's pairs
+    };
+    std::vector<Pair> pairs, found;
+    std::vector<uint8_t> movedBodies;
 
+    // Slots of the enabled triggers and of the colliders on a body, in slot order, so a step does
+    // not walk every collider; remade after any change to those flags.
+    std::vector<uint32_t> triggerSlots, attachedSlots;
+    bool slotListsDirty = true;
+    void RefreshSlotLists() {
+        if (!slotListsDirty) return;
+        slotListsDirty = false;
+        triggerSlots.clear();
+        attachedSlots.clear();
+        for (uint32_t i = 0; i < colliders.size(); ++i) {
+            const ColliderSlot& s = colliders[i];
+            if (!s.alive) continue;
+            if (s.desc.enabled && s.desc.isTrigger) triggerSlots.push_back(i);
+            if (s.desc.attachedRigidbody) attachedSlots.push_back(i);
+        }
+    }
+
+    // A removed slot's generation moves on, so a matching generation means alive; ids with
+    // generation 0 (none) match no slot, since slots start at 1.
     ColliderSlot* Find(ColliderId id) {
-        if (!id || id.index >= colliders.size()) return nullptr;
+        if (id.index >= colliders.size()) return nullptr;
         ColliderSlot& s = colliders[id.index];
-        return s.alive && s.generation == id.generation ? &s : nullptr;
+        return s.generation == id.generation ? &s : nullptr;
     }
     const ColliderSlot* Find(ColliderId id) const { return const_cast<Impl*>(this)->Find(id); }
     BodySlot* Find(BodyId id) {
@@ -172,40 +190,66 @@ struct PhysicsWorld::Impl {
     ColliderId IdOf(uint32_t index) const { return {index, colliders[index].generation}; }
 
     void RefreshShape(ColliderSlot& s) {
-        s.shape = WorldShape::From(s.desc.shape, s.desc.pose, &s.bounds);
+        s.shape = WorldShape::From(s.desc.shape, s.desc.pose, &s.bounds, &s.placement);
+        s.poseGiven = false;
         bvhMoved = true;
+        // A tree about to be rebuilt takes every box then; a disabled collider is not in it.
+        if (!bvhDirty) bvh.Move(static_cast<uint32_t>(&s - colliders.data()), s.bounds);
+    }
+
+    // The shape follows a new pose position, rotation and scale kept.
+    void MoveShape(ColliderSlot& s) {
+        s.shape.MoveTo(s.desc.pose.position, s.placement, s.bounds);
+        bvhMoved = true;
+        if (!bvhDirty) bvh.Move(static_cast<uint32_t>(&s - colliders.data()), s.bounds);
     }
 
     // Recomputes the offset that keeps a collider fixed relative to its body.
     void CaptureBodyOffset(ColliderSlot& s) {
         const BodySlot* b = Find(s.desc.attachedRigidbody);
         if (!b) {
+            if (s.desc.attachedRigidbody) slotListsDirty = true;
             s.desc.attachedRigidbody = BodyId{};
             return;
         }
         glm::quat inv = glm::inverse(b->desc.rotation);
         s.bodyLocalPosition = inv * (s.desc.pose.position - b->desc.position);
         s.bodyLocalRotation = inv * s.desc.pose.rotation;
+        s.followed = false;
     }
 
     void FollowBody(ColliderSlot& s, const BodySlot& b) {
-        s.desc.pose.position = b.desc.position + b.desc.rotation * s.bodyLocalPosition;
-        s.desc.pose.rotation = SafeRotation(b.desc.rotation * s.bodyLocalRotation);
+        if (s.followed && b.desc.rotation == s.followedRotation) {
+            s.desc.pose.position = b.desc.position + s.followedOffset;
+            MoveShape(s);  // the body only moved
+            return;
+        }
+        s.followed = true;
+        s.followedRotation = b.desc.rotation;
+        s.followedOffset = b.desc.rotation * s.bodyLocalPosition;
+        s.desc.pose.position = b.desc.position + s.followedOffset;
+        const glm::quat rotation = SafeRotation(b.desc.rotation * s.bodyLocalRotation);
+        if (rotation == s.desc.pose.rotation) {
+            MoveShape(s);
+            return;
+        }
+        s.desc.pose.rotation = rotation;
         RefreshShape(s);
     }
 
     void MoveAttached(BodyId body) {
         const BodySlot* b = Find(body);
         if (!b) return;
-        for (ColliderSlot& s : colliders)
-            if (s.alive && s.desc.attachedRigidbody == body) FollowBody(s, *b);
+        RefreshSlotLists();
+        for (uint32_t i : attachedSlots)
+            if (colliders[i].desc.attachedRigidbody == body) FollowBody(colliders[i], *b);
     }
 
     void EnsureBvh() const {
         if (!bvhDirty && bvhMoved) {
             bvhMoved = false;
             constexpr float kDegraded = 2.0f;
-            if (bvh.Refit([this](uint32_t i) { return colliders[i].bounds; }) <= kDegraded) return;
+            if (bvh.Refit() <= kDegraded) return;
             bvhDirty = true;
         }
         if (!bvhDirty) return;
@@ -279,9 +323,10 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
     s.desc.shape = CheckedShape(desc.shape);
     s.desc.pose = CheckedPose(desc.pose);
     s.desc.layer = CheckedLayer(desc.layer);
+    w.bvhDirty = true;
+    w.slotListsDirty = true;
     w.CaptureBodyOffset(s);
     w.RefreshShape(s);
-    w.bvhDirty = true;
     ++w.aliveColliders;
     return {index, generation};
 }
@@ -291,9 +336,11 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     if (!s) return;
     s->alive = false;
     s->desc = ColliderDesc{};
+    if (++s->generation == 0) s->generation = 1;  // old handles read as gone
     mImpl->freeColliders.push_back(id.index);
     --mImpl->aliveColliders;
     mImpl->bvhDirty = true;
+    mImpl->slotListsDirty = true;
 }
 
 bool PhysicsWorld::IsAlive(ColliderId id) const {
@@ -317,9 +364,23 @@ size_t PhysicsWorld::ColliderCount() const {
 void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
     Impl::ColliderSlot* s = mImpl->Find(id);
     if (!s) return;
-    s->desc.pose = CheckedPose(pose);
-    mImpl->CaptureBodyOffset(*s);
+    // Moved with the rotation and scale of the last call (a walk): the shape is moved, not remade.
+    if (s->poseGiven && pose.rotation == s->givenRotation && pose.lossyScale == s->givenScale &&
+        FinitePosition(pose.position)) {
+        s->desc.pose.position = pose.position;
+        if (s->desc.attachedRigidbody) mImpl->CaptureBodyOffset(*s);
+        mImpl->MoveShape(*s);
+        return;
+    }
+    if (CleanPose(pose))
+        s->desc.pose = pose;
+    else
+        s->desc.pose = CheckedPose(pose);
+    if (s->desc.attachedRigidbody) mImpl->CaptureBodyOffset(*s);
     mImpl->RefreshShape(*s);
+    s->poseGiven = true;
+    s->givenRotation = pose.rotation;
+    s->givenScale = pose.lossyScale;
 }
 
 void PhysicsWorld::SetColliderShape(ColliderId id, const ColliderShape& shape) {
@@ -334,10 +395,14 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
     if (!s || s->desc.enabled == enabled) return;
     s->desc.enabled = enabled;
     mImpl->bvhDirty = true;
+    mImpl->slotListsDirty = true;
 }
 
 void PhysicsWorld::SetColliderTrigger(ColliderId id, bool isTrigger) {
-    if (Impl::ColliderSlot* s = mImpl->Find(id)) s->desc.isTrigger = isTrigger;
+    Impl::ColliderSlot* s = mImpl->Find(id);
+    if (!s || s->desc.isTrigger == isTrigger) return;
+    s->desc.isTrigger = isTrigger;
+    mImpl->slotListsDirty = true;
 }
 
 void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
@@ -364,6 +429,7 @@ void PhysicsWorld::AttachCollider(ColliderId id, BodyId body) {
         body = BodyId{};
     }
     s->desc.attachedRigidbody = body;
+    mImpl->slotListsDirty = true;
     mImpl->CaptureBodyOffset(*s);
 }
 
@@ -404,6 +470,7 @@ void PhysicsWorld::RemoveBody(BodyId id) {
     if (!b) return;
     for (Impl::ColliderSlot& s : mImpl->colliders)
         if (s.alive && s.desc.attachedRigidbody == id) s.desc.attachedRigidbody = BodyId{};
+    mImpl->slotListsDirty = true;
     b->alive = false;
     mImpl->freeBodies.push_back(id.index);
 }
@@ -589,7 +656,8 @@ void PhysicsWorld::Simulate(float step) {
         return;
     }
     // 1. Bodies move by velocity and gravity.
-    std::vector<bool> movedBodies(w.bodies.size(), false);
+    std::vector<uint8_t>& movedBodies = w.movedBodies;
+    movedBodies.assign(w.bodies.size(), 0);
     for (uint32_t i = 0; i < w.bodies.size(); ++i) {
         Impl::BodySlot& b = w.bodies[i];
         if (!b.alive) continue;
@@ -613,10 +681,12 @@ void PhysicsWorld::Simulate(float step) {
         }
         b.pendingForce = glm::vec3(0.0f);
         b.hasMovePosition = b.hasMoveRotation = false;
-        movedBodies[i] = moved;
+        movedBodies[i] = moved ? 1 : 0;
     }
-    for (Impl::ColliderSlot& s : w.colliders) {
-        if (!s.alive || !s.desc.attachedRigidbody || !movedBodies[s.desc.attachedRigidbody.index]) continue;
+    w.RefreshSlotLists();
+    for (uint32_t i : w.attachedSlots) {
+        Impl::ColliderSlot& s = w.colliders[i];
+        if (!movedBodies[s.desc.attachedRigidbody.index]) continue;
         if (const Impl::BodySlot* b = w.Find(s.desc.attachedRigidbody)) w.FollowBody(s, *b);
     }
 
@@ -631,7 +701,7 @@ void PhysicsWorld::Simulate(float step) {
         const BodyId id{bi, b.generation};
         for (int pass = 0; pass < kContactPasses; ++pass) {
             bool pushed = false;
-            for (uint32_t ci = 0; ci < w.colliders.size(); ++ci) {
+            for (uint32_t ci : w.attachedSlots) {
                 const Impl::ColliderSlot& s = w.colliders[ci];
                 if (!s.alive || !s.desc.enabled || s.desc.isTrigger || !(s.desc.attachedRigidbody == id))
                     continue;
@@ -658,7 +728,7 @@ void PhysicsWorld::Simulate(float step) {
                     if (speed > 0.0f) v -= along * (std::min(speed, friction) / speed);
                 }
                 w.MoveAttached(id);
-                movedBodies[bi] = true;
+                movedBodies[bi] = 1;
                 pushed = true;
             }
             if (!pushed) break;
@@ -667,10 +737,10 @@ void PhysicsWorld::Simulate(float step) {
 
     // 3. Trigger pairs, found from the trigger side through the broad phase.
     w.EnsureBvh();
-    std::map<std::pair<uint64_t, uint64_t>, Impl::PairInfo> current;
-    for (uint32_t i = 0; i < w.colliders.size(); ++i) {
+    std::vector<Impl::Pair>& current = w.found;
+    current.clear();
+    for (uint32_t i : w.triggerSlots) {
         const Impl::ColliderSlot& t = w.colliders[i];
-        if (!t.alive || !t.desc.enabled || !t.desc.isTrigger) continue;
         w.bvh.QueryBox(t.bounds, [&](uint32_t j) {
             if (j == i) return;
             const Impl::ColliderSlot& o = w.colliders[j];
@@ -681,21 +751,38 @@ void PhysicsWorld::Simulate(float step) {
             if (!tBody && !oBody) return;
             if (tBody && t.desc.attachedRigidbody == o.desc.attachedRigidbody) return;
             if (!t.shape.Overlaps(o.shape)) return;
-            current[{t.order, o.order}] = {w.IdOf(i), w.IdOf(j), t.desc.userData, o.desc.userData};
+            current.push_back({{t.order, o.order}, {w.IdOf(i), w.IdOf(j), t.desc.userData, o.desc.userData}});
         });
+    }
+    std::sort(current.begin(), current.end(),
+              [](const Impl::Pair& a, const Impl::Pair& b) { return a.key < b.key; });
+    current.erase(std::unique(current.begin(), current.end(),
+                              [](const Impl::Pair& a, const Impl::Pair& b) { return a.key == b.key; }),
+                  current.end());
+    // Both lists are sorted by key: one merge marks the pairs that were there before.
+    for (size_t a = 0, b = 0; a < current.size() && b < w.pairs.size();) {
+        if (current[a].key < w.pairs[b].key) {
+            ++a;
+        } else if (w.pairs[b].key < current[a].key) {
+            ++b;
+        } else {
+            current[a++].seen = true;
+            w.pairs[b++].seen = true;
+        }
     }
 
     std::vector<std::pair<TriggerPhase, TriggerContact>> events;
     auto contactOf = [](const Impl::PairInfo& p) {
         return TriggerContact{p.trigger, p.other, p.triggerUserData, p.otherUserData};
     };
-    for (const auto& [key, p] : current)
-        if (!w.pairs.count(key)) events.push_back({TriggerPhase::Enter, contactOf(p)});
-    for (const auto& [key, p] : current)
-        if (w.pairs.count(key)) events.push_back({TriggerPhase::Stay, contactOf(p)});
-    for (const auto& [key, p] : w.pairs)
-        if (!current.count(key)) events.push_back({TriggerPhase::Exit, contactOf(p)});
-    w.pairs = std::move(current);
+    for (const Impl::Pair& p : current)
+        if (!p.seen) events.push_back({TriggerPhase::Enter, contactOf(p.info)});
+    for (const Impl::Pair& p : current)
+        if (p.seen) events.push_back({TriggerPhase::Stay, contactOf(p.info)});
+    for (const Impl::Pair& p : w.pairs)
+        if (!p.seen) events.push_back({TriggerPhase::Exit, contactOf(p.info)});
+    w.pairs.swap(current);
+    for (Impl::Pair& p : w.pairs) p.seen = false;
 
     // 3. Deliver after the bookkeeping, so listeners may change the world freely.
     if (mListener)

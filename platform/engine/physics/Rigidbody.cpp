@@ -22,6 +22,7 @@ void Rigidbody::OnEnable() {
     physics::BodyDesc d;
     d.position = mSyncedPosition = transform()->position();
     d.rotation = mSyncedRotation = transform()->rotation();
+    mSyncedPoseStamp = transform()->LatestPoseStamp();
     d.mass = mass;
     d.isKinematic = isKinematic;
     d.useGravity = useGravity;
@@ -91,6 +92,10 @@ glm::quat Rigidbody::rotation() const {
 void Rigidbody::SyncToPhysics() {
     if (!mScene) return;
     PushSettings();
+    // Nothing up the chain was set since the last look: no teleport.
+    const uint64_t stamp = transform()->LatestPoseStamp();
+    if (stamp == mSyncedPoseStamp) return;
+    mSyncedPoseStamp = stamp;
     glm::vec3 p = transform()->position();
     glm::quat q = transform()->rotation();
     // Moved by code since the last step: a teleport.
@@ -105,10 +110,14 @@ void Rigidbody::WriteBack() {
     const physics::BodyDesc* d = mScene ? mScene->world.GetBody(mId) : nullptr;
     if (!d) return;
     if (d->position == mSyncedPosition && d->rotation == mSyncedRotation) return;
+    // Only this write is taken as looked at; anything else set up the chain since is looked at
+    // in the next sync, as before.
+    const bool untouched = transform()->LatestPoseStamp() == mSyncedPoseStamp;
     transform()->SetPositionAndRotation(d->position, d->rotation);
     // Read back what the transform holds, so rounding through a parent is not taken for a teleport.
     mSyncedPosition = transform()->position();
     mSyncedRotation = transform()->rotation();
+    if (untouched) mSyncedPoseStamp = transform()->LatestPoseStamp();
 }
 
 }  // namespace engine

@@ -50,6 +50,7 @@ private:
     std::shared_ptr<physics::PhysicsScene> mScene;
     LiveSlot mLive;  // in the scene's list
     physics::BodyId mId;
+    uint64_t mSyncedPoseStamp = 0;  // the chain's latest pose stamp when last looked at
     glm::vec3 mSyncedPosition{0};
     glm::quat mSyncedRotation{1, 0, 0, 0};
 };

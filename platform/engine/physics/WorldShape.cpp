@@ -72,24 +72,24 @@ bool RaySphere(const Ray& ray, const glm::vec3& c, float r, float& t) {
 
 }  // namespace
 
-WorldShape WorldShape::From(const ColliderShape& shape, const Pose& pose, Aabb* bounds) {
+WorldShape WorldShape::From(const ColliderShape& shape, const Pose& pose, Aabb* bounds,
+                            Placement* placement) {
     WorldShape w;
     const glm::vec3 scale = glm::abs(pose.lossyScale);
-    const glm::mat3 r = glm::mat3_cast(pose.rotation);  // columns: the rotated unit axes
     w.rotation = pose.rotation;
-    w.center = pose.position + r * (pose.lossyScale * shape.center);
-    switch (shape.type) {
-        case ShapeType::Box:
-        case ShapeType::Mesh:
-            w.kind = Kind::Box;
-            w.halfExtents = glm::abs(shape.size) * scale * 0.5f;
-            break;
-        case ShapeType::Sphere:
-            w.kind = Kind::Capsule;
-            w.radius = std::abs(shape.radius) * MaxAbs(scale);
-            w.halfSegment = 0.0f;
-            break;
-        case ShapeType::Capsule: {
+    glm::vec3 offset(0.0f), e;
+    if (shape.type == ShapeType::Sphere) {
+        // No axis to turn: the rotation matters only for an offset centre.
+        w.kind = Kind::Capsule;
+        if (shape.center != glm::vec3(0.0f))
+            offset = glm::mat3_cast(pose.rotation) * (pose.lossyScale * shape.center);
+        w.radius = std::abs(shape.radius) * MaxAbs(scale);
+        w.halfSegment = 0.0f;
+        e = glm::vec3(w.radius);
+    } else {
+        const glm::mat3 r = glm::mat3_cast(pose.rotation);  // columns: the rotated unit axes
+        offset = r * (pose.lossyScale * shape.center);
+        if (shape.type == ShapeType::Capsule) {
             w.kind = Kind::Capsule;
             const int d = std::clamp(shape.direction, 0, 2);
             const float radialScale = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
@@ -97,18 +97,17 @@ WorldShape WorldShape::From(const ColliderShape& shape, const Pose& pose, Aabb* 
             const float height = std::abs(shape.height) * scale[d];
             w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
             w.axis = r[d];
-            break;
-        }
-    }
-    if (bounds) {
-        glm::vec3 e;
-        if (w.kind == Kind::Capsule)
             e = glm::abs(w.axis) * w.halfSegment + glm::vec3(w.radius);
-        else
+        } else {
+            w.kind = Kind::Box;  // box and mesh bounds
+            w.halfExtents = glm::abs(shape.size) * scale * 0.5f;
             e = glm::abs(r[0]) * w.halfExtents[0] + glm::abs(r[1]) * w.halfExtents[1] +
                 glm::abs(r[2]) * w.halfExtents[2];
-        *bounds = {w.center - e, w.center + e};
+        }
     }
+    w.center = pose.position + offset;
+    if (bounds) *bounds = {w.center - e, w.center + e};
+    if (placement) *placement = {offset, e};
     return w;
 }
 
@@ -375,6 +374,15 @@ bool WorldShape::Overlaps(const WorldShape& o) const {
     }
     const WorldShape& box = kind == Kind::Box ? *this : o;
     const WorldShape& cap = kind == Kind::Box ? o : *this;
+    // Every point of the segment lies within halfSegment of its centre, so the centre's distance
+    // settles clear cases without the segment search: far enough away is apart, within the radius
+    // is touching. The margin covers rounding (which grows with the coordinates), so the answer is
+    // the search's.
+    const float margin = 1e-3f + 1e-5f * std::max(MaxAbs(cap.center), MaxAbs(box.center));
+    const glm::vec3 local = glm::inverse(box.rotation) * (cap.center - box.center);
+    const float centre = glm::length(local - glm::clamp(local, -box.halfExtents, box.halfExtents));
+    if (centre > cap.halfSegment + cap.radius + margin) return false;
+    if (centre < cap.radius - margin) return true;
     return box.SegmentDistanceToBox(cap.center - cap.axis * cap.halfSegment,
                                     cap.center + cap.axis * cap.halfSegment) <= cap.radius + 1e-6f;
 }
