@@ -2,9 +2,12 @@
 // 19 mesh renderers each, plus the four prop models each copy makes at its start) instantiated,
 // destroyed and the frame's end run. Budget: 5 ms for the 300 (counter budget_ms); make_ms and
 // step_ms split the time between the copies and the frame that starts and destroys them. The 300
-// copies' objects (about 11 MB) outgrow the caches, so the time per copy is well above what a few
-// copies cost: BM_HeroModels10MadeAndDestroyed shows that in-cache rate. A second case adds the
-// crowd's parts to each copy (agent, 3D sound, particles, trail, animator, collider).
+// copies' objects (about 10 MB, 34 KB a copy with its props; the upgrade table is shared) outgrow
+// the caches, so the time per copy is well above what a few copies cost:
+// BM_HeroModels10MadeAndDestroyed shows that in-cache rate. A second case adds the crowd's parts to
+// each copy (agent, 3D sound, particles, trail, animator, collider). Profile one make and one frame
+// with callgrind (--toggle-collect on engine::Instantiate and engine::World::Step): about 130 K
+// instructions a copy, 40 M for the 300.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

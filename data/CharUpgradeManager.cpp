@@ -36,13 +36,21 @@ CharAssetInfo* CharUpgradeManager::Asset() const {
     return info;
 }
 
-SubCharacterStructure::CharacterSubCategory* CharUpgradeManager::Item(int upgrade, const char* what) const {
-    CharAssetInfo* info = Asset();
-    return info ? CheckedAt(info->upgrades, upgrade, what) : nullptr;
+const SubCharacterStructure::CharacterSubCategory* CharUpgradeManager::Item(int upgrade,
+                                                                            const char* what) const {
+    const CharAssetInfo* info = Asset();
+    return info ? CheckedAt(info->upgrades.get(), upgrade, what) : nullptr;
 }
 
-SubCharacterStructure::UpgradeStructure* CharUpgradeManager::Level(int upgrade, int upgradeLevel,
-                                                                   const char* what) const {
+SubCharacterStructure::CharacterSubCategory* CharUpgradeManager::EditItem(int upgrade,
+                                                                          const char* what) const {
+    CharAssetInfo* info = Asset();
+    if (!info || !CheckedAt(info->upgrades.get(), upgrade, what)) return nullptr;
+    return &info->upgrades.edit()[size_t(upgrade)];
+}
+
+const SubCharacterStructure::UpgradeStructure* CharUpgradeManager::Level(int upgrade, int upgradeLevel,
+                                                                         const char* what) const {
     auto* item = Item(upgrade, what);
     return item ? CheckedAt(item->upgradeLevels, upgradeLevel, what) : nullptr;
 }
@@ -127,7 +135,7 @@ void CharUpgradeManager::takeLevelsFromSaveDB(engine::GameObject& model, int Rol
     const SaveCharStructure* saved = save ? save->SavedChar(Role, chartype) : nullptr;
     if (!info || !saved) return;
     for (size_t u = 0; u < info->upgrades.size() && u < saved->upgrades.size(); ++u) {
-        auto& item = info->upgrades[u];
+        auto& item = info->upgrades.edit()[u];
         const int level = saved->upgrades[u].upgradeLevel;
         const int top = int(item.upgradeLevels.size());
         const int used = std::clamp(level, 0, top);
@@ -140,7 +148,7 @@ void CharUpgradeManager::takeLevelsFromSaveDB(engine::GameObject& model, int Rol
 }
 
 void CharUpgradeManager::incrementItemUpgradeLevel(int Role, int chartype, int upgrade) {
-    auto* item = Item(upgrade, "incrementItemUpgradeLevel");
+    auto* item = EditItem(upgrade, "incrementItemUpgradeLevel");
     if (!item) return;
     if (item->itemLevel < int(item->upgradeLevels.size())) ++item->itemLevel;
     if (SaveDBManager* save = SaveDBManager::Instance())
@@ -154,7 +162,7 @@ void CharUpgradeManager::setCharUpgradeValuesFromSaveDB(int Role, int chartype) 
     if (!info || !save) return;
     for (int u = 0; u < int(info->upgrades.size()); ++u) {
         int level = save->getUpgradeLevelofItemFromSaveDB(Role, chartype, u);
-        info->upgrades[size_t(u)].itemLevel = level;
+        info->upgrades.edit()[size_t(u)].itemLevel = level;
         if (level <= 0 || !db) continue;
         switch (u) {
             case 0:

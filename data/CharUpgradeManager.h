@@ -18,15 +18,17 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneSingleton.h"
+#include "platform/engine/SharedList.h"
 
 namespace dt {
 
-// The upgrade definitions of one character model.
+// The upgrade definitions of one character model. Copies of a model share the template's table
+// until one of them writes to it (a level raised, a price changed): then that copy takes its own.
 class CharAssetInfo : public engine::Component {
     ENGINE_COMPONENT(CharAssetInfo, engine::Component)
     static void Reflect(engine::TypeBuilder<CharAssetInfo>& t);
 
-    std::vector<SubCharacterStructure::CharacterSubCategory> upgrades;
+    engine::SharedList<SubCharacterStructure::CharacterSubCategory> upgrades;
 };
 
 class CharUpgradeManager
@@ -86,8 +88,11 @@ class CharUpgradeManager
 
 private:
     CharAssetInfo* Asset() const;
-    SubCharacterStructure::CharacterSubCategory* Item(int upgrade, const char* what) const;
-    SubCharacterStructure::UpgradeStructure* Level(int upgrade, int upgradeLevel, const char* what) const;
+    // Reads leave a shared table shared; EditItem gives the held model its own first.
+    const SubCharacterStructure::CharacterSubCategory* Item(int upgrade, const char* what) const;
+    SubCharacterStructure::CharacterSubCategory* EditItem(int upgrade, const char* what) const;
+    const SubCharacterStructure::UpgradeStructure* Level(int upgrade, int upgradeLevel,
+                                                         const char* what) const;
 };
 
 }  // namespace dt

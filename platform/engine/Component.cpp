@@ -7,11 +7,8 @@
 
 namespace engine {
 
-Component::~Component() {
-    if ((mRoutineCount > 0 || mHasInvokes || mStartQueued || mUpdateSlot >= 0 || mLateSlot >= 0 ||
-         mFixedSlot >= 0) &&
-        World::HasCurrent())
-        WorldInternal::Current().ForgetComponent(this);
+void Component::ForgetOnDestroy() {
+    if (World::HasCurrent()) WorldInternal::Current().ForgetComponent(this);
 }
 
 Transform* Component::transform() const {

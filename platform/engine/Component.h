@@ -26,7 +26,11 @@ class Transform;
 
 class Component : public Object {
 public:
-    ~Component() override;
+    // Leaves the world's lists only when it is in one (most parts never are).
+    ~Component() override {
+        if (mRoutineCount > 0 || mHasInvokes || mStartQueued || (mUpdateSlot & mLateSlot & mFixedSlot) >= 0)
+            ForgetOnDestroy();
+    }
     virtual const ComponentType& GetType() const = 0;
 
     GameObject* gameObject() const { return mGameObject; }
@@ -90,6 +94,7 @@ private:
     friend class WorldInternal;
     friend class Transform;
     friend struct ComponentAccess;
+    void ForgetOnDestroy();
     // The engine's state of the component, packed into one cache line with Object's.
     GameObject* mGameObject = nullptr;
     uint64_t mSequence = 0;  // creation order, ties in execution order

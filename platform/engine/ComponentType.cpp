@@ -375,8 +375,7 @@ const ValueOps& MakeListOps(const ValueOps& elem, std::function<size_t(const voi
     return Keep(std::move(ops));
 }
 
-const ValueOps& MakeRefOps(std::string typeName, bool gameObject, std::function<bool(void*, Object*)> set,
-                           std::function<Object*(const void*)> get) {
+const ValueOps& MakeRefOps(std::string typeName, bool gameObject, std::function<bool(void*, Object*)> set) {
     ValueOps ops;
     ops.typeName = std::move(typeName);
     // A reference is a file-local id: 5, {"ref": 5}, or null.
@@ -402,13 +401,16 @@ const ValueOps& MakeRefOps(std::string typeName, bool gameObject, std::function<
         return true;
     };
     // A target outside the copied hierarchy keeps the same handle; only remapped ones are set anew.
-    ops.copy = [set, get](const void* s, void* d, const CopyContext& ctx) {
-        Object* o = get(s);
+    // Every handle is a slot and a generation whatever its type, and a target's copy has the type of
+    // the target, so the handle is read and written as it stands.
+    static_assert(sizeof(Ref<Object>) == sizeof(Ref<Component>) && std::is_trivially_copyable_v<Ref<Object>>);
+    ops.copy = [](const void* s, void* d, const CopyContext& ctx) {
+        Ref<Object> from;
+        std::memcpy(&from, s, sizeof from);
+        Object* o = from.Get();
         Object* mapped = o ? ctx.Map(o) : nullptr;
-        if (o && mapped == o)
-            std::memcpy(d, s, sizeof(Ref<Object>));
-        else
-            set(d, mapped);
+        const Ref<Object> to = o && mapped == o ? from : Ref<Object>(mapped);
+        std::memcpy(d, &to, sizeof to);
     };
     return Keep(std::move(ops));
 }
@@ -456,9 +458,13 @@ const ValueOps& MakeRecordOps(std::string typeName, std::vector<FieldInfo> field
         ops.copy = [assign](const void* s, void* d, const CopyContext&) { assign(s, d); };
         ops.podSize = podSize;
     } else {
-        ops.copy = [shared, assign](const void* s, void* d, const CopyContext& ctx) {
+        // Only the fields that hold references differ from the plain copy.
+        auto withRefs = std::make_shared<std::vector<FieldInfo>>();
+        for (auto& f : *shared)
+            if (f.ops->hasRefs) withRefs->push_back(f);
+        ops.copy = [withRefs, assign](const void* s, void* d, const CopyContext& ctx) {
             assign(s, d);
-            for (auto& f : *shared) f.ops->copy(f.address(const_cast<void*>(s)), f.address(d), ctx);
+            for (auto& f : *withRefs) f.ops->copy(f.address(const_cast<void*>(s)), f.address(d), ctx);
         };
     }
     return Keep(std::move(ops));

@@ -98,8 +98,8 @@ const ValueOps& MakeListOps(const ValueOps& elem, std::function<size_t(const voi
                             std::function<void(void*, size_t)> resize, std::function<void*(void*, size_t)> at,
                             std::function<const void*(const void*, size_t)> cat,
                             std::function<void(const void*, void*)> assign);
-const ValueOps& MakeRefOps(std::string typeName, bool gameObject, std::function<bool(void*, Object*)> set,
-                           std::function<Object*(const void*)> get);
+// The setter checks the target's type (content); copies read and write the handle as it stands.
+const ValueOps& MakeRefOps(std::string typeName, bool gameObject, std::function<bool(void*, Object*)> set);
 const ValueOps& MakeRecordOps(std::string typeName, std::vector<FieldInfo> fields,
                               std::function<void(const void*, void*)> assign, std::size_t podSize);
 
@@ -157,7 +157,9 @@ const ValueOps& OpsOf<AssetRef>();
 
 template <class V>
 const ValueOps& OpsOf() {
-    if constexpr (NamedEnum<V>) {
+    if constexpr (requires { V::FieldOps(); }) {
+        return V::FieldOps();  // a value type with its own operations (SharedList.h)
+    } else if constexpr (NamedEnum<V>) {
         static const ValueOps& ops = detail::MakeEnumOps(
             "enum", EnumNames<V>(), [](const void* p) { return int64_t(*static_cast<const V*>(p)); },
             [](void* p, int64_t v) { *static_cast<V*>(p) = static_cast<V>(v); }, sizeof(V));
@@ -173,9 +175,8 @@ const ValueOps& OpsOf() {
         return ops;
     } else if constexpr (detail::IsRef<V>::value) {
         using T = typename detail::IsRef<V>::Target;
-        static const ValueOps& ops = detail::MakeRefOps(
-            "ref", std::is_same_v<T, GameObject>,
-            [](void* p, Object* o) {
+        static const ValueOps& ops =
+            detail::MakeRefOps("ref", std::is_same_v<T, GameObject>, [](void* p, Object* o) {
                 if (!o) {
                     *static_cast<V*>(p) = nullptr;
                     return true;
@@ -184,8 +185,7 @@ const ValueOps& OpsOf() {
                 if (!t) return false;
                 *static_cast<V*>(p) = t;
                 return true;
-            },
-            [](const void* p) -> Object* { return static_cast<const V*>(p)->Get(); });
+            });
         return ops;
     } else if constexpr (detail::IsRecord<V>) {
         static const ValueOps& ops = []() -> const ValueOps& {
@@ -216,6 +216,10 @@ struct MessageInfo {
 };
 
 // --- Types --------------------------------------------------------------------------------------
+
+namespace detail {
+struct CopyPlan;  // GameObject.cpp
+}
 
 class ComponentType {
 public:
@@ -251,6 +255,8 @@ public:
     ComponentType(std::string name, const ComponentType* base, Factory factory, bool isTransform);
     std::vector<FieldInfo> fields;
     std::vector<MessageInfo> messages;
+    // What Instantiate copies of this type's fields (bases first), made on the type's first copy.
+    mutable const detail::CopyPlan* copyPlan = nullptr;
 
 private:
     std::string mName;

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+// Two cache lines: a copied hierarchy touches every object's block.
+static_assert(sizeof(GameObject) <= 128);
+
 GameObject::GameObject(std::string n) {
     name = std::move(n);
     WorldInternal::Current().AttachComponent(this, std::make_unique<Transform>());
@@ -232,9 +235,10 @@ void DontDestroyOnLoad(Object* object) {
 
 // ---- Instantiate ------------------------------------------------------------------------------------
 
-GameObject::GameObject(WorldInternal& world, std::string n, const ComponentType& transformType,
-                       size_t components, size_t children) {
-    name = std::move(n);
+GameObject::GameObject(WorldInternal& world, const std::string& baseName, std::string_view suffix,
+                       const ComponentType& transformType, size_t components, size_t children)
+    : name(baseName) {
+    if (!suffix.empty()) name.append(suffix);
     mComponents.reserve(components ? components : 1);
     mChildren.reserve(children);
     if (&transformType != &Transform::StaticType()) {
@@ -252,102 +256,170 @@ GameObject::GameObject(WorldInternal& world, std::string n, const ComponentType&
     mTransform = static_cast<Transform*>(mComponents[0].get());
 }
 
-// The copy being made: every source object at the index its mark names, its copy beside it.
+namespace detail {
+// A type's fields as Instantiate copies them, bases first: plain values as runs of bytes (fields
+// side by side share one run), the others through their operations.
+struct CopyPlan {
+    struct Step {
+        uint32_t offset;
+        uint32_t size;        // bytes, when ops is null
+        const ValueOps* ops;  // a value that is not plain bytes
+    };
+    std::vector<Step> steps;
+};
+}  // namespace detail
+
+namespace {
+using detail::CopyPlan;
+
+void AddSteps(const ComponentType& type, const Component* sample, CopyPlan& plan) {
+    if (const ComponentType* base = type.Base()) AddSteps(*base, sample, plan);
+    auto* from0 = reinterpret_cast<const char*>(sample);
+    for (const FieldInfo& f : type.fields) {
+        if (f.offset == FieldInfo::kUnknownOffset)
+            f.offset = static_cast<char*>(f.address(const_cast<Component*>(sample))) - from0;
+        const auto offset = uint32_t(f.offset);
+        const size_t size = f.ops->podSize;
+        if (!size) {
+            plan.steps.push_back({offset, 0, f.ops});
+        } else if (!plan.steps.empty() && !plan.steps.back().ops &&
+                   plan.steps.back().offset + plan.steps.back().size == offset) {
+            plan.steps.back().size += uint32_t(size);
+        } else {
+            plan.steps.push_back({offset, uint32_t(size), nullptr});
+        }
+    }
+}
+
+// The type's plan, made from its first copied component (field offsets are the same in all).
+const CopyPlan* PlanOf(const ComponentType& type, const Component* sample) {
+    if (!type.copyPlan) {
+        auto* plan = new CopyPlan();  // lives with the type, for the program
+        AddSteps(type, sample, *plan);
+        type.copyPlan = plan;
+    }
+    return type.copyPlan->steps.empty() ? nullptr : type.copyPlan;
+}
+
+// Runs are a few words (a pose, a colour, some flags): two or four overlapping moves of the widest
+// size that fits, as memcpy does for short lengths, without the call.
+template <size_t N>
+inline void Move(char* to, const char* from) {
+    char bytes[N];
+    std::memcpy(bytes, from, N);
+    std::memcpy(to, bytes, N);
+}
+inline void CopyBytes(char* to, const char* from, uint32_t size) {
+    if (size >= 16) {
+        if (size > 64) {
+            std::memcpy(to, from, size);
+        } else if (size > 32) {
+            Move<16>(to, from);
+            Move<16>(to + 16, from + 16);
+            Move<16>(to + size - 32, from + size - 32);
+            Move<16>(to + size - 16, from + size - 16);
+        } else {
+            Move<16>(to, from);
+            Move<16>(to + size - 16, from + size - 16);
+        }
+    } else if (size >= 8) {
+        Move<8>(to, from);
+        Move<8>(to + size - 8, from + size - 8);
+    } else if (size >= 4) {
+        Move<4>(to, from);
+        Move<4>(to + size - 4, from + size - 4);
+    } else {
+        for (uint32_t i = 0; i < size; ++i) to[i] = from[i];
+    }
+}
+
+void CopyFields(const CopyPlan& plan, const Component* src, Component* dst, const CopyContext& ctx) {
+    auto* from = reinterpret_cast<const char*>(src);
+    auto* to = reinterpret_cast<char*>(dst);
+    for (const CopyPlan::Step& s : plan.steps) {
+        if (s.ops)
+            s.ops->copy(from + s.offset, to + s.offset, ctx);
+        else
+            CopyBytes(to + s.offset, from + s.offset, s.size);
+    }
+}
+}  // namespace
+
+// The copy being made: each source object is marked with its index here, its copy beside it.
 class WorldInternal::TreeCopy final : public CopyContext {
 public:
     Object* Map(Object* original) const override {
         const uint32_t i = original->mCopyIndex;
-        return i < sources.size() && sources[i] == original ? copies[i] : original;
+        return i < pairs.size() && pairs[i].source == original ? pairs[i].copy : original;
     }
-    void Add(const Object* source, Object* copy) {
-        const_cast<Object*>(source)->mCopyIndex = uint32_t(sources.size());
-        sources.push_back(source);
-        copies.push_back(copy);
+    __attribute__((always_inline)) void Add(const Object* source, Object* copy, const CopyPlan* plan) {
+        const_cast<Object*>(source)->mCopyIndex = uint32_t(pairs.size());
+        pairs.push_back({source, copy, plan});
     }
     struct Pair {
-        const Component* source;
-        Component* copy;
-        const ComponentType* type;
+        const Object* source;
+        Object* copy;
+        const CopyPlan* plan;  // null: no fields to copy (and for game objects)
     };
-    std::vector<const Object*> sources;
-    std::vector<Object*> copies;
     std::vector<Pair> pairs;
+    Scene* scene = nullptr;                    // set on every copied object
+    std::vector<Component*>* batch = nullptr;  // activation while copying (CopyTree)
 };
 
-namespace {
-// Registered fields, bases first; plain values are copied as bytes.
-void CopyFields(const ComponentType& type, const Component* src, Component* dst, const CopyContext& ctx) {
-    if (const ComponentType* base = type.Base()) CopyFields(*base, src, dst, ctx);
-    auto* from0 = reinterpret_cast<const char*>(src);
-    auto* to0 = reinterpret_cast<char*>(dst);
-    for (const FieldInfo& f : type.fields) {
-        if (f.offset == FieldInfo::kUnknownOffset)
-            f.offset = static_cast<char*>(f.address(const_cast<Component*>(src))) - from0;
-        const char* from = from0 + f.offset;
-        char* to = to0 + f.offset;
-        const size_t size = f.ops->podSize;
-        if (!size) {
-            f.ops->copy(from, to, ctx);
-        } else if (size % 4 == 0 && size <= 32) {
-            for (size_t i = 0; i < size; i += 4) std::memcpy(to + i, from + i, 4);  // floats and ints
-        } else {
-            std::memcpy(to, from, size);
-        }
-    }
-}
-
-}  // namespace
-
-GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std::string name) {
+GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std::string_view nameSuffix,
+                                     bool parentActive) {
     const ComponentType& transformType = src->mTransform->GetType();
-    std::unique_ptr<GameObject> go(new GameObject(*this, std::move(name), transformType,
-                                                  src->mComponents.size(), src->mChildren.size()));
+    auto* go = new GameObject(*this, src->name, nameSuffix, transformType, src->mComponents.size(),
+                              src->mChildren.size());
+    std::unique_ptr<GameObject> owned(go);
     go->tag = src->tag;
     go->mLayer = src->mLayer;
     go->mActiveSelf = src->mActiveSelf;
-    copy.Add(src, go.get());
+    go->mScene = copy.scene;
+    copy.Add(src, go, nullptr);
     for (auto& c : src->mComponents) {
-        Component* made = nullptr;
-        const ComponentType* type = &transformType;
-        if (c.get() == src->mTransform) {
-            made = go->mTransform;
-        } else {
-            type = &c->GetType();
-            std::unique_ptr<Component> one = type->Create();
-            if (!one) {
-                DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type->Name(),
-                             src->name);
-                continue;
-            }
-            made = one.get();
-            made->mEnabled = c->mEnabled;
-            AttachComponent(go.get(), std::move(one), *type);
+        const Component* from = c.get();
+        if (from == src->mTransform) {
+            copy.Add(from, go->mTransform, PlanOf(transformType, from));
+            continue;
         }
-        copy.Add(c.get(), made);
-        copy.pairs.push_back({c.get(), made, type});
+        const ComponentType& type = from->GetType();
+        std::unique_ptr<Component> one = type.Create();
+        if (!one) {
+            DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type.Name(),
+                         src->name);
+            continue;
+        }
+        Component* made = one.get();
+        made->mEnabled = from->mEnabled;
+        AttachComponent(go, std::move(one), type);
+        copy.Add(from, made, PlanOf(type, from));
     }
-    GameObject* raw = go.release();
+    owned.release();
+    const bool active = parentActive && go->mActiveSelf;
+    if (active) ActivateParts(go, *copy.batch);
     for (auto& ch : src->mChildren) {
-        GameObject* child = CloneTree(ch.get(), copy, ch->name);
-        child->mParent = raw;
-        raw->mChildren.emplace_back(child);
+        GameObject* child = CloneTree(ch.get(), copy, {}, active);
+        child->mParent = go;
+        go->mChildren.emplace_back(child);
     }
-    return raw;
+    return go;
 }
 
-std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original, std::string_view rootSuffix) {
-    // No hook runs inside a copy, so one set of lists serves every copy.
+std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original, std::string_view rootSuffix,
+                                                    Scene* scene, std::vector<Component*>* activated) {
+    // No hook runs inside a copy, so one list serves every copy.
     static auto* spare = new TreeCopy();
     TreeCopy& copy = *spare;
-    copy.sources.clear();
-    copy.copies.clear();
     copy.pairs.clear();
-    std::string rootName;
-    rootName.reserve(original->name.size() + rootSuffix.size());
-    rootName.append(original->name).append(rootSuffix);
-    std::unique_ptr<GameObject> root(CloneTree(original, copy, std::move(rootName)));
+    copy.scene = scene;
+    copy.batch = activated;
+    std::unique_ptr<GameObject> root(CloneTree(original, copy, rootSuffix, activated != nullptr));
     // Field values are in place before any hook runs; references into the copy are remapped.
-    for (auto& pair : copy.pairs) CopyFields(*pair.type, pair.source, pair.copy, copy);
+    for (const TreeCopy::Pair& p : copy.pairs)
+        if (p.plan)
+            CopyFields(*p.plan, static_cast<const Component*>(p.source), static_cast<Component*>(p.copy),
+                       copy);
     return root;
 }
 
@@ -358,12 +430,18 @@ GameObject* WorldInternal::InstantiateTree(const GameObject* original, Transform
         DT_LOG_ERROR("The Object you want to instantiate is null.");
         return nullptr;
     }
-    std::unique_ptr<GameObject> owned = CopyTree(original, "(Clone)");
+    Scene* scene = parent ? parent->gameObject()->scene() : mActive;
+    // Placed under an active parent (or at the roots of a live scene), the copy is activated while it
+    // is made: no hook runs before the batch below, so nothing can tell the difference.
+    const bool activate =
+        original->mActiveSelf && (parent ? parent->gameObject()->mActiveInHierarchy : scene->IsLive());
+    Scratch<Component*> batch(mSpareLists);
+    std::unique_ptr<GameObject> owned =
+        CopyTree(original, "(Clone)", scene, activate ? &batch.items : nullptr);
     GameObject* root = owned.get();
     Transform* ot = original->transform();
     Transform* t = root->transform();
-    Scene* scene = parent ? parent->gameObject()->scene() : mActive;
-    AddToScene(std::move(owned), scene);
+    AddRootToScene(std::move(owned), scene);
     if (parent) Reparent(root, parent->gameObject());
     if (position) {
         t->SetPosition(*position);
@@ -372,7 +450,10 @@ GameObject* WorldInternal::InstantiateTree(const GameObject* original, Transform
         t->SetPosition(ot->position());
         t->SetRotation(ot->rotation());
     }
-    RefreshActive(root);
+    if (activate)
+        RunAwakeEnable(batch.items);
+    else
+        RefreshActive(root);
     return root;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Tag.h"
 #include "platform/engine/Transform.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ class ContentBuild;
 
 class WorldInternal;
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
-using ComponentList = pool::Vector<std::unique_ptr<Component>>;
+using ComponentList = pool::List<std::unique_ptr<Component>>;
 
 class GameObject : public Object {
 public:
@@ -39,7 +40,7 @@ public:
     Transform* transform() const { return mTransform; }
     Scene* scene() const { return mScene; }
 
-    std::string tag = "Untagged";
+    Tag tag;  // "Untagged" until set; reads as a const std::string&
     bool CompareTag(std::string_view t) const { return tag == t; }
     int layer() const { return mLayer; }
     void SetLayer(int layer);  // 0..31; other values are logged and ignored
@@ -99,8 +100,8 @@ private:
     friend class detail::ContentBuild;
     explicit GameObject(std::string name);
     // A copy's object: its transform of that kind, room for its components and children.
-    GameObject(WorldInternal& world, std::string name, const ComponentType& transformType, size_t components,
-               size_t children);
+    GameObject(WorldInternal& world, const std::string& baseName, std::string_view suffix,
+               const ComponentType& transformType, size_t components, size_t children);
     void CollectComponents(bool includeInactive, bool self, std::vector<Component*>& out) const;
     int SendMessageHere(std::string_view method, const MessageArg& arg);
 

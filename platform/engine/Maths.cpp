@@ -116,12 +116,15 @@ glm::quat Quaternion::AngleAxis(float degrees, const glm::vec3& axis) {
     if (n == glm::vec3(0)) return identity;
     return glm::angleAxis(degrees * Mathf::Deg2Rad, n);
 }
+glm::quat Quaternion::EulerAxis(int axis, float degrees) {
+    float h = degrees * Mathf::Deg2Rad * 0.5f, c = std::cos(h), s = std::sin(h);
+    if (axis == 0) return {c, s, 0, 0};  // w first
+    if (axis == 1) return {c, 0, s, 0};
+    return {c, 0, 0, s};
+}
 glm::quat Quaternion::Euler(float x, float y, float z) {
     // AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward), without the axis normalising.
-    float hx = x * Mathf::Deg2Rad * 0.5f, hy = y * Mathf::Deg2Rad * 0.5f, hz = z * Mathf::Deg2Rad * 0.5f;
-    glm::quat qy(std::cos(hy), 0, std::sin(hy), 0), qx(std::cos(hx), std::sin(hx), 0, 0),
-        qz(std::cos(hz), 0, 0, std::sin(hz));
-    return qy * qx * qz;
+    return EulerAxis(1, y) * EulerAxis(0, x) * EulerAxis(2, z);
 }
 glm::quat Quaternion::Euler(const glm::vec3& d) {
     return Euler(d.x, d.y, d.z);

@@ -58,6 +58,9 @@ namespace Quaternion {
 inline const glm::quat identity{1, 0, 0, 0};  // glm stores w first in the constructor
 glm::quat Euler(const glm::vec3& degrees);
 glm::quat Euler(float x, float y, float z);
+// One factor of Euler: the turn about x (axis 0), y (1) or z (2). Euler(x, y, z) is
+// EulerAxis(1, y) * EulerAxis(0, x) * EulerAxis(2, z), so a caller may keep the factors.
+glm::quat EulerAxis(int axis, float degrees);
 // Euler angles in degrees, each in [0,360).
 glm::vec3 ToEuler(const glm::quat& q);
 glm::quat AngleAxis(float degrees, const glm::vec3& axis);

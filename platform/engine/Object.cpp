@@ -23,9 +23,13 @@ void GrowArray(T*& items, uint32_t& capacity) {
     capacity = next;
 }
 
-uint32_t Acquire(Object* o, uint32_t& generation) {
+}  // namespace
+
+namespace detail {
+
+uint32_t AcquireSlow(Object* o, uint32_t& generation) {
     if (gSlots.freeCount) {
-        const detail::FreeSlot f = gSlots.free[--gSlots.freeCount];
+        const FreeSlot f = gSlots.free[--gSlots.freeCount];
         gSlots.entries[f.slot] = {o, f.generation};
         generation = f.generation;
         return f.slot;
@@ -43,10 +47,8 @@ uint32_t Acquire(Object* o, uint32_t& generation) {
     return index;
 }
 
-void Release(uint32_t index, uint32_t generation) {
-    uint32_t next = generation + 1;
-    if (next == 0) next = 1;
-    gSlots.entries[index] = {nullptr, next};
+// The entry already reads empty with its next generation; the free list has no room.
+void ReleaseSlow(uint32_t index, uint32_t generation) {
     if (gSlots.freeCount == gSlots.freeCapacity) {
         // Without room to list it the slot is left unused, never handed out twice.
         try {
@@ -55,18 +57,10 @@ void Release(uint32_t index, uint32_t generation) {
             return;
         }
     }
-    gSlots.free[gSlots.freeCount++] = {index, next};
+    gSlots.free[gSlots.freeCount++] = {index, generation};
 }
 
-}  // namespace
-
-Object::Object() {
-    mSlot = Acquire(this, mGeneration);
-}
-
-Object::~Object() {
-    Release(mSlot, mGeneration);
-}
+}  // namespace detail
 
 void Object::TakeIdentityFrom(Object& old) {
     std::swap(mSlot, old.mSlot);

@@ -12,8 +12,8 @@ namespace engine {
 
 class Object {
 public:
-    Object();
-    virtual ~Object();
+    inline Object();
+    inline virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
@@ -72,7 +72,34 @@ struct SlotTable {
     uint32_t freeCapacity;
 };
 extern SlotTable gSlots;
+// The first slot of the table, a full table and a full free list (Object.cpp).
+uint32_t AcquireSlow(Object* o, uint32_t& generation);
+void ReleaseSlow(uint32_t slot, uint32_t generation);
 }  // namespace detail
+
+// Taking and releasing a slot only write its entry (and the free list): inline for the common case.
+Object::Object() {
+    detail::SlotTable& t = detail::gSlots;
+    if (t.freeCount) {
+        const detail::FreeSlot f = t.free[--t.freeCount];
+        t.entries[f.slot] = {this, f.generation};
+        mSlot = f.slot;
+        mGeneration = f.generation;
+    } else {
+        mSlot = detail::AcquireSlow(this, mGeneration);
+    }
+}
+
+Object::~Object() {
+    detail::SlotTable& t = detail::gSlots;
+    uint32_t next = mGeneration + 1;
+    if (next == 0) next = 1;
+    t.entries[mSlot] = {nullptr, next};
+    if (t.freeCount < t.freeCapacity)
+        t.free[t.freeCount++] = {mSlot, next};
+    else
+        detail::ReleaseSlow(mSlot, next);
+}
 
 inline Object* Object::Resolve(uint32_t slot, uint32_t generation) {
     const detail::SlotTable& t = detail::gSlots;

@@ -44,6 +44,8 @@ thread_local char* tRegion = nullptr;
 thread_local std::size_t tRegionLeft = 0;
 
 char* NewSlab(std::size_t bytes) {
+    // Every slab starts on a cache line, so blocks of 64 or 128 bytes never straddle one more.
+    bytes = (bytes + 63) & ~std::size_t(63);
     if (tRegionLeft < bytes) {
         void* region = nullptr;
         if (posix_memalign(&region, kRegionBytes, kRegionBytes) != 0 || !region) throw std::bad_alloc();

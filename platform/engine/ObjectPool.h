@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace engine::pool {
@@ -101,5 +103,124 @@ struct Allocator {
 };
 template <class T>
 using Vector = std::vector<T, Allocator<T>>;
+
+// The lists objects keep (components, children, a scene's roots) in one pooled block: a pointer
+// and two 32-bit counts, 16 bytes where a std::vector takes 24, with the vector operations those
+// lists use. Items are destroyed front to back, as a vector does.
+template <class T>
+class List {
+public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    List() = default;
+    List(const List&) = delete;
+    List& operator=(const List&) = delete;
+    List(List&& other) noexcept : mData(other.mData), mSize(other.mSize), mCapacity(other.mCapacity) {
+        other.mData = nullptr;
+        other.mSize = other.mCapacity = 0;
+    }
+    List& operator=(List&& other) noexcept {
+        if (this != &other) {
+            Release();
+            mData = other.mData;
+            mSize = other.mSize;
+            mCapacity = other.mCapacity;
+            other.mData = nullptr;
+            other.mSize = other.mCapacity = 0;
+        }
+        return *this;
+    }
+    ~List() { Release(); }
+
+    T* begin() { return mData; }
+    T* end() { return mData + mSize; }
+    const T* begin() const { return mData; }
+    const T* end() const { return mData + mSize; }
+    std::size_t size() const { return mSize; }
+    std::size_t capacity() const { return mCapacity; }
+    bool empty() const { return mSize == 0; }
+    T* data() { return mData; }
+    const T* data() const { return mData; }
+    T& operator[](std::size_t i) { return mData[i]; }
+    const T& operator[](std::size_t i) const { return mData[i]; }
+    T& front() { return mData[0]; }
+    const T& front() const { return mData[0]; }
+    T& back() { return mData[mSize - 1]; }
+    const T& back() const { return mData[mSize - 1]; }
+
+    void reserve(std::size_t n) {
+        if (n > mCapacity) Reallocate(n);
+    }
+    template <class... A>
+    T& emplace_back(A&&... args) {
+        if (mSize == mCapacity) {
+            T item(std::forward<A>(args)...);  // the arguments may be items of this list
+            Reallocate(mCapacity ? std::size_t(mCapacity) * 2 : 1);
+            return Append(std::move(item));
+        }
+        return Append(std::forward<A>(args)...);
+    }
+    void push_back(T&& item) { emplace_back(std::move(item)); }
+    void pop_back() { mData[--mSize].~T(); }
+    void clear() { Shrink(0); }
+    void resize(std::size_t n) {
+        if (n <= mSize) {
+            Shrink(n);
+            return;
+        }
+        reserve(n);
+        for (; mSize < n; ++mSize) ::new (static_cast<void*>(mData + mSize)) T();
+    }
+    T* erase(const T* at) {
+        T* p = mData + (at - mData);
+        for (T* q = p; q + 1 < end(); ++q) *q = std::move(q[1]);
+        pop_back();
+        return p;
+    }
+    T* insert(const T* at, T&& item) {
+        const std::size_t i = std::size_t(at - mData);
+        if (i == mSize) return &emplace_back(std::move(item));
+        emplace_back(std::move(mData[mSize - 1]));
+        for (std::size_t k = mSize - 2; k > i; --k) mData[k] = std::move(mData[k - 1]);
+        mData[i] = std::move(item);
+        return mData + i;
+    }
+
+private:
+    template <class... A>
+    T& Append(A&&... args) {
+        T* item = ::new (static_cast<void*>(mData + mSize)) T(std::forward<A>(args)...);
+        ++mSize;
+        return *item;
+    }
+    // Destroys the items from index n on, front to back.
+    void Shrink(std::size_t n) {
+        for (std::size_t i = n; i < mSize; ++i) mData[i].~T();
+        mSize = uint32_t(n);
+    }
+    void Reallocate(std::size_t capacity) {
+        T* items = static_cast<T*>(Allocate(capacity * sizeof(T)));
+        for (std::size_t i = 0; i < mSize; ++i) {
+            ::new (static_cast<void*>(items + i)) T(std::move(mData[i]));
+            mData[i].~T();
+        }
+        if (mData) Free(mData, std::size_t(mCapacity) * sizeof(T));
+        mData = items;
+        mCapacity = uint32_t(capacity);
+    }
+    void Release() {
+        Shrink(0);
+        if (mData) Free(mData, std::size_t(mCapacity) * sizeof(T));
+        mData = nullptr;
+        mCapacity = 0;
+    }
+
+    T* mData = nullptr;
+    uint32_t mSize = 0;
+    uint32_t mCapacity = 0;
+};
 
 }  // namespace engine::pool

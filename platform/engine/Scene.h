@@ -13,7 +13,7 @@ namespace engine {
 
 class GameObject;
 // Owned objects in order: a scene's roots, an object's children.
-using ObjectList = pool::Vector<std::unique_ptr<GameObject>>;
+using ObjectList = pool::List<std::unique_ptr<GameObject>>;
 
 class Scene : public Object {
 public:

@@ -332,6 +332,10 @@ void ForEachLoadedObject(const std::function<bool(GameObject*)>& visit) {
 
 void WorldInternal::AddToScene(std::unique_ptr<GameObject> go, Scene* scene) {
     Walk(go.get(), [&](GameObject* g) { g->mScene = scene; });
+    AddRootToScene(std::move(go), scene);
+}
+
+void WorldInternal::AddRootToScene(std::unique_ptr<GameObject> go, Scene* scene) {
     go->mParent = nullptr;
     scene->mRoots.push_back(std::move(go));
 }
@@ -372,14 +376,6 @@ void WorldInternal::AttachComponent(GameObject* go, std::unique_ptr<Component> c
     AttachComponent(go, std::move(c), type);
 }
 
-void WorldInternal::AttachComponent(GameObject* go, std::unique_ptr<Component> c, const ComponentType& type) {
-    static uint64_t sequence = 0;
-    c->mGameObject = go;
-    c->mSequence = ++sequence;
-    c->mHooks = type.HookMask();
-    go->mComponents.push_back(std::move(c));
-}
-
 // ---- activity and lifecycle --------------------------------------------------------------------------
 
 namespace {
@@ -395,6 +391,11 @@ bool ParentActive(const GameObject* go) {
 // batch can tell the difference.
 void WorldInternal::CollectActivated(GameObject* g, std::vector<Component*>& batch) {
     if (!g->mActiveSelf) return;
+    ActivateParts(g, batch);
+    for (auto& ch : g->mChildren) CollectActivated(ch.get(), batch);
+}
+
+void WorldInternal::ActivateParts(GameObject* g, std::vector<Component*>& batch) {
     g->mActiveInHierarchy = true;
     constexpr uint8_t kListed = ComponentType::kAwakeOrEnable | ComponentType::kStartOrUpdate;
     for (auto& up : g->mComponents) {
@@ -409,7 +410,6 @@ void WorldInternal::CollectActivated(GameObject* g, std::vector<Component*>& bat
             c->mStartCalled = true;
         }
     }
-    for (auto& ch : g->mChildren) CollectActivated(ch.get(), batch);
 }
 
 // Marks the active part inactive and lists the components with routines or an OnDisable to run;
@@ -536,16 +536,17 @@ void WorldInternal::OnComponentEnabledChanged(Component* c) {
 
 void WorldInternal::RunPendingStarts() {
     if (mStartQueue.empty()) return;
-    std::vector<Ref<Component>> queued = std::move(mStartQueue);
-    mStartQueue.clear();
-    std::vector<Component*> order;
-    order.reserve(queued.size());
-    for (auto& r : queued)
-        if (Component* c = r.Get(); c && c->mStartQueued) order.push_back(c);
-    SortForHooks(order);
+    // The lists keep their room from frame to frame; a Start queues into a fresh queue.
+    Scratch<Ref<Component>> queued(mSpareRefs);
+    std::swap(queued.items, mStartQueue);
+    Scratch<Component*> order(mSpareLists);
+    for (auto& r : queued.items)
+        if (Component* c = r.Get(); c && c->mStartQueued) order.items.push_back(c);
+    SortForHooks(order.items);
     // By handle: a Start may destroy a component later in the batch.
-    std::vector<Ref<Component>> batch(order.begin(), order.end());
-    for (auto& r : batch) {
+    Scratch<Ref<Component>> batch(mSpareRefs);
+    batch.items.assign(order.items.begin(), order.items.end());
+    for (auto& r : batch.items) {
         Component* c = r.Get();
         if (!c || !c->mStartQueued) continue;
         c->mStartQueued = false;

@@ -53,6 +53,9 @@ private:
     std::vector<std::vector<T>>& mSpares;
 };
 
+// Creation numbers of components, across worlds.
+inline uint64_t gComponentSequence = 0;
+
 class WorldInternal {
 public:
     explicit WorldInternal(World& world);
@@ -68,10 +71,17 @@ public:
     void RefreshActive(GameObject* root);
     void Reparent(GameObject* go, GameObject* parent);
     void AddToScene(std::unique_ptr<GameObject> go, Scene* scene);
+    // For a root whose objects all read `scene` already.
+    void AddRootToScene(std::unique_ptr<GameObject> go, Scene* scene);
     std::unique_ptr<GameObject> DetachFromParent(GameObject* go);
     void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
     // When the caller knows the component's type already.
-    void AttachComponent(GameObject* go, std::unique_ptr<Component> c, const ComponentType& type);
+    void AttachComponent(GameObject* go, std::unique_ptr<Component> c, const ComponentType& type) {
+        c->mGameObject = go;
+        c->mSequence = ++gComponentSequence;
+        c->mHooks = type.HookMask();
+        go->mComponents.push_back(std::move(c));
+    }
     // A new inactive object under parent, or a root of scene; no hook runs.
     GameObject* CreateObjectIn(std::string name, Scene* scene, GameObject* parent);
     // Activates freshly built roots as one batch: creation hooks in execution order across them all.
@@ -85,9 +95,15 @@ public:
     GameObject* InstantiateTree(const GameObject* original, Transform* parent, const glm::vec3* position,
                                 const glm::quat* rotation, bool worldPositionStays);
     class TreeCopy;
-    GameObject* CloneTree(const GameObject* src, TreeCopy& copy, std::string name);
-    // The copy's root is named after the original with `rootSuffix` appended.
-    std::unique_ptr<GameObject> CopyTree(const GameObject* original, std::string_view rootSuffix = {});
+    GameObject* CloneTree(const GameObject* src, TreeCopy& copy, std::string_view nameSuffix,
+                          bool parentActive);
+    // The copy's root is named after the original with `rootSuffix` appended; every copied object
+    // reads `scene` as its scene (the caller adds the root to it).
+    // With `activated`, the copy is marked active as CollectActivated would mark it once placed
+    // under an active parent, and the parts whose creation hooks are to run are listed there.
+    std::unique_ptr<GameObject> CopyTree(const GameObject* original, std::string_view rootSuffix = {},
+                                         Scene* scene = nullptr,
+                                         std::vector<Component*>* activated = nullptr);
     GameObject* FindPrototype(const std::string& name) const;
     void AddPrototype(const std::string& name, GameObject* prototype);
     // Templates refused for a content bound stay refused for the world (no rebuild on every use).
@@ -131,6 +147,8 @@ private:
 
     void RunPendingStarts();
     void CollectActivated(GameObject* g, std::vector<Component*>& batch);
+    // One object of CollectActivated (its children aside).
+    void ActivateParts(GameObject* g, std::vector<Component*>& batch);
     void CollectDeactivated(GameObject* g, std::vector<Component*>& listed);
     static bool NeedsForget(const Component* c) {
         return c->mRoutineCount > 0 || c->mHasInvokes || c->mStartQueued || c->mUpdateSlot >= 0 ||

@@ -10,6 +10,7 @@
 #include "data/GameHeroManager.h"
 #include "data/SaveDBManager.h"
 #include "data/TimerManager.h"
+#include "platform/engine/Templates.h"
 #include "tests/data/GameDataFixture.h"
 
 using dt::CharUpgradeManager;
@@ -94,6 +95,34 @@ TEST_F(CharUpgradeManager_, APriceThatIsNoNumberChargesNothing) {
     ASSERT_TRUE(disk);
     EXPECT_EQ(disk->inGameCurrency, 1000 - price);
     EXPECT_EQ((*disk->characterRoles)[0].characterList[0].upgrades[0].upgradeLevel, 1);
+}
+
+// Copies of a hero model share the template's upgrade table; the held model's raised level and
+// changed price stay its own.
+TEST_F(CharUpgradeManager_, TheHeldModelWritesItsOwnTableNotTheTemplates) {
+    Launch();
+    driver.Step();
+    const dt::CharAssetInfo* proto =
+        engine::Templates::Get("Hero_Agent_0")->GetComponent<dt::CharAssetInfo>();
+    ASSERT_NE(proto, nullptr);
+    engine::GameObject* spare = engine::Instantiate(engine::TemplateRef{"Hero_Agent_0"});
+    const auto* spareInfo = spare->GetComponent<dt::CharAssetInfo>();
+    EXPECT_TRUE(spareInfo->upgrades.SharesItemsWith(proto->upgrades));
+
+    Up()->incrementItemUpgradeLevel(0, 0, 3);
+    Asset()->upgrades[2].upgradeLevels[0].costInCoins = "1";
+    EXPECT_EQ(Up()->getItemUpgradeLevel(0, 0, 3), 1);
+    EXPECT_EQ(Up()->getUpgradeCostInCoins(0, 0, 2, 0), "1");
+    for (const dt::CharAssetInfo* other : {proto, spareInfo}) {
+        EXPECT_EQ(other->upgrades[3].itemLevel, 0);
+        EXPECT_EQ(other->upgrades[2].upgradeLevels[0].costInCoins, "300");
+    }
+    EXPECT_TRUE(spareInfo->upgrades.SharesItemsWith(proto->upgrades));
+    // A model built again starts from the template's table and the saved levels.
+    engine::GameObject* again = engine::Instantiate(engine::TemplateRef{"Hero_Agent_0"});
+    CharUpgradeManager::takeLevelsFromSaveDB(*again, 0, 0);
+    EXPECT_EQ(again->GetComponent<dt::CharAssetInfo>()->upgrades[3].itemLevel, 1);
+    EXPECT_EQ(proto->upgrades[3].itemLevel, 0);
 }
 
 }  // namespace

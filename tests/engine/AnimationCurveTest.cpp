@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <bit>
 #include <cmath>
 
 #include "platform/engine/anim/AnimationCurve.h"
@@ -78,4 +79,23 @@ TEST_F(AnimationCurve_, JsonRoundTripAndBadKeysSkipped) {
     EXPECT_EQ(back.preWrapMode, WrapMode::PingPong);
     EXPECT_FLOAT_EQ(back.Evaluate(0.5f), c.Evaluate(0.5f));
     EXPECT_EQ(AnimationCurve::FromJson(nlohmann::json(3)).length(), 0);
+}
+
+TEST_F(AnimationCurve_, RememberedSegmentGivesTheSearchedValueWhereverTimeGoes) {
+    AnimationCurve c({{0, 0, 0, 3}, {0.5f, 2, 1, -1}, {1.25f, -1, 0, 0}, {2, 4, 2, INFINITY}, {3, 1, 0, 0}});
+    c.preWrapMode = WrapMode::Loop;
+    c.postWrapMode = WrapMode::PingPong;
+    // Forward in small steps, a jump back, past both ends, onto keys, and a stale hint.
+    const float times[] = {0.f,   0.1f, 0.49f, 0.5f,  0.51f, 1.3f, 2.f,  2.99f, 3.f, 3.5f, 7.2f,
+                           -0.4f, 0.2f, 2.5f,  1.25f, 1.24f, 0.f,  -5.f, 12.f,  NAN, 0.75f};
+    uint16_t segment = 0;
+    for (float t : times) {
+        SCOPED_TRACE(t);
+        const float searched = c.Evaluate(t);
+        EXPECT_EQ(std::bit_cast<uint32_t>(c.Evaluate(t, segment)), std::bit_cast<uint32_t>(searched));
+    }
+    uint16_t stale = 4000;
+    EXPECT_EQ(c.Evaluate(0.3f, stale), c.Evaluate(0.3f));
+    uint16_t empty = 3;
+    EXPECT_EQ(AnimationCurve().Evaluate(1.f, empty), 0.f);
 }

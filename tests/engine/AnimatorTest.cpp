@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,79 @@ TEST_F(Animator, TriggerStaysLatchedAtSpeedZeroAndUntilResetOrConsumed) {
     EXPECT_EQ(a.GetCurrentAnimatorStateInfo(0).shortNameHash, H("A"));
 
     a.SetTrigger("Go");
+    a.Update(0.1f);
+    EXPECT_EQ(a.GetCurrentAnimatorStateInfo(0).shortNameHash, H("B"));
+}
+
+TEST_F(Animator, TransitionsWaitingForAFlagFireWhateverOrderTheFlagsWereSetIn) {
+    // The graph passes over lists whose transitions all wait for a flag while no flag is up; what
+    // fires must not depend on that.
+    json params = {{{"name", "Go"}, {"type", "trigger"}},
+                   {{"name", "Armed"}, {"type", "bool"}, {"default", true}},
+                   {{"name", "Open"}, {"type", "bool"}},
+                   {{"name", "F"}, {"type", "float"}}};
+    json toB = {{"to", "B"},
+                {"conditions",
+                 {{{"parameter", "F"}, {"mode", "greater"}, {"threshold", 0.5}},
+                  {{"parameter", "Open"}, {"mode", "if"}}}}};
+    json graph = {
+        {"parameters", params},
+        {"states",
+         {State("A", {{"transitions", {toB}}}), State("B"), State("C"),
+          State("Hit", {{"transitions", {{{"to", "A"}, {"hasExitTime", true}, {"exitTime", 1.0}}}}})}},
+        {"anyStateTransitions", {OnTrigger("C", "Go")}}};
+    struct Case {
+        const char* name;
+        const char* start;
+        std::function<void(AnimatorCore&)> set;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"nothing up stays", "A", [](AnimatorCore& a) { a.SetFloat("F", 1); }, "A"},
+        {"flag second in the list", "A",
+         [](AnimatorCore& a) {
+             a.SetFloat("F", 1);
+             a.SetBool("Open", true);
+         },
+         "B"},
+        {"flag cleared twice then set", "A",
+         [](AnimatorCore& a) {
+             a.SetFloat("F", 1);
+             a.SetBool("Open", false);
+             a.SetBool("Open", false);
+             a.SetBool("Open", true);
+         },
+         "B"},
+        {"trigger reset twice then set", "A",
+         [](AnimatorCore& a) {
+             a.ResetTrigger("Go");
+             a.ResetTrigger("Go");
+             a.SetTrigger("Go");
+         },
+         "C"},
+        {"flag set twice then cleared once", "A",
+         [](AnimatorCore& a) {
+             a.SetFloat("F", 1);
+             a.SetBool("Open", true);
+             a.SetBool("Open", true);
+             a.SetBool("Open", false);
+         },
+         "A"},
+        {"exit time needs no flag", "Hit", [](AnimatorCore&) {}, "A"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        AnimatorCore a(Make(graph));
+        a.Play(k.start);
+        a.Update(0.01f);
+        k.set(a);
+        for (int i = 0; i < 3; ++i) a.Update(0.4f);
+        EXPECT_EQ(a.GetCurrentAnimatorStateInfo(0).shortNameHash, H(k.after));
+    }
+    // A flag that is up by default counts from the start.
+    json armed = {{"parameters", params},
+                  {"states", {State("A", {{"transitions", {OnTrigger("B", "Armed")}}}), State("B")}}};
+    AnimatorCore a(Make(armed));
     a.Update(0.1f);
     EXPECT_EQ(a.GetCurrentAnimatorStateInfo(0).shortNameHash, H("B"));
 }

@@ -129,6 +129,75 @@ TEST_F(ClipBinding, BoneRotationAtHalfTheClipMatchesTheHermiteValue) {
     EXPECT_LT(AngleBetween(head->localRotation(), Quaternion::Euler(0, 0, 12)), 0.01f);
 }
 
+TEST_F(ClipBinding, ChannelsWithoutACurveHoldTheirAnglesExactlyOverManyLoops) {
+    // Only x moves; the arm's resting y and z must not creep by rounding from frame to frame, so
+    // the same clip time gives the same rotation, bit for bit, a thousand loops later.
+    json clip = Clip(1, true,
+                     {{{"path", "Hips/Spine/ArmL"},
+                       {"property", "localRotation"},
+                       {"x", Keys({{0, -40, 0, 0}, {0.5f, 70, 0, 0}, {1, -40, 0, 0}})}}});
+    json graph = {{"states", {{{"name", "Swing"}, {"clip", clip}}}}};
+    GameObject* rig = Rig("Hero");
+    Transform* arm = rig->transform()->Find("Hips/Spine/ArmL");
+    arm->SetLocalEulerAngles({0, 35, 110});
+    Animator* a = Animate(rig, graph);
+    a->Update(0);
+    a->Update(0.25f);  // time steps of a quarter loop land on the same clip times exactly
+    const glm::quat first = arm->localRotation();
+    for (int i = 0; i < 4000; ++i) a->Update(0.25f);
+    const glm::quat later = arm->localRotation();
+    EXPECT_EQ(later.x, first.x);
+    EXPECT_EQ(later.y, first.y);
+    EXPECT_EQ(later.z, first.z);
+    EXPECT_EQ(later.w, first.w);
+    glm::vec3 e = arm->localEulerAngles();
+    EXPECT_NEAR(e.y, 35, 1e-3);
+    EXPECT_NEAR(e.z, 110, 1e-3);
+    // A rotation set from outside is read back as it stands.
+    arm->SetLocalEulerAngles({0, 10, 20});
+    a->Update(0.25f);
+    e = arm->localEulerAngles();
+    EXPECT_NEAR(e.y, 10, 1e-3);
+    EXPECT_NEAR(e.z, 20, 1e-3);
+}
+
+TEST_F(ClipBinding, ABoneNamedTwiceInAClipTakesBothCurvesAsOneNamedOnce) {
+    // Split: x and z in two entries for the same bone; Whole: both in one. Same pose, bit for bit.
+    json x = Keys({{0, 10, 0, 40}, {1, 50, 0, 0}}), z = Keys({{0, -20, 0, 0}, {1, 30, 10, 0}});
+    json split = Clip(
+        1, true,
+        {{{"path", "Hips"}, {"property", "localRotation"}, {"x", x}},
+         {{"path", "Hips"}, {"property", "localRotation"}, {"z", z}},
+         {{"path", "Hips/Spine"}, {"property", "localPosition"}, {"y", Keys({{0, 1, 0, 0}, {1, 2, 0, 0}})}}});
+    json whole = Clip(
+        1, true,
+        {{{"path", "Hips"}, {"property", "localRotation"}, {"x", x}, {"z", z}},
+         {{"path", "Hips/Spine"}, {"property", "localPosition"}, {"y", Keys({{0, 1, 0, 0}, {1, 2, 0, 0}})}}});
+    GameObject* a = Rig("A");
+    GameObject* b = Rig("B");
+    for (GameObject* rig : {a, b}) {
+        rig->transform()->Find("Hips")->SetLocalEulerAngles({0, 25, 0});
+        rig->transform()->Find("Hips/Spine")->SetLocalPosition({0.5f, 0, -1});
+    }
+    Animator* splitAnim = Animate(a, {{"states", {{{"name", "S"}, {"clip", split}}}}});
+    Animator* wholeAnim = Animate(b, {{"states", {{{"name", "S"}, {"clip", whole}}}}});
+    splitAnim->Update(0);
+    wholeAnim->Update(0);
+    for (int i = 0; i < 7; ++i) {
+        splitAnim->Update(0.15f);
+        wholeAnim->Update(0.15f);
+        SCOPED_TRACE(i);
+        const glm::quat qa = a->transform()->Find("Hips")->localRotation();
+        const glm::quat qb = b->transform()->Find("Hips")->localRotation();
+        EXPECT_TRUE(qa.x == qb.x && qa.y == qb.y && qa.z == qb.z && qa.w == qb.w);
+        EXPECT_EQ(a->transform()->Find("Hips/Spine")->localPosition(),
+                  b->transform()->Find("Hips/Spine")->localPosition());
+    }
+    const glm::vec3 e = a->transform()->Find("Hips")->localEulerAngles();
+    EXPECT_NEAR(e.y, 25, 1e-3);
+    EXPECT_EQ(a->transform()->Find("Hips/Spine")->localPosition().x, 0.5f);
+}
+
 TEST_F(ClipBinding, CrossFadeHalfwayIsTheSlerpMidpointAndSpeedZeroHolds) {
     json idle = Clip(1, true, {Rotation("Hips", Const(0), Const(0), Const(0))});
     json turn = Clip(1, true,

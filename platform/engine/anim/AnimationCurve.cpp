@@ -92,6 +92,11 @@ int AnimationCurve::AddKey(const Keyframe& key) {
 }
 
 float AnimationCurve::Evaluate(float time) const {
+    uint16_t segment = 0;
+    return Evaluate(time, segment);
+}
+
+float AnimationCurve::Evaluate(float time, uint16_t& segment) const {
     if (mKeys.empty()) return 0;
     if (mKeys.size() == 1 || !std::isfinite(time)) return mKeys.front().value;
     float start = mKeys.front().time, end = mKeys.back().time;
@@ -99,11 +104,20 @@ float AnimationCurve::Evaluate(float time) const {
         time = Wrap(preWrapMode, time, start, end);
     else if (time > end)
         time = Wrap(postWrapMode, time, start, end);
-    auto it = std::upper_bound(mKeys.begin(), mKeys.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
-    if (it == mKeys.begin()) return mKeys.front().value;
-    if (it == mKeys.end()) return mKeys.back().value;
-    return Hermite(*(it - 1), *it, time);
+    // The first key after time, as upper_bound finds it: the remembered one or the one after it
+    // when they fit, else a search.
+    const size_t n = mKeys.size();
+    size_t i = segment;
+    auto fits = [&](size_t k) { return k > 0 && k < n && mKeys[k - 1].time <= time && time < mKeys[k].time; };
+    if (!fits(i) && !fits(++i)) {
+        auto it = std::upper_bound(mKeys.begin(), mKeys.end(), time,
+                                   [](float t, const Keyframe& k) { return t < k.time; });
+        if (it == mKeys.begin()) return mKeys.front().value;
+        if (it == mKeys.end()) return mKeys.back().value;
+        i = size_t(it - mKeys.begin());
+    }
+    segment = uint16_t(i);
+    return Hermite(mKeys[i - 1], mKeys[i], time);
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
 
     // An empty curve evaluates to 0, a single key to its value.
     float Evaluate(float time) const;
+    // The same value; `segment` (start it at 0) keeps the key found last time, so a playhead that
+    // stays in or moves on from its segment finds its keys without a search.
+    float Evaluate(float time, uint16_t& segment) const;
 
     // Keeps keys sorted by time; a key at an existing time replaces it. Returns its index.
     int AddKey(const Keyframe& key);

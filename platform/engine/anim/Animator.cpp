@@ -18,19 +18,34 @@ namespace {
 // Enabled animators of one World, in the order they were enabled.
 struct RunningAnimators {
     LiveList<Animator> items;
+    std::vector<Ref<Animator>> spare;  // the last pass's snapshot, kept for its capacity
 };
 
 void TickAll(bool fixedStep) {
     auto running = WorldLocal<RunningAnimators>::Find();
     if (!running || running->items.empty()) return;
     const auto& items = running->items.Items();
+    if (fixedStep) {
+        // Few animators step with physics: while none does, nothing runs here, so look before
+        // taking a snapshot (a read of each one's mode, no handles, no objects).
+        if (std::none_of(items.begin(), items.end(), [](const Animator* a) {
+                return a->updateMode == AnimatorUpdateMode::AnimatePhysics;
+            }))
+            return;
+    }
     // Events and behaviours may enable, disable or destroy animators: step a snapshot by handle.
-    std::vector<Ref<Animator>> snapshot(items.begin(), items.end());
+    std::vector<Ref<Animator>> snapshot = std::move(running->spare);
+    snapshot.assign(items.begin(), items.end());
+    struct Keep {
+        RunningAnimators& r;
+        std::vector<Ref<Animator>>& v;
+        ~Keep() { r.spare = std::move(v); }
+    } keep{*running, snapshot};
     for (auto& ref : snapshot) {
         Animator* a = ref.Get();
-        if (!a || !a->isActiveAndEnabled()) continue;
-        bool physics = a->updateMode == AnimatorUpdateMode::AnimatePhysics;
-        if (physics != fixedStep) continue;
+        // The mode first: it sits in the animator, the active flags in its object.
+        if (!a || (a->updateMode == AnimatorUpdateMode::AnimatePhysics) != fixedStep) continue;
+        if (!a->isActiveAndEnabled()) continue;
         if (fixedStep)
             a->Tick(Time::fixedDeltaTime, Time::fixedDeltaTime);
         else
@@ -76,9 +91,9 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
     t.Field("avatar", &Animator::avatar);
 }
 
-Animator::Animator() : mCore(std::make_unique<AnimatorCore>()) {
-    mCore->SetUserData(this);
-    mCore->SetEventSink([this](const AnimationEvent& e) { RouteEvent(e); });
+Animator::Animator() {
+    mCore.SetUserData(this);
+    mCore.SetEventSink([this](const AnimationEvent& e) { RouteEvent(e); });
 }
 
 Animator::~Animator() = default;
@@ -90,7 +105,7 @@ Animator* Animator::Of(const AnimatorCore& core) {
 void Animator::SetController(std::string_view name) {
     runtimeAnimatorController.name = std::string(name);
     mControllerSet = true;
-    mCore->SetController(name.empty() ? nullptr : AnimatorControllerLibrary::Load(name));
+    mCore.SetController(name.empty() ? nullptr : AnimatorControllerLibrary::Load(name));
     mBindDirty = true;
 }
 
@@ -98,7 +113,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     // A graph given by pointer has no content name, so Instantiate copies do not get it.
     runtimeAnimatorController.name.clear();
     mControllerSet = true;
-    mCore->SetController(std::move(controller));
+    mCore.SetController(std::move(controller));
     mBindDirty = true;
 }
 
@@ -117,14 +132,14 @@ void Animator::SetAvatar(std::shared_ptr<const Avatar> a) {
 }
 
 void Animator::Rebind() {
-    const AnimatorController* c = mCore->controller().get();
+    const AnimatorController* c = mCore.controller().get();
     mBinding.Bind(gameObject() ? transform() : nullptr, c, mAvatar.get());
     mBindDirty = false;
 }
 
 void Animator::Awake() {
-    if (!mControllerSet && !runtimeAnimatorController.empty() && !mCore->controller())
-        mCore->SetController(AnimatorControllerLibrary::Load(runtimeAnimatorController.name));
+    if (!mControllerSet && !runtimeAnimatorController.empty() && !mCore.controller())
+        mCore.SetController(AnimatorControllerLibrary::Load(runtimeAnimatorController.name));
     if (!mAvatarLoaded && !avatar.empty()) {
         mAvatarLoaded = true;
         mAvatar = AvatarLibrary::Load(avatar.name);
@@ -136,7 +151,7 @@ void Animator::OnEnable() {
     InstallHooks();
     if (mResetOnEnable) {
         mResetOnEnable = false;
-        mCore->SetController(mCore->controller());
+        mCore.SetController(mCore.controller());
     }
     mBindDirty = true;  // the model below may have changed while the object was off
     WorldLocal<RunningAnimators>::Get()->items.Add(this, mRunning);
@@ -148,32 +163,32 @@ void Animator::OnDisable() {
 }
 
 void Animator::SyncSettings() {
-    mCore->speed = speed;
-    mCore->updateMode = updateMode;
-    mCore->cullingMode = cullingMode;
-    mCore->applyRootMotion = applyRootMotion;
+    mCore.speed = speed;
+    mCore.updateMode = updateMode;
+    mCore.cullingMode = cullingMode;
+    mCore.applyRootMotion = applyRootMotion;
 }
 
 void Animator::Tick(float scaledDt, float unscaledDt) {
     SyncSettings();
     bool seen = cullingMode == AnimatorCullingMode::AlwaysAnimate || IsSeenByCamera();
     if (!seen && cullingMode == AnimatorCullingMode::CullCompletely) return;
-    mCore->Tick(scaledDt, unscaledDt);
+    mCore.Tick(scaledDt, unscaledDt);
     if (seen) SampleClips();
 }
 
 void Animator::Update(float dt) {
     if (!gameObject() || !gameObject()->activeInHierarchy()) return;
     SyncSettings();
-    mCore->Update(dt);
+    mCore.Update(dt);
     SampleClips();
 }
 
 void Animator::SampleClips() {
     // Events and behaviours run inside the step may have destroyed or disabled us.
-    if (!gameObject() || !gameObject()->activeInHierarchy() || !mCore->controller()) return;
-    if (mBindDirty || mBinding.controller() != mCore->controller().get()) Rebind();
-    mBinding.Apply(mCore->currentPlayhead(), mCore->nextPlayhead(), mCore->transitionProgress());
+    if (!gameObject() || !gameObject()->activeInHierarchy() || !mCore.controller()) return;
+    if (mBindDirty || mBinding.controller() != mCore.controller().get()) Rebind();
+    mBinding.Apply(mCore.currentPlayhead(), mCore.nextPlayhead(), mCore.transitionProgress());
 }
 
 bool Animator::IsSeenByCamera() const {

@@ -48,7 +48,7 @@ class Animator : public Component {
     // an empty name or null removes the graph.
     void SetController(std::string_view name);
     void SetController(std::shared_ptr<const AnimatorController> controller);
-    const std::shared_ptr<const AnimatorController>& controller() const { return mCore->controller(); }
+    const std::shared_ptr<const AnimatorController>& controller() const { return mCore.controller(); }
 
     // Binds the bones again by the new avatar (by name; empty or null: by path).
     void SetAvatar(std::string_view name);
@@ -62,59 +62,59 @@ class Animator : public Component {
 
     static int32_t StringToHash(std::string_view name) { return engine::StringToHash(name); }
 
-    void SetTrigger(std::string_view name) { mCore->SetTrigger(name); }
-    void SetTrigger(int32_t id) { mCore->SetTrigger(id); }
-    void ResetTrigger(std::string_view name) { mCore->ResetTrigger(name); }
-    void ResetTrigger(int32_t id) { mCore->ResetTrigger(id); }
-    void SetBool(std::string_view name, bool v) { mCore->SetBool(name, v); }
-    void SetBool(int32_t id, bool v) { mCore->SetBool(id, v); }
-    void SetFloat(std::string_view name, float v) { mCore->SetFloat(name, v); }
-    void SetFloat(int32_t id, float v) { mCore->SetFloat(id, v); }
-    void SetInteger(std::string_view name, int v) { mCore->SetInteger(name, v); }
-    void SetInteger(int32_t id, int v) { mCore->SetInteger(id, v); }
-    bool GetBool(std::string_view name) const { return mCore->GetBool(name); }
-    bool GetBool(int32_t id) const { return mCore->GetBool(id); }
-    float GetFloat(std::string_view name) const { return mCore->GetFloat(name); }
-    float GetFloat(int32_t id) const { return mCore->GetFloat(id); }
-    int GetInteger(std::string_view name) const { return mCore->GetInteger(name); }
-    int GetInteger(int32_t id) const { return mCore->GetInteger(id); }
+    void SetTrigger(std::string_view name) { mCore.SetTrigger(name); }
+    void SetTrigger(int32_t id) { mCore.SetTrigger(id); }
+    void ResetTrigger(std::string_view name) { mCore.ResetTrigger(name); }
+    void ResetTrigger(int32_t id) { mCore.ResetTrigger(id); }
+    void SetBool(std::string_view name, bool v) { mCore.SetBool(name, v); }
+    void SetBool(int32_t id, bool v) { mCore.SetBool(id, v); }
+    void SetFloat(std::string_view name, float v) { mCore.SetFloat(name, v); }
+    void SetFloat(int32_t id, float v) { mCore.SetFloat(id, v); }
+    void SetInteger(std::string_view name, int v) { mCore.SetInteger(name, v); }
+    void SetInteger(int32_t id, int v) { mCore.SetInteger(id, v); }
+    bool GetBool(std::string_view name) const { return mCore.GetBool(name); }
+    bool GetBool(int32_t id) const { return mCore.GetBool(id); }
+    float GetFloat(std::string_view name) const { return mCore.GetFloat(name); }
+    float GetFloat(int32_t id) const { return mCore.GetFloat(id); }
+    int GetInteger(std::string_view name) const { return mCore.GetInteger(name); }
+    int GetInteger(int32_t id) const { return mCore.GetInteger(id); }
 
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const {
-        return mCore->GetCurrentAnimatorStateInfo(layerIndex);
+        return mCore.GetCurrentAnimatorStateInfo(layerIndex);
     }
     AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex) const {
-        return mCore->GetNextAnimatorStateInfo(layerIndex);
+        return mCore.GetNextAnimatorStateInfo(layerIndex);
     }
-    bool IsInTransition(int layerIndex) const { return mCore->IsInTransition(layerIndex); }
+    bool IsInTransition(int layerIndex) const { return mCore.IsInTransition(layerIndex); }
     AnimatorTransitionInfo GetAnimatorTransitionInfo(int layerIndex) const {
-        return mCore->GetAnimatorTransitionInfo(layerIndex);
+        return mCore.GetAnimatorTransitionInfo(layerIndex);
     }
-    bool HasState(int layerIndex, int32_t stateHash) const { return mCore->HasState(layerIndex, stateHash); }
+    bool HasState(int layerIndex, int32_t stateHash) const { return mCore.HasState(layerIndex, stateHash); }
 
     void Play(std::string_view stateName, int layer = -1, float normalizedTime = AnimatorCore::kDefaultTime) {
-        mCore->Play(stateName, layer, normalizedTime);
+        mCore.Play(stateName, layer, normalizedTime);
     }
     void Play(int32_t stateHash, int layer = -1, float normalizedTime = AnimatorCore::kDefaultTime) {
-        mCore->Play(stateHash, layer, normalizedTime);
+        mCore.Play(stateHash, layer, normalizedTime);
     }
     void CrossFade(std::string_view stateName, float normalizedDuration, int layer = -1,
                    float normalizedTimeOffset = AnimatorCore::kDefaultTime) {
-        mCore->CrossFade(engine::StringToHash(stateName), normalizedDuration, layer, normalizedTimeOffset);
+        mCore.CrossFade(engine::StringToHash(stateName), normalizedDuration, layer, normalizedTimeOffset);
     }
     void CrossFade(int32_t stateHash, float normalizedDuration, int layer = -1,
                    float normalizedTimeOffset = AnimatorCore::kDefaultTime) {
-        mCore->CrossFade(stateHash, normalizedDuration, layer, normalizedTimeOffset);
+        mCore.CrossFade(stateHash, normalizedDuration, layer, normalizedTimeOffset);
     }
     void CrossFadeInFixedTime(int32_t stateHash, float seconds, int layer = -1,
                               float normalizedTimeOffset = AnimatorCore::kDefaultTime) {
-        mCore->CrossFadeInFixedTime(stateHash, seconds, layer, normalizedTimeOffset);
+        mCore.CrossFadeInFixedTime(stateHash, seconds, layer, normalizedTimeOffset);
     }
 
     // Steps the graph by dt now, whatever updateMode says (the object must be active).
     using Component::Update;
     void Update(float dt);
 
-    AnimatorCore& core() { return *mCore; }
+    AnimatorCore& core() { return mCore; }
     // The component that owns a core (null for a core without one), for state behaviours.
     static Animator* Of(const AnimatorCore& core);
 
@@ -133,7 +133,7 @@ private:
     bool mAvatarLoaded = false;  // the content name has been looked up
     ClipBinding mBinding;
     bool mBindDirty = true;
-    std::unique_ptr<AnimatorCore> mCore;
+    AnimatorCore mCore;
     bool mResetOnEnable = false;
     bool mControllerSet = false;  // assigned at run time: the content name no longer applies
     LiveSlot mRunning;            // in the World's list of enabled animators

@@ -294,6 +294,24 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const jso
     }
     c->anyStateTransitions = parseTransitions(Array(j, "anyStateTransitions"), "any state");
 
+    // Gates: the first "if" of each transition. A list whose transitions all have one is passed
+    // over while no gate is set.
+    auto gated = [&](const std::vector<AnimatorTransitionDef>& list) {
+        bool all = true;
+        for (const auto& t : list) {
+            auto it = std::find_if(t.conditions.begin(), t.conditions.end(), [](const AnimatorCondition& k) {
+                return k.mode == AnimatorConditionMode::If;
+            });
+            if (it == t.conditions.end())
+                all = false;
+            else
+                c->parameters[size_t(it->parameter)].gate = true;
+        }
+        return all;
+    };
+    for (auto& d : c->states) d.transitionsGated = gated(d.transitions);
+    c->anyStateGated = gated(c->anyStateTransitions);
+
     // Unusable (nameless) states stay as placeholders so indices line up; they are never entered.
     if (c->mStateByHash.empty()) {
         DT_LOG_ERROR("AnimatorController {}: no states", tag);

@@ -45,6 +45,7 @@ struct AnimatorParameterDef {
     float defaultFloat = 0;
     int defaultInt = 0;
     bool defaultBool = false;
+    bool gate = false;  // leads an "if" condition of some transition (FromJson sets it)
 };
 
 enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
@@ -101,6 +102,9 @@ struct AnimatorStateDef {
     std::vector<AnimationEvent> events;  // sorted by time
     std::vector<AnimatorTransitionDef> transitions;
     std::vector<AnimatorBehaviourDef> behaviours;
+    // Every transition has an "if" on a gate parameter, so none fires while all gates are down
+    // (FromJson sets it; false walks the list).
+    bool transitionsGated = false;
 };
 
 class AnimatorController {
@@ -113,6 +117,7 @@ public:
     std::vector<AnimatorParameterDef> parameters;
     std::vector<AnimatorStateDef> states;
     std::vector<AnimatorTransitionDef> anyStateTransitions;
+    bool anyStateGated = false;  // as AnimatorStateDef::transitionsGated
     int defaultState = 0;
 
     int FindState(int32_t hash) const;      // short-name or full-path hash; -1 when absent

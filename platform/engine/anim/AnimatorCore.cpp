@@ -25,6 +25,13 @@ struct AnimatorCore::Runtime {
     std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours;  // per state
 };
 
+void AnimatorCore::SetFlag(int i, bool b) {
+    auto& v = mRuntime->values[size_t(i)];
+    if (v.b == b) return;
+    v.b = b;
+    if (mController->parameters[size_t(i)].gate) mGatesUp += b ? 1 : -1;
+}
+
 bool AnimatorStateInfo::IsName(std::string_view name) const {
     int32_t h = StringToHash(name);
     return h == shortNameHash || h == fullPathHash;
@@ -38,16 +45,22 @@ AnimatorCore::~AnimatorCore() = default;
 
 void AnimatorCore::SetController(std::shared_ptr<const AnimatorController> controller) {
     ++mGeneration;
+    // A step that is running still reads the old graph and runtime: they live until it ends.
+    if (mUpdating) mRetired.push_back({std::move(mController), std::move(mRuntime)});
     mController = std::move(controller);
     mCurrent = {};
     mNext = {};
     mTransitionElapsed = mTransitionDuration = 0;
     mEntered = false;
     mRequests.clear();
+    mGatesUp = 0;
+    mHasBehaviours = false;
     mRuntime = std::make_shared<Runtime>();
     if (!mController) return;
     for (const auto& p : mController->parameters)
         mRuntime->values.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+    for (size_t i = 0; i < mController->parameters.size(); ++i)
+        mGatesUp += mController->parameters[i].gate && mRuntime->values[i].b;
     mRuntime->behaviours.resize(mController->states.size());
     for (size_t s = 0; s < mController->states.size(); ++s) {
         for (const auto& b : mController->states[s].behaviours) {
@@ -59,6 +72,7 @@ void AnimatorCore::SetController(std::shared_ptr<const AnimatorController> contr
             }
             inst->LoadFields(b.fields);
             mRuntime->behaviours[s].push_back(std::move(inst));
+            mHasBehaviours = true;
         }
     }
     if (mController->defaultState >= 0) {
@@ -124,15 +138,15 @@ void AnimatorCore::SetInteger(int32_t id, int v) {
 }
 void AnimatorCore::SetBool(int32_t id, bool v) {
     int i = Param(id, AnimatorParameterType::Bool, "SetBool");
-    if (i >= 0) mRuntime->values[i].b = v;
+    if (i >= 0) SetFlag(i, v);
 }
 void AnimatorCore::SetTrigger(int32_t id) {
     int i = Param(id, AnimatorParameterType::Trigger, "SetTrigger");
-    if (i >= 0) mRuntime->values[i].b = true;
+    if (i >= 0) SetFlag(i, true);
 }
 void AnimatorCore::ResetTrigger(int32_t id) {
     int i = Param(id, AnimatorParameterType::Trigger, "ResetTrigger");
-    if (i >= 0) mRuntime->values[i].b = false;
+    if (i >= 0) SetFlag(i, false);
 }
 float AnimatorCore::GetFloat(int32_t id) const {
     int i = Param(id, AnimatorParameterType::Float, "GetFloat");
@@ -216,10 +230,10 @@ void AnimatorCore::Tick(float scaledDt, float unscaledDt) {
 }
 
 bool AnimatorCore::CallBehaviours(int state, int hook, const Playhead& p, uint64_t generation) {
-    if (state < 0 || state >= static_cast<int>(mRuntime->behaviours.size()) ||
+    if (!mHasBehaviours || state < 0 || state >= static_cast<int>(mRuntime->behaviours.size()) ||
         mRuntime->behaviours[state].empty())
         return true;
-    auto rt = mRuntime;  // keeps the instances alive if a hook replaces the controller
+    Runtime* rt = mRuntime.get();  // a hook that replaces the controller retires it, alive
     AnimatorStateInfo info = InfoOf(p);
     auto& list = rt->behaviours[state];
     for (size_t i = 0; i < list.size(); ++i) {
@@ -245,7 +259,7 @@ bool AnimatorCore::Advance(Playhead& p, float dt, uint64_t generation) {
     p.fresh = false;
     int state = p.state;
     if (!d->events.empty() && mEventSink) {
-        auto controller = mController;  // events are referenced from it while the sink runs
+        // A sink that replaces the controller retires it, so the events stay alive.
         long first = d->loop ? static_cast<long>(std::floor(prev)) : 0;
         long last = d->loop ? static_cast<long>(std::floor(cur)) : 0;
         first = std::max(first, last - kMaxLoopsPerStep);
@@ -313,7 +327,7 @@ void AnimatorCore::ConsumeTriggers(const AnimatorTransitionDef& t) {
     for (const auto& c : t.conditions)
         if (c.mode == AnimatorConditionMode::If &&
             mController->parameters[c.parameter].type == AnimatorParameterType::Trigger)
-            mRuntime->values[c.parameter].b = false;
+            SetFlag(c.parameter, false);
 }
 
 bool AnimatorCore::StartTransition(int target, float seconds, float offset, uint64_t generation) {
@@ -343,11 +357,14 @@ void AnimatorCore::Update(float dt) {
     if (!mController || mCurrent.state < 0 || !(step > 0) || !std::isfinite(step)) return;
     mUpdating = true;
     struct Guard {
-        bool& flag;
-        ~Guard() { flag = false; }
-    } guard{mUpdating};
+        AnimatorCore& core;
+        ~Guard() {
+            core.mUpdating = false;
+            core.mRetired.clear();
+        }
+    } guard{*this};
     const uint64_t gen = mGeneration;
-    auto controller = mController;
+    const AnimatorController* controller = mController.get();  // retired, alive, if replaced
 
     if (!mEntered) {
         mEntered = true;
@@ -374,8 +391,11 @@ void AnimatorCore::Update(float dt) {
     if (!Advance(mCurrent, step, gen)) return;
     double cur = mCurrent.time / d->length;
 
+    // While every gate is down, a list whose transitions all need one is not walked.
+    if (mGatesUp == 0 && controller->anyStateGated && d->transitionsGated) return;
     const auto& values = mRuntime->values;
     auto tryList = [&](const std::vector<AnimatorTransitionDef>& list, bool anyState) -> int {
+        if (mGatesUp == 0 && (anyState ? controller->anyStateGated : d->transitionsGated)) return -1;
         for (size_t i = 0; i < list.size(); ++i) {
             const auto& t = list[i];
             if (anyState && !t.canTransitionToSelf && t.target == mCurrent.state) continue;

@@ -139,6 +139,7 @@ private:
     void ConsumeTriggers(const AnimatorTransitionDef& t);
     bool StartTransition(int target, float seconds, float offset, uint64_t generation);
     bool FinishTransition(uint64_t generation);
+    void SetFlag(int parameter, bool value);  // a bool or trigger, keeping mGatesUp
 
     std::shared_ptr<const AnimatorController> mController;
     std::shared_ptr<Runtime> mRuntime;
@@ -147,9 +148,17 @@ private:
     float mTransitionElapsed = 0;
     float mTransitionDuration = 0;
     bool mEntered = false;  // the default state's enter has run
+    bool mHasBehaviours = false;
+    int mGatesUp = 0;  // gate parameters (AnimatorParameterDef::gate) now set
     bool mUpdating = false;
     uint64_t mGeneration = 0;  // bumped by anything that replaces the state, to stop a running step
     std::vector<Request> mRequests;
+    // Graphs and runtimes replaced while a step runs, kept until it ends.
+    struct Retired {
+        std::shared_ptr<const AnimatorController> controller;
+        std::shared_ptr<Runtime> runtime;
+    };
+    std::vector<Retired> mRetired;
     EventSink mEventSink;
     void* mUserData = nullptr;
 };
