@@ -16,6 +16,9 @@ class BoxCollider : public Collider {
 
 protected:
     physics::ColliderShape LocalShape() const override { return physics::ColliderShape::Box(center, size); }
+    bool ShapeChanged(const physics::ColliderShape& s) const override {
+        return !(s.center == center && s.size == size);
+    }
 };
 
 }  // namespace engine

@@ -22,6 +22,9 @@ protected:
     physics::ColliderShape LocalShape() const override {
         return physics::ColliderShape::Capsule(center, radius, height, direction);
     }
+    bool ShapeChanged(const physics::ColliderShape& s) const override {
+        return !(s.center == center && s.radius == radius && s.height == height && s.direction == direction);
+    }
 };
 
 }  // namespace engine

@@ -12,11 +12,7 @@ namespace {
 bool SamePose(const physics::Pose& a, const physics::Pose& b) {
     return a.position == b.position && a.rotation == b.rotation && a.lossyScale == b.lossyScale;
 }
-bool SameShape(const physics::ColliderShape& a, const physics::ColliderShape& b) {
-    return a.type == b.type && a.center == b.center && a.size == b.size && a.radius == b.radius &&
-           a.height == b.height && a.direction == b.direction;
-}
-// Object names and tags are short: up to 16 bytes are compared as two overlapping words each way.
+// Object names are short: up to 16 bytes are compared as two overlapping words each way.
 [[gnu::always_inline]] inline bool SameText(const std::string& a, const std::string& b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
@@ -74,6 +70,7 @@ void Collider::OnEnable() {
     physics::InstallPhysicsHooks();
     mScene = physics::PhysicsScene::Current();
     mSynced = Describe();
+    mSyncedTag = gameObject()->tag;
     mSyncedPoseStamp = transform()->LatestPoseStamp();
     mSyncedWorldVersion = transform()->WorldVersion();
     mId = mScene->world.AddCollider(mSynced);
@@ -103,6 +100,22 @@ void Collider::RefreshBody() {
     mScene->world.AttachCollider(mId, body ? body->bodyId() : physics::BodyId{});
 }
 
+void Collider::SyncPose(uint64_t stamp) {
+    mSyncedPoseStamp = stamp;
+    const Transform* t = transform();
+    if (const uint64_t version = t->WorldVersion(); version != mSyncedWorldVersion) {
+        mSyncedWorldVersion = version;
+        physics::Pose pose;
+        pose.position = t->position();
+        pose.rotation = t->rotation();
+        pose.lossyScale = t->lossyScale();
+        if (!SamePose(pose, mSynced.pose)) {
+            mScene->world.SetColliderPose(mId, pose);
+            mSynced.pose = pose;
+        }
+    }
+}
+
 void Collider::SyncToPhysics() {
     if (!mScene) return;
     auto& w = mScene->world;
@@ -110,22 +123,9 @@ void Collider::SyncToPhysics() {
     // colliders stand still between the frame's syncs), and read only when the world version
     // moved; the other values are compared in place, without copies.
     const GameObject* go = gameObject();
-    const Transform* t = go->transform();
-    if (const uint64_t stamp = t->LatestPoseStamp(); stamp != mSyncedPoseStamp) {
-        mSyncedPoseStamp = stamp;
-        if (const uint64_t version = t->WorldVersion(); version != mSyncedWorldVersion) {
-            mSyncedWorldVersion = version;
-            physics::Pose pose;
-            pose.position = t->position();
-            pose.rotation = t->rotation();
-            pose.lossyScale = t->lossyScale();
-            if (!SamePose(pose, mSynced.pose)) {
-                w.SetColliderPose(mId, pose);
-                mSynced.pose = pose;
-            }
-        }
-    }
-    if (physics::ColliderShape shape = LocalShape(); !SameShape(shape, mSynced.shape)) {
+    if (const uint64_t stamp = go->transform()->LatestPoseStamp(); stamp != mSyncedPoseStamp) SyncPose(stamp);
+    if (ShapeChanged(mSynced.shape)) {
+        const physics::ColliderShape shape = LocalShape();
         w.SetColliderShape(mId, shape);
         mSynced.shape = shape;
     }
@@ -141,9 +141,10 @@ void Collider::SyncToPhysics() {
         w.SetColliderName(mId, go->name);
         mSynced.name = go->name;
     }
-    if (!SameText(go->tag, mSynced.tag)) {
+    if (!(go->tag == mSyncedTag)) {
         w.SetColliderTag(mId, go->tag);
         mSynced.tag = go->tag;
+        mSyncedTag = go->tag;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/LiveList.h"
+#include "platform/engine/Tag.h"
 #include "platform/engine/physics/PhysicsTypes.h"
 #include "platform/engine/physics/WorldShape.h"
 
@@ -47,15 +48,20 @@ protected:
     Collider() = default;
     // The shape in the object's local space.
     virtual physics::ColliderShape LocalShape() const = 0;
+    // Whether LocalShape() would differ from `synced`, one this collider made: only its own fields
+    // are compared (the rest are its kind's constants).
+    virtual bool ShapeChanged(const physics::ColliderShape& synced) const = 0;
 
 private:
     physics::ColliderDesc Describe() const;
+    void SyncPose(uint64_t stamp);
     std::shared_ptr<physics::PhysicsScene> mScene;
     LiveSlot mLive;  // in the scene's list
     physics::ColliderId mId;
     physics::ColliderDesc mSynced;     // last values pushed
     uint64_t mSyncedPoseStamp = 0;     // the chain's latest pose stamp when last looked at
     uint64_t mSyncedWorldVersion = 0;  // the transform's world version of mSynced.pose
+    Tag mSyncedTag;                    // mSynced.tag as the object's tag: compared as one pointer
     Ref<Rigidbody> mBody;
 };
 

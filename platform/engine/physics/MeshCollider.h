@@ -23,6 +23,9 @@ protected:
     physics::ColliderShape LocalShape() const override {
         return physics::ColliderShape::MeshBounds(center, size);
     }
+    bool ShapeChanged(const physics::ColliderShape& s) const override {
+        return !(s.center == center && s.size == size);
+    }
 };
 
 }  // namespace engine

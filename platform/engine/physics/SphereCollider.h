@@ -18,6 +18,9 @@ protected:
     physics::ColliderShape LocalShape() const override {
         return physics::ColliderShape::Sphere(center, radius);
     }
+    bool ShapeChanged(const physics::ColliderShape& s) const override {
+        return !(s.center == center && s.radius == radius);
+    }
 };
 
 }  // namespace engine
