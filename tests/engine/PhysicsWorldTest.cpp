@@ -816,3 +816,74 @@ TEST_F(PhysicsTriggers, CapsuleWalkingPastATurnedBoxCountsWhereTheShapesTouch) {
         EXPECT_GT(checked - touching, 10) << height;
     }
 }
+
+// A pair that stands still stays without being tested again; a change of either side's shape or
+// pose, while the other stands, is seen at the next step. The zone is turned, so its bounds keep
+// overlapping the walker's after each change and only the shapes themselves tell.
+TEST_F(PhysicsTriggers, StandingPairsStayUntilEitherSideChanges) {
+    const glm::quat yaw45 = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+    ColliderDesc zoneDesc = Box({0, 0, 0}, {2, 2, 2}, "Zone");
+    zoneDesc.pose.rotation = yaw45;
+    zoneDesc.isTrigger = true;
+    zoneDesc.userData = 1;
+    ColliderId zone = world.AddCollider(zoneDesc);
+    // The walker's centre is 0.273 from the zone's face (along the turned x axis), radius 0.3.
+    auto [body, walker] = AddWalker();
+    world.SetColliderShape(walker, ColliderShape::Sphere({}, 0.3f));
+    world.MovePosition(body, {0.9f, 0, 0.9f});
+    world.Simulate(0.02f);
+    ASSERT_EQ(rec.Take(), (std::vector<RecordedEvent>{{Enter, 1, 2}}));
+    for (int i = 0; i < 3; ++i) {
+        world.Simulate(0.02f);
+        EXPECT_EQ(rec.Take(), (std::vector<RecordedEvent>{{Stay, 1, 2}})) << i;
+    }
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        TriggerPhase phase;
+    };
+    const auto zoneAt = [&](const glm::vec3& p) {
+        Pose pose;
+        pose.position = p;
+        pose.rotation = yaw45;
+        world.SetColliderPose(zone, pose);
+    };
+    const Change changes[] = {
+        {"the zone made smaller",
+         [&] {
+             world.SetColliderShape(zone, ColliderShape::Box({}, {1.8f, 2, 1.8f}));
+         },
+         Exit},
+        {"the zone made larger",
+         [&] {
+             world.SetColliderShape(zone, ColliderShape::Box({}, {2, 2, 2}));
+         },
+         Enter},
+        {"the zone moved a little away",
+         [&] {
+             zoneAt({-0.1f, 0, -0.1f});
+         },
+         Exit},
+        {"the zone moved back",
+         [&] {
+             zoneAt({0, 0, 0});
+         },
+         Enter},
+        {"the walker's sphere made smaller",
+         [&] { world.SetColliderShape(walker, ColliderShape::Sphere({}, 0.2f)); }, Exit},
+        {"the walker's sphere made larger",
+         [&] { world.SetColliderShape(walker, ColliderShape::Sphere({}, 0.3f)); }, Enter},
+    };
+    for (const Change& c : changes) {
+        const Aabb before = world.GetColliderBounds(zone);
+        c.apply();
+        ASSERT_TRUE(world.GetColliderBounds(zone).Overlaps(world.GetColliderBounds(walker))) << c.what;
+        ASSERT_TRUE(before.Overlaps(world.GetColliderBounds(walker))) << c.what;
+        world.Simulate(0.02f);
+        EXPECT_EQ(rec.Take(), (std::vector<RecordedEvent>{{c.phase, 1, 2}})) << c.what;
+        world.Simulate(0.02f);  // standing again
+        const std::vector<RecordedEvent> standing =
+            c.phase == Exit ? std::vector<RecordedEvent>{} : std::vector<RecordedEvent>{{Stay, 1, 2}};
+        EXPECT_EQ(rec.Take(), standing) << c.what;
+    }
+}

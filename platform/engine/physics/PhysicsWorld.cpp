@@ -113,6 +113,7 @@ struct PhysicsWorld::Impl {
         WorldShape shape;
         Aabb bounds;  // shape.Bounds(), kept with the shape
         WorldShape::Placement placement;
+        uint64_t placed = 0;  // counts every change of shape or bounds
         // The rotation and scale last given to SetColliderPose: while the next call brings the same
         // ones, only the position moved and the shape is moved, not remade.
         bool poseGiven = false;
@@ -132,6 +133,7 @@ struct PhysicsWorld::Impl {
     struct PairInfo {
         ColliderId trigger, other;
         uint64_t triggerUserData = 0, otherUserData = 0;
+        uint64_t triggerPlaced = 0, otherPlaced = 0;  // both sides' `placed` when found touching
     };
 
     std::vector<ColliderSlot> colliders;
@@ -191,6 +193,7 @@ struct PhysicsWorld::Impl {
 
     void RefreshShape(ColliderSlot& s) {
         s.shape = WorldShape::From(s.desc.shape, s.desc.pose, &s.bounds, &s.placement);
+        ++s.placed;
         s.poseGiven = false;
         bvhMoved = true;
         // A tree about to be rebuilt takes every box then; a disabled collider is not in it.
@@ -200,6 +203,7 @@ struct PhysicsWorld::Impl {
     // The shape follows a new pose position, rotation and scale kept.
     void MoveShape(ColliderSlot& s) {
         s.shape.MoveTo(s.desc.pose.position, s.placement, s.bounds);
+        ++s.placed;
         bvhMoved = true;
         if (!bvhDirty) bvh.Move(static_cast<uint32_t>(&s - colliders.data()), s.bounds);
     }
@@ -750,8 +754,15 @@ void PhysicsWorld::Simulate(float step) {
             bool oBody = static_cast<bool>(o.desc.attachedRigidbody);
             if (!tBody && !oBody) return;
             if (tBody && t.desc.attachedRigidbody == o.desc.attachedRigidbody) return;
-            if (!t.shape.Overlaps(o.shape)) return;
-            current.push_back({{t.order, o.order}, {w.IdOf(i), w.IdOf(j), t.desc.userData, o.desc.userData}});
+            // A pair that touched in the last step with neither shape moved since still touches.
+            const std::pair<uint64_t, uint64_t> key{t.order, o.order};
+            const auto last = std::lower_bound(w.pairs.begin(), w.pairs.end(), key,
+                                               [](const Impl::Pair& p, const auto& k) { return p.key < k; });
+            const bool still = last != w.pairs.end() && last->key == key &&
+                               last->info.triggerPlaced == t.placed && last->info.otherPlaced == o.placed;
+            if (!still && !t.shape.Overlaps(o.shape)) return;
+            current.push_back(
+                {key, {w.IdOf(i), w.IdOf(j), t.desc.userData, o.desc.userData, t.placed, o.placed}});
         });
     }
     std::sort(current.begin(), current.end(),
