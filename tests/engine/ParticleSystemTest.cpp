@@ -118,7 +118,8 @@ TEST(TrailRendererComponent, StartsFollowingWhenItsObjectOrItIsTurnedOn) {
     EXPECT_EQ(off->positionCount(), 2);
     // Destroyed while following: the others go on.
     DestroyImmediate(off->gameObject());
-    move(4);
+    go->transform()->SetPosition({4, 0, 0});
+    world.Step(0.1f);
     EXPECT_EQ(inactive->positionCount(), 3);
 }
 

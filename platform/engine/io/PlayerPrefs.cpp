@@ -39,6 +39,10 @@ struct Connection {
     std::mutex lock;
     sqlite3* db = nullptr;
     std::string path;
+    // The last holder closes it (at exit: the store still open).
+    ~Connection() {
+        if (db) sqlite3_close(db);
+    }
 };
 
 // What the writer reports to the main thread: the last finished commit and the failures since the
