@@ -391,6 +391,14 @@ protected:
         c.attachedRigidbody = body;
         return {body, world.AddCollider(c)};
     }
+    // A static trigger box turned about y, user data 1.
+    ColliderId AddTurnedZone(const glm::vec3& at, const glm::vec3& size, const glm::quat& yaw) {
+        ColliderDesc zone = Box(at, size, "Zone");
+        zone.pose.rotation = yaw;
+        zone.isTrigger = true;
+        zone.userData = 1;
+        return world.AddCollider(zone);
+    }
 };
 
 TEST_F(PhysicsTriggers, EnterStayExitAlongAScriptedPath) {
@@ -780,11 +788,7 @@ TEST_F(PhysicsWorld_, QueriesFollowOneMovedColliderAmongMany) {
 // with its centre at the box's height and lifted so that only its lower end is at that height.
 TEST_F(PhysicsTriggers, CapsuleWalkingPastATurnedBoxCountsWhereTheShapesTouch) {
     const glm::quat yaw = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
-    ColliderDesc zone = Box({0, 1, 0}, {4, 2, 2}, "Zone");
-    zone.pose.rotation = yaw;
-    zone.isTrigger = true;
-    zone.userData = 1;
-    world.AddCollider(zone);
+    AddTurnedZone({0, 1, 0}, {4, 2, 2}, yaw);
     BodyDesc b;
     b.isKinematic = true;
     b.position = {-4, 0, 1.2f};
@@ -822,11 +826,7 @@ TEST_F(PhysicsTriggers, CapsuleWalkingPastATurnedBoxCountsWhereTheShapesTouch) {
 // overlapping the walker's after each change and only the shapes themselves tell.
 TEST_F(PhysicsTriggers, StandingPairsStayUntilEitherSideChanges) {
     const glm::quat yaw45 = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
-    ColliderDesc zoneDesc = Box({0, 0, 0}, {2, 2, 2}, "Zone");
-    zoneDesc.pose.rotation = yaw45;
-    zoneDesc.isTrigger = true;
-    zoneDesc.userData = 1;
-    ColliderId zone = world.AddCollider(zoneDesc);
+    ColliderId zone = AddTurnedZone({0, 0, 0}, {2, 2, 2}, yaw45);
     // The walker's centre is 0.273 from the zone's face (along the turned x axis), radius 0.3.
     auto [body, walker] = AddWalker();
     world.SetColliderShape(walker, ColliderShape::Sphere({}, 0.3f));
