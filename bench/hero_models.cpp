@@ -6,8 +6,8 @@
 // the caches, so the time per copy is well above what a few copies cost:
 // BM_HeroModels10MadeAndDestroyed shows that in-cache rate. A second case adds the crowd's parts to
 // each copy (agent, 3D sound, particles, trail, animator, collider). Profile one make and one frame
-// with callgrind (--toggle-collect on engine::Instantiate and engine::World::Step): about 130 K
-// instructions a copy, 40 M for the 300.
+// with callgrind (--toggle-collect on engine::Instantiate and engine::World::Step): about 140 K
+// instructions a copy, 41 M for the 300.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

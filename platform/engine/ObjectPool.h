@@ -56,13 +56,17 @@ constexpr bool Enabled() {
     return kEnabled;
 }
 
+inline constexpr std::size_t kAhead = 3;  // blocks between a prefetch and its use
+
 inline void* Allocate(std::size_t size) {
     if (kEnabled && size - 1 < kMaxPooledBytes) {
         detail::FreeStack& s = detail::tStacks.of[detail::ClassOf(size)];
         if (s.size) {
-            // The next block of this size is known: start bringing it in for its object.
-            if (s.size > 1) {
-                char* next = static_cast<char*>(s.items[s.size - 2]);
+            // The next blocks of this size are known: start bringing in the one a few requests
+            // ahead (the nearer ones were asked for by the requests before), so several are on
+            // their way while objects are built.
+            if (s.size > kAhead) {
+                char* next = static_cast<char*>(s.items[s.size - 1 - kAhead]);
                 for (std::size_t line = 0; line < size; line += 64) __builtin_prefetch(next + line, 1);
             }
             return s.items[--s.size];

@@ -611,8 +611,36 @@ void WorldInternal::DestroyNow(Object* o) {
     if (auto* s = dynamic_cast<Scene*>(o)) UnloadSceneNow(s);
 }
 
+void WorldInternal::PrefetchHierarchy(const GameObject* root) {
+    auto lines = [](const void* p, size_t bytes) {
+        for (size_t line = 0; line < bytes; line += 64)
+            __builtin_prefetch(static_cast<const char*>(p) + line);
+    };
+    constexpr size_t kLag = 4;          // objects between asking for an object's lists and reading them
+    constexpr size_t kPartBytes = 128;  // most parts' blocks
+    auto& queue = mPrefetchQueue;
+    queue.clear();
+    queue.push_back(root);
+    lines(root, sizeof(GameObject));
+    for (size_t asked = 0, read = 0; read < queue.size();) {
+        if (asked < queue.size() && asked < read + kLag) {
+            const GameObject* g = queue[asked++];
+            __builtin_prefetch(g->mComponents.data());
+            __builtin_prefetch(g->mChildren.data());
+            continue;
+        }
+        const GameObject* g = queue[read++];
+        for (auto& up : g->mComponents) lines(up.get(), kPartBytes);
+        for (auto& ch : g->mChildren) {
+            lines(ch.get(), sizeof(GameObject));
+            queue.push_back(ch.get());
+        }
+    }
+}
+
 bool WorldInternal::PrepareDestroy(GameObject* go, size_t* objects) {
     Ref<GameObject> keep(go);
+    PrefetchHierarchy(go);
     if (go->mActiveInHierarchy) DisableHierarchy(go);
     if (!keep) return false;
     // The parts with an OnDestroy to run or something to forget; the others only have their memory

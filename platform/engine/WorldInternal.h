@@ -162,6 +162,10 @@ private:
     // Disable and destroy hooks of a hierarchy; false when a hook destroyed it already. `objects`
     // receives how many objects and components it holds.
     bool PrepareDestroy(GameObject* go, size_t* objects = nullptr);
+    // The first touch of a hierarchy in a while (a destroy): asks for all of it before the walks
+    // read it, many objects in flight at once. An object is asked for when it is queued, its lists a
+    // few objects later and its children and parts after that, so no miss waits on another.
+    void PrefetchHierarchy(const GameObject* root);
     void SweepDoomed(std::vector<Ref<GameObject>>& doomed);
     static void AddTo(UpdateList& l, Component* c, int Component::*slot);
     static void RemoveFrom(UpdateList& l, Component* c, int Component::*slot);
@@ -186,6 +190,7 @@ private:
     std::vector<Ref<Component>> mStartQueue;
     std::vector<std::vector<Component*>> mSpareLists;
     std::vector<std::vector<Ref<Component>>> mSpareRefs;
+    std::vector<const GameObject*> mPrefetchQueue;
     std::vector<PendingDestroy> mDestroys;
     double mTime = 0, mUnscaledTime = 0, mFixedTime = 0;
     RoutineScheduler mScheduler;
