@@ -34,11 +34,11 @@ void PickablePropsPositionData::Awake() {
     mThrowablePropDict.clear();
     mUtilityPropDict.clear();
     for (auto& e : _ThrowablePropLocationList)
-        if (!mThrowablePropDict.emplace(e._ThrowableTypeObj, e._ParentTransform).second)
+        if (!mThrowablePropDict.emplace(e._ThrowableTypeObj, e._ParentTransform))
             DT_LOG_ERROR("PickablePropsPositionData: throwable type {} listed twice",
                          int(e._ThrowableTypeObj));
     for (auto& e : _UtilityPropLocationList)
-        if (!mUtilityPropDict.emplace(e._UtilityTypeObj, e._ParentTransform).second)
+        if (!mUtilityPropDict.emplace(e._UtilityTypeObj, e._ParentTransform))
             DT_LOG_ERROR("PickablePropsPositionData: utility type {} listed twice", int(e._UtilityTypeObj));
 }
 
@@ -92,6 +92,7 @@ void HeroIndividualData::Start() {
 void HeroIndividualData::LoadDynamicObjectContainer() {
     if (mDynamicObjectsLoaded) return;
     mDynamicObjectsLoaded = true;
+    mDynamicObjectContainerList.reserve(3);
     PropsPositionData* props = Props();
     if (!props) {
         DT_LOG_ERROR("HeroIndividualData: {} has no right-hand props", name());

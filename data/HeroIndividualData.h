@@ -5,7 +5,9 @@
 // and utility items sit in the hand.
 #pragma once
 
-#include <map>
+#include <array>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "data/DataTypes.h"
@@ -15,6 +17,36 @@
 #include "platform/engine/Ref.h"
 
 namespace dt {
+
+// A few entries keyed by an enum, kept inline (a copy of a hero model allocates nothing for them);
+// looked up like a map: find(key) == end() when the key is missing.
+template <class K, class V, std::size_t N>
+class SmallEnumDict {
+public:
+    using value_type = std::pair<K, V>;
+    const value_type* begin() const { return mItems.data(); }
+    const value_type* end() const { return mItems.data() + mCount; }
+    std::size_t size() const { return mCount; }
+    const value_type* find(K key) const {
+        for (const value_type* p = begin(); p != end(); ++p)
+            if (p->first == key) return p;
+        return end();
+    }
+    // False when the key is there already (the first entry stays) or the table is full.
+    bool emplace(K key, V value) {
+        if (find(key) != end() || mCount == N) return false;
+        mItems[mCount++] = {key, value};
+        return true;
+    }
+    void clear() {
+        for (std::size_t i = 0; i < mCount; ++i) mItems[i] = {};
+        mCount = 0;
+    }
+
+private:
+    std::array<value_type, N> mItems{};
+    std::size_t mCount = 0;
+};
 
 class PickablePropsPositionData : public engine::Component {
     ENGINE_COMPONENT(PickablePropsPositionData, engine::Component)
@@ -37,18 +69,18 @@ class PickablePropsPositionData : public engine::Component {
 
     std::vector<ThrowablePropLocation> _ThrowablePropLocationList;
     std::vector<UtilityPropLocation> _UtilityPropLocationList;
-    const std::map<ThrowableType, engine::Ref<engine::Transform>>& ThrowablePropDict() const {
-        return mThrowablePropDict;
-    }
-    const std::map<UtilityType, engine::Ref<engine::Transform>>& UtilityPropDict() const {
-        return mUtilityPropDict;
-    }
+    using ThrowableDict =
+        SmallEnumDict<ThrowableType, engine::Ref<engine::Transform>, std::size_t(ThrowableType::None) + 1>;
+    using UtilityDict =
+        SmallEnumDict<UtilityType, engine::Ref<engine::Transform>, std::size_t(UtilityType::None) + 1>;
+    const ThrowableDict& ThrowablePropDict() const { return mThrowablePropDict; }
+    const UtilityDict& UtilityPropDict() const { return mUtilityPropDict; }
 
     void Awake() override;
 
 private:
-    std::map<ThrowableType, engine::Ref<engine::Transform>> mThrowablePropDict;
-    std::map<UtilityType, engine::Ref<engine::Transform>> mUtilityPropDict;
+    ThrowableDict mThrowablePropDict;
+    UtilityDict mUtilityPropDict;
 };
 
 class PropsPositionData : public engine::Component {
