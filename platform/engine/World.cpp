@@ -336,11 +336,13 @@ void WorldInternal::AddToScene(std::unique_ptr<GameObject> go, Scene* scene) {
 }
 
 void WorldInternal::AddRootToScene(std::unique_ptr<GameObject> go, Scene* scene) {
+    ++mTreeEdits;
     go->mParent = nullptr;
     scene->mRoots.push_back(std::move(go));
 }
 
 std::unique_ptr<GameObject> WorldInternal::DetachFromParent(GameObject* go) {
+    ++mTreeEdits;
     auto& list = go->mParent ? go->mParent->mChildren : go->mScene->mRoots;
     // Searched from both ends: the first and the last objects are the common cases.
     for (size_t lo = 0, hi = list.size(); lo < hi;) {
@@ -358,6 +360,7 @@ std::unique_ptr<GameObject> WorldInternal::DetachFromParent(GameObject* go) {
 }
 
 void WorldInternal::Reparent(GameObject* go, GameObject* parent) {
+    ++mTreeEdits;
     Scene* keepScene = go->mScene;
     std::unique_ptr<GameObject> owned = DetachFromParent(go);
     if (!owned) return;
@@ -391,6 +394,7 @@ bool ParentActive(const GameObject* go) {
 // batch can tell the difference.
 void WorldInternal::CollectActivated(GameObject* g, std::vector<Component*>& batch) {
     if (!g->mActiveSelf) return;
+    ++mTreeEdits;
     ActivateParts(g, batch);
     for (auto& ch : g->mChildren) CollectActivated(ch.get(), batch);
 }
@@ -442,6 +446,7 @@ void WorldInternal::ActivateRoots(const std::vector<GameObject*>& roots) {
 }
 
 GameObject* WorldInternal::CreateObjectIn(std::string name, Scene* scene, GameObject* parent) {
+    ++mTreeEdits;
     std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
     GameObject* raw = go.get();
     if (parent) {
@@ -478,10 +483,14 @@ void WorldInternal::RefreshActive(GameObject* root) {
 void WorldInternal::DisableHierarchy(GameObject* root) {
     Scratch<Component*> all(mSpareLists);
     CollectDeactivated(root, all.items);
+    RunDisableHooks(all.items);
+}
+
+void WorldInternal::RunDisableHooks(std::vector<Component*>& listed) {
     // Routines end with their object's activity, before any OnDisable runs.
-    for (Component* c : all.items)
+    for (Component* c : listed)
         if (c->mRoutineCount > 0) StopRoutines(c);
-    for (Component* c : all.items) {
+    for (Component* c : listed) {
         if (!c->mEnableCalled) continue;
         c->mEnableCalled = false;
         LeaveUpdateLists(c);
@@ -489,7 +498,32 @@ void WorldInternal::DisableHierarchy(GameObject* root) {
     }
 }
 
+void WorldInternal::CollectDoomed(GameObject* g, std::vector<Component*>& listed,
+                                  std::vector<Ref<Component>>& parts, size_t& count) {
+    count += 1 + g->mComponents.size();
+    const bool active = g->mActiveInHierarchy;
+    g->mActiveInHierarchy = false;
+    // As in CollectDeactivated: the parts and the children asked for at once.
+    for (auto& up : g->mComponents) __builtin_prefetch(up.get());
+    for (auto& ch : g->mChildren)
+        for (size_t line = 0; line < sizeof(GameObject); line += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(ch.get()) + line);
+    for (auto& up : g->mComponents) {
+        Component* c = up.get();
+        if (active) {
+            if (c->mEnableCalled && !(c->mHooks & ComponentType::kOnDisable)) {
+                c->mEnableCalled = false;
+                LeaveUpdateLists(c);
+            }
+            if (c->mEnableCalled || c->mRoutineCount > 0) listed.push_back(c);
+        }
+        if (ToForget(c)) parts.emplace_back(c);
+    }
+    for (auto& ch : g->mChildren) CollectDoomed(ch.get(), listed, parts, count);
+}
+
 void WorldInternal::RunAwakeEnable(std::vector<Component*>& batch) {
+    ++mTreeEdits;
     SortForHooks(batch);
     // A component may be destroyed immediately by an earlier hook of the batch: track by handle.
     Scratch<Ref<Component>> refs(mSpareRefs);
@@ -598,6 +632,7 @@ void WorldInternal::DestroyNow(Object* o) {
         }
         if (c->mAwakeCalled) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
         ForgetComponent(c);
+        ++mTreeEdits;
         auto& list = go->mComponents;
         for (size_t i = 0; i < list.size(); ++i) {
             if (list[i].get() == c) {
@@ -641,20 +676,28 @@ void WorldInternal::PrefetchHierarchy(const GameObject* root) {
 bool WorldInternal::PrepareDestroy(GameObject* go, size_t* objects) {
     Ref<GameObject> keep(go);
     PrefetchHierarchy(go);
-    if (go->mActiveInHierarchy) DisableHierarchy(go);
-    if (!keep) return false;
-    // The parts with an OnDestroy to run or something to forget; the others only have their memory
-    // left, and a part a hook gives something later is forgotten by its own destructor.
+    // One walk deactivates the hierarchy and lists the parts with an OnDestroy to run or something
+    // to forget; the others only have their memory left, and a part a hook gives something later is
+    // forgotten by its own destructor. The list stands unless an OnDisable moved, added or removed
+    // objects or parts, or activated any: then the hierarchy is walked again.
     Scratch<Ref<Component>> all(mSpareRefs);
     size_t count = 0;
-    Walk(go, [&](GameObject* g) {
-        count += 1 + g->mComponents.size();
-        for (auto& up : g->mComponents) {
-            Component* c = up.get();
-            if ((c->mAwakeCalled && (c->mHooks & ComponentType::kOnDestroy)) || NeedsForget(c))
-                all.items.emplace_back(c);
+    {
+        Scratch<Component*> listed(mSpareLists);
+        CollectDoomed(go, listed.items, all.items, count);
+        const uint64_t edits = mTreeEdits;
+        RunDisableHooks(listed.items);
+        if (!keep) return false;
+        if (mTreeEdits != edits) {
+            all.items.clear();
+            count = 0;
+            Walk(go, [&](GameObject* g) {
+                count += 1 + g->mComponents.size();
+                for (auto& up : g->mComponents)
+                    if (ToForget(up.get())) all.items.emplace_back(up.get());
+            });
         }
-    });
+    }
     for (auto& r : all.items) {
         Component* c = r.Get();
         if (c && c->mAwakeCalled && (c->mHooks & ComponentType::kOnDestroy))

@@ -77,6 +77,7 @@ public:
     void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
     // When the caller knows the component's type already.
     void AttachComponent(GameObject* go, std::unique_ptr<Component> c, const ComponentType& type) {
+        ++mTreeEdits;
         c->mGameObject = go;
         c->mSequence = ++gComponentSequence;
         c->mHooks = type.HookMask();
@@ -150,12 +151,20 @@ private:
     // One object of CollectActivated (its children aside).
     void ActivateParts(GameObject* g, std::vector<Component*>& batch);
     void CollectDeactivated(GameObject* g, std::vector<Component*>& listed);
+    // CollectDeactivated over a whole hierarchy being destroyed, which also lists the parts with an
+    // OnDestroy to run or something to forget and counts the objects and parts.
+    void CollectDoomed(GameObject* g, std::vector<Component*>& listed, std::vector<Ref<Component>>& parts,
+                       size_t& count);
+    static bool ToForget(const Component* c) {
+        return (c->mAwakeCalled && (c->mHooks & ComponentType::kOnDestroy)) || NeedsForget(c);
+    }
     static bool NeedsForget(const Component* c) {
         return c->mRoutineCount > 0 || c->mHasInvokes || c->mStartQueued || c->mUpdateSlot >= 0 ||
                c->mLateSlot >= 0 || c->mFixedSlot >= 0;
     }
     void RunAwakeEnable(std::vector<Component*>& batch);
     void DisableHierarchy(GameObject* root);
+    void RunDisableHooks(std::vector<Component*>& listed);
     void LeaveUpdateLists(Component* c);
     void RunDestroys();
     void DestroyGameObjectNow(GameObject* go);
@@ -192,6 +201,9 @@ private:
     std::vector<std::vector<Ref<Component>>> mSpareRefs;
     std::vector<const GameObject*> mPrefetchQueue;
     std::vector<PendingDestroy> mDestroys;
+    // Moves of objects, parts added or removed, activations: a destroy's walk made before its
+    // OnDisable hooks stands while this is unchanged.
+    uint64_t mTreeEdits = 0;
     double mTime = 0, mUnscaledTime = 0, mFixedTime = 0;
     RoutineScheduler mScheduler;
 };

@@ -150,6 +150,36 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenReadNone) {
     EXPECT_EQ(GameObject::Find("Doomed"), nullptr);
 }
 
+TEST_F(Lifecycle, ADisableHookThatMovesObjectsInAndOutOfADestroyedHierarchy) {
+    GameObject* root = GameObject::Create("Root");
+    root->AddComponent<Probe>()->_label = "root";
+    GameObject::Create("Stay", root->transform())->AddComponent<Probe>()->_label = "stay";
+    GameObject* out = GameObject::Create("Out", root->transform());
+    out->AddComponent<Probe>()->_label = "out";
+    GameObject* in = GameObject::Create("In");
+    in->AddComponent<Probe>()->_label = "in";
+    Ref<GameObject> outRef(out), inRef(in), rootRef(root);
+    Probe::onHook = [&](Probe* p, const std::string& hook) {
+        if (p->_label != "out" || hook != "OnDisable" || !root) return;
+        out->transform()->SetParent(nullptr);
+        in->transform()->SetParent(root->transform());
+        root = nullptr;
+    };
+    Destroy(root);
+    world.Step(0.1f);
+    Strings hooks;
+    for (const std::string& t : Trace())
+        if (t.ends_with("OnDisable") || t.ends_with("OnEnable") || t.ends_with("OnDestroy"))
+            hooks.push_back(t);
+    hooks.erase(hooks.begin(), hooks.begin() + 4);  // the four creations' OnEnable
+    EXPECT_EQ(hooks, (Strings{"root.OnDisable", "stay.OnDisable", "out.OnDisable", "out.OnEnable",
+                              "in.OnDisable", "root.OnDestroy", "stay.OnDestroy", "in.OnDestroy"}));
+    EXPECT_FALSE(rootRef);
+    EXPECT_FALSE(inRef);
+    ASSERT_TRUE(outRef);
+    EXPECT_TRUE(outRef->activeInHierarchy());
+}
+
 TEST_F(Lifecycle, DestroyingAComponentKeepsItsObject) {
     GameObject* go = GameObject::Create("G");
     Ref<Probe> p = go->AddComponent<Probe>();
