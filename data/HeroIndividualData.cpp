@@ -12,6 +12,20 @@ void ResetLocal(engine::Transform* t) {
     t->SetLocalRotation(glm::quat(1, 0, 0, 0));
     t->SetLocalScale({1, 1, 1});
 }
+
+// A copy of `prefab` under `parent` with an identity local pose. Under an active parent it is made
+// there at once, its creation hooks running in place as they would at the roots; under an inactive
+// one it is made at the roots and moved, so its creation and disable hooks run as before.
+engine::GameObject* MakeUnder(const engine::TemplateRef& prefab, engine::Transform* parent) {
+    engine::GameObject* made = nullptr;
+    if (parent->gameObject()->activeInHierarchy()) {
+        made = engine::Instantiate(prefab, parent, false);
+    } else if ((made = engine::Instantiate(prefab, {0, 0, 0}, glm::quat(1, 0, 0, 0)))) {
+        made->transform()->SetParent(parent, false);
+    }
+    if (made) ResetLocal(made->transform());
+    return made;
+}
 }  // namespace
 
 // --- PickablePropsPositionData --------------------------------------------------------------------
@@ -57,10 +71,8 @@ void PropsPositionData::Reflect(engine::TypeBuilder<PropsPositionData>& t) {
 
 void PropsPositionData::Awake() {
     if (!_IsPickable || _PickableParentPrefab.empty()) return;
-    engine::GameObject* table = engine::Instantiate(_PickableParentPrefab, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    engine::GameObject* table = MakeUnder(_PickableParentPrefab, transform());
     if (!table) return;
-    table->transform()->SetParent(transform(), false);
-    ResetLocal(table->transform());
     mPickablePropsPositionDataRef = table->GetComponent<PickablePropsPositionData>();
 }
 
@@ -105,10 +117,8 @@ void HeroIndividualData::LoadDynamicObjectContainer() {
     for (auto& [type, location] : kinds) {
         engine::Transform* parent = location->_Parent.Get();
         if (location->_Prefab.empty() || !parent) continue;
-        engine::GameObject* prop = engine::Instantiate(location->_Prefab, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+        engine::GameObject* prop = MakeUnder(location->_Prefab, parent);
         if (!prop) continue;
-        prop->transform()->SetParent(parent, false);
-        ResetLocal(prop->transform());
         mDynamicObjectContainerList.emplace_back(type, parent, prop);
     }
 }
