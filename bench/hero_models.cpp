@@ -6,8 +6,9 @@
 // the caches, so the time per copy is well above what a few copies cost:
 // BM_HeroModels10MadeAndDestroyed shows that in-cache rate. A second case adds the crowd's parts to
 // each copy (agent, 3D sound, particles, trail, animator, collider). Profile one make and one frame
-// with callgrind (--toggle-collect on engine::Instantiate and engine::World::Step): about 140 K
-// instructions a copy, 41 M for the 300.
+// with callgrind (--toggle-collect on engine::World::Step, and on the one-argument Instantiate: a
+// pattern ending in "*)" also takes the props' copies inside the frame): about 127 K instructions a
+// copy (make 60 K, frame 67 K), 38 M for the 300. Not met: about 10-21 ms here on a shared machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
