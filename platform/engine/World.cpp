@@ -1,7 +1,7 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
-#include <exception>
+#include <iterator>
 #include <unordered_map>
 
 #include "platform/engine/Clock.h"
@@ -76,16 +76,31 @@ void SortForHooks(std::vector<Component*>& items) {
     std::vector<Key>& keys = *spare;
     keys.clear();
     bool sorted = true, bySeq = true;
+    size_t prefix = 0;  // keys before it are in order
     for (Component* c : items) {
         keys.push_back({c->GetType().ExecutionOrder(), ComponentAccess::seq(c), c});
         if (keys.size() > 1) {
             const Key& a = keys[keys.size() - 2];
             const Key& b = keys.back();
-            if (b < a) sorted = false;
+            if (b < a && sorted) {
+                sorted = false;
+                prefix = keys.size() - 1;
+            }
             if (b.seq < a.seq) bySeq = false;
         }
     }
     if (sorted) return;
+    // A list in order with a few added at its end (objects enabled since the last frame, such as
+    // pooled bullets): those sorted and merged in, not the whole list sorted again.
+    if (keys.size() - prefix <= prefix / 4) {
+        static auto* merged = new std::vector<Key>();
+        std::sort(keys.begin() + std::ptrdiff_t(prefix), keys.end());
+        merged->clear();
+        std::merge(keys.begin(), keys.begin() + std::ptrdiff_t(prefix), keys.begin() + std::ptrdiff_t(prefix),
+                   keys.end(), std::back_inserter(*merged));
+        for (size_t i = 0; i < merged->size(); ++i) items[i] = (*merged)[i].c;
+        return;
+    }
     constexpr size_t kFewOrders = 8;
     int orders[kFewOrders];
     size_t distinct = 0;
