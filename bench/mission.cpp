@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -44,7 +45,9 @@
 #include "gameplay/MissionManager.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/render/SceneExtractor.h"
 #include "platform/render/WindowRunner.h"
@@ -116,6 +119,23 @@ bench::CrowdCounts FillMission(int npcs) {
     return counts;
 }
 
+// FNV-1a over the bits of every transform's world matrix, in hierarchy order: a change meant to
+// keep behaviour must leave it as it was after the same frames.
+uint64_t HashWorldPoses(engine::World& world) {
+    uint64_t h = 1469598103934665603ull;
+    std::function<void(engine::Transform*)> walk = [&](engine::Transform* t) {
+        const glm::mat4 m = t->localToWorldMatrix();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&m);
+        for (size_t i = 0; i < sizeof m; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+        for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
+    };
+    std::vector<engine::Scene*> scenes = world.LoadedScenes();
+    scenes.push_back(world.PersistentScene());
+    for (engine::Scene* scene : scenes)
+        for (engine::GameObject* root : scene->GetRootGameObjects()) walk(root->transform());
+    return h;
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -146,6 +166,9 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
         frames.push_back(ms);
     }
+    if (std::getenv("DT_BENCH_POSE_HASH"))
+        std::fprintf(stderr, "pose hash %d NPCs, %zu frames: %016llx\n", npcs, frames.size(),
+                     (unsigned long long)HashWorldPoses(world));
     if (game.State() != &UIScreenState::HUD || engine::Time::timeScale != 1.f) {
         state.SkipWithError("the mission left its HUD while measured");
         return;
@@ -162,7 +185,8 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
     state.counters["log_lines_per_frame"] = double(game.LogLines() - logBefore) / double(frames.size());
     state.SetLabel("budget p50 < 0.5 ms, p99 < 1 ms");
 }
-// DT_BENCH_MISSION_FRAMES sets fewer frames for a profiler run (callgrind).
+// DT_BENCH_MISSION_FRAMES sets fewer frames for a profiler run (callgrind); DT_BENCH_POSE_HASH
+// prints the world poses' hash after the frames.
 [[maybe_unused]] const bool gFrameRegistered = [] {
     const char* frames = std::getenv("DT_BENCH_MISSION_FRAMES");
     benchmark::RegisterBenchmark("BM_CrowdedMissionFrame", BM_CrowdedMissionFrame)
