@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -43,8 +44,11 @@
 #include "data/XPManager.h"
 #include "gameplay/MissionManager.h"
 #include "platform/engine/Clock.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/render/SceneExtractor.h"
 #include "platform/render/WindowRunner.h"
@@ -116,6 +120,32 @@ bench::CrowdCounts FillMission(int npcs) {
     return counts;
 }
 
+// FNV-1a over the bits of every transform's world pose (matrix, position, rotation, scale), scenes
+// in order, depth first: two builds that agree after the same frames computed the same poses.
+uint64_t HashWorldPoses() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+    };
+    std::function<void(const engine::Transform*)> walk = [&](const engine::Transform* t) {
+        const glm::mat4 m = t->localToWorldMatrix();
+        const glm::vec3 p = t->position(), s = t->lossyScale();
+        const glm::quat r = t->rotation();
+        mix(&m, sizeof m);
+        mix(&p, sizeof p);
+        mix(&r, sizeof r);
+        mix(&s, sizeof s);
+        for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
+    };
+    engine::World& world = engine::World::Current();
+    std::vector<engine::Scene*> scenes = world.LoadedScenes();
+    scenes.push_back(world.PersistentScene());
+    for (engine::Scene* scene : scenes)
+        if (scene)
+            for (engine::GameObject* g : scene->GetRootGameObjects()) walk(g->transform());
+    return h;
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -150,6 +180,10 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
         state.SkipWithError("the mission left its HUD while measured");
         return;
     }
+    // DT_BENCH_MISSION_POSE_HASH prints the hash of every world pose after the frames.
+    if (std::getenv("DT_BENCH_MISSION_POSE_HASH"))
+        std::fprintf(stderr, "pose hash after %zu frames: %016llx\n", frames.size(),
+                     static_cast<unsigned long long>(HashWorldPoses()));
     const double p50 = Percentile(frames, 50), p99 = Percentile(frames, 99);
     state.counters["p50_ms"] = p50;
     state.counters["p99_ms"] = p99;
