@@ -100,30 +100,31 @@ void Collider::RefreshBody() {
     mScene->world.AttachCollider(mId, body ? body->bodyId() : physics::BodyId{});
 }
 
-void Collider::SyncPose(uint64_t stamp) {
-    mSyncedPoseStamp = stamp;
+void Collider::SyncPose(uint64_t version) {
+    mSyncedWorldVersion = version;
     const Transform* t = transform();
-    if (const uint64_t version = t->WorldVersion(); version != mSyncedWorldVersion) {
-        mSyncedWorldVersion = version;
-        physics::Pose pose;
-        pose.position = t->position();
-        pose.rotation = t->rotation();
-        pose.lossyScale = t->lossyScale();
-        if (!SamePose(pose, mSynced.pose)) {
-            mScene->world.SetColliderPose(mId, pose);
-            mSynced.pose = pose;
-        }
+    physics::Pose pose;
+    pose.position = t->position();
+    pose.rotation = t->rotation();
+    pose.lossyScale = t->lossyScale();
+    if (!SamePose(pose, mSynced.pose)) {
+        mScene->world.SetColliderPose(mId, pose);
+        mSynced.pose = pose;
     }
 }
 
-void Collider::SyncToPhysics() {
+void Collider::SyncToPhysics(bool poses) {
     if (!mScene) return;
     auto& w = mScene->world;
-    // The pose is looked at only when a pose up the chain was set since the last look (most
-    // colliders stand still between the frame's syncs), and read only when the world version
-    // moved; the other values are compared in place, without copies.
+    // The pose is looked at only when a pose up the chain was set since the last look (one line
+    // a level: most colliders stand still between the frame's syncs), and read only when the
+    // world version moved; the other values are compared in place, without copies.
     const GameObject* go = gameObject();
-    if (const uint64_t stamp = go->transform()->LatestPoseStamp(); stamp != mSyncedPoseStamp) SyncPose(stamp);
+    if (const Transform* t = go->transform(); poses)
+        if (const uint64_t stamp = t->LatestPoseStamp(); stamp != mSyncedPoseStamp) {
+            mSyncedPoseStamp = stamp;
+            if (const uint64_t version = t->WorldVersion(); version != mSyncedWorldVersion) SyncPose(version);
+        }
     if (ShapeChanged(mSynced.shape)) {
         const physics::ColliderShape shape = LocalShape();
         w.SetColliderShape(mId, shape);

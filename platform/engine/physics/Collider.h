@@ -38,8 +38,9 @@ class Collider : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    // Internal, for the physics scene: pushes pose, shape and flags that changed.
-    void SyncToPhysics();
+    // Internal, for the physics scene: pushes pose (when `poses`: some pose was set since the last
+    // sync), shape and flags that changed.
+    void SyncToPhysics(bool poses = true);
     void RefreshBody();
     // The collider component a physics hit's user data names (null once destroyed).
     static Collider* FromUserData(uint64_t userData);
@@ -54,7 +55,7 @@ protected:
 
 private:
     physics::ColliderDesc Describe() const;
-    void SyncPose(uint64_t stamp);
+    void SyncPose(uint64_t version);
     std::shared_ptr<physics::PhysicsScene> mScene;
     LiveSlot mLive;  // in the scene's list
     physics::ColliderId mId;
