@@ -136,9 +136,10 @@ private:
 
     // The world matrix, position, rotation and scale as last computed, with the pose stamp and the
     // parent's world version they came from. Every write of the local pose stamps it (setters,
-    // content fields through their address, copies, reparenting), so a read trusts the cache while
-    // its stamp and the parent's version are unchanged, checked up the chain; debug builds compare
-    // the local pose as well and stop on a writer that did not stamp. Made on the first read
+    // content fields through their address, CopyPoseFrom, reparenting; a copy's pose bytes land
+    // before its first read, while it has no cache), so a read trusts the cache while its stamp
+    // and the parent's version are unchanged, checked up the chain; debug builds compare the local
+    // pose as well and stop on a writer that did not stamp. Made on the first read
     // (pooled memory, 64-byte aligned): a transform nothing asks for its world pose stays small.
     // The first line holds what a check reads.
     struct alignas(64) WorldCache {
