@@ -44,7 +44,6 @@
 #include "data/XPManager.h"
 #include "gameplay/MissionManager.h"
 #include "platform/engine/Clock.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -120,29 +119,20 @@ bench::CrowdCounts FillMission(int npcs) {
     return counts;
 }
 
-// FNV-1a over the bits of every transform's world pose (matrix, position, rotation, scale), scenes
-// in order, depth first: two builds that agree after the same frames computed the same poses.
-uint64_t HashWorldPoses() {
+// FNV-1a over the bits of every transform's world matrix, in hierarchy order: a change meant to
+// keep behaviour must leave it as it was after the same frames.
+uint64_t HashWorldPoses(engine::World& world) {
     uint64_t h = 1469598103934665603ull;
-    auto mix = [&](const void* p, size_t n) {
-        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
-    };
-    std::function<void(const engine::Transform*)> walk = [&](const engine::Transform* t) {
+    std::function<void(engine::Transform*)> walk = [&](engine::Transform* t) {
         const glm::mat4 m = t->localToWorldMatrix();
-        const glm::vec3 p = t->position(), s = t->lossyScale();
-        const glm::quat r = t->rotation();
-        mix(&m, sizeof m);
-        mix(&p, sizeof p);
-        mix(&r, sizeof r);
-        mix(&s, sizeof s);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&m);
+        for (size_t i = 0; i < sizeof m; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
         for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
     };
-    engine::World& world = engine::World::Current();
     std::vector<engine::Scene*> scenes = world.LoadedScenes();
     scenes.push_back(world.PersistentScene());
     for (engine::Scene* scene : scenes)
-        if (scene)
-            for (engine::GameObject* g : scene->GetRootGameObjects()) walk(g->transform());
+        for (engine::GameObject* root : scene->GetRootGameObjects()) walk(root->transform());
     return h;
 }
 
@@ -176,14 +166,13 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
         frames.push_back(ms);
     }
+    if (std::getenv("DT_BENCH_POSE_HASH"))
+        std::fprintf(stderr, "pose hash %d NPCs, %zu frames: %016llx\n", npcs, frames.size(),
+                     (unsigned long long)HashWorldPoses(world));
     if (game.State() != &UIScreenState::HUD || engine::Time::timeScale != 1.f) {
         state.SkipWithError("the mission left its HUD while measured");
         return;
     }
-    // DT_BENCH_MISSION_POSE_HASH prints the hash of every world pose after the frames.
-    if (std::getenv("DT_BENCH_MISSION_POSE_HASH"))
-        std::fprintf(stderr, "pose hash after %zu frames: %016llx\n", frames.size(),
-                     static_cast<unsigned long long>(HashWorldPoses()));
     const double p50 = Percentile(frames, 50), p99 = Percentile(frames, 99);
     state.counters["p50_ms"] = p50;
     state.counters["p99_ms"] = p99;
@@ -196,7 +185,8 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
     state.counters["log_lines_per_frame"] = double(game.LogLines() - logBefore) / double(frames.size());
     state.SetLabel("budget p50 < 0.5 ms, p99 < 1 ms");
 }
-// DT_BENCH_MISSION_FRAMES sets fewer frames for a profiler run (callgrind).
+// DT_BENCH_MISSION_FRAMES sets fewer frames for a profiler run (callgrind); DT_BENCH_POSE_HASH
+// prints the world poses' hash after the frames.
 [[maybe_unused]] const bool gFrameRegistered = [] {
     const char* frames = std::getenv("DT_BENCH_MISSION_FRAMES");
     benchmark::RegisterBenchmark("BM_CrowdedMissionFrame", BM_CrowdedMissionFrame)

@@ -17,6 +17,21 @@
 
 namespace dt {
 
+namespace {
+// The hero's position for every NPC's icon ranges: read once a frame, not once an NPC.
+glm::vec3 HeroPositionThisFrame(HeroScript& hero) {
+    static int frame = -1;
+    static uint64_t id = 0;
+    static glm::vec3 at{};
+    if (frame != engine::Time::frameCount || id != hero.GetInstanceID()) {
+        frame = engine::Time::frameCount;
+        id = hero.GetInstanceID();
+        at = hero.transform()->position();
+    }
+    return at;
+}
+}  // namespace
+
 void Human::Reflect(engine::TypeBuilder<Human>& t) {
     t.Field("_GoToNextState", &Human::_GoToNextState);
 }
@@ -133,7 +148,7 @@ void Human::Start() {
 void Human::Update() {
     if (mIsDead) return;
     HeroScript* hero = (mShowMeleeIconFlag || mShowThrowableIconFlag) ? Hero() : nullptr;
-    float d = hero ? glm::length(transform()->position() - hero->transform()->position()) : 1e9f;
+    float d = hero ? glm::length(transform()->position() - HeroPositionThisFrame(*hero)) : 1e9f;
     if (mShowMeleeIconFlag && mMeleeIcon) mMeleeIcon->SetActive(d > mMinRange && d < mMaxRange);
     if (mShowThrowableIconFlag && mThrowableIcon) mThrowableIcon->SetActive(d < mThrowableRange);
 }

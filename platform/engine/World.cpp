@@ -137,13 +137,48 @@ void WorldInternal::RemoveFrom(UpdateList& l, Component* c, int Component::*slot
     c->*slot = -1;
 }
 
+namespace {
+// A list in order with a few added at its end (objects enabled since the last frame, such as
+// pooled bullets): each newcomer's place found by a binary search, not the whole list sorted again.
+bool MergeAdded(std::vector<Component*>& items, size_t inOrder) {
+    const size_t added = items.size() - inOrder;
+    if (added > 16 || added * 8 > inOrder) return false;
+    auto before = [](Component* a, Component* b) {
+        const int oa = a->GetType().ExecutionOrder(), ob = b->GetType().ExecutionOrder();
+        return oa != ob ? oa < ob : ComponentAccess::seq(a) < ComponentAccess::seq(b);
+    };
+    std::sort(items.begin() + std::ptrdiff_t(inOrder), items.end(), before);
+    static auto* merged = new std::vector<Component*>();  // no hook runs inside
+    merged->clear();
+    auto from = items.begin();
+    const auto sortedEnd = items.begin() + std::ptrdiff_t(inOrder);
+    for (auto it = sortedEnd; it != items.end(); ++it) {
+        auto at = std::upper_bound(from, sortedEnd, *it, before);
+        merged->insert(merged->end(), from, at);
+        merged->push_back(*it);
+        from = at;
+    }
+    merged->insert(merged->end(), from, sortedEnd);
+    std::copy(merged->begin(), merged->end(), items.begin());
+    return true;
+}
+}  // namespace
+
 void WorldInternal::Tidy(UpdateList& l, int Component::*slot) {
     if (!l.holes && !l.unsorted) return;
-    l.items.erase(std::remove(l.items.begin(), l.items.end(), nullptr), l.items.end());
-    if (l.unsorted) SortForHooks(l.items);
+    // Holes out, order kept; the items of the last tidy stay in order.
+    size_t out = 0, inOrder = 0;
+    for (size_t i = 0; i < l.items.size(); ++i) {
+        if (!l.items[i]) continue;
+        if (i < l.inOrder) ++inOrder;
+        l.items[out++] = l.items[i];
+    }
+    l.items.resize(out);
+    if (l.unsorted && !MergeAdded(l.items, inOrder)) SortForHooks(l.items);
     for (size_t i = 0; i < l.items.size(); ++i) l.items[i]->*slot = int(i);
     l.holes = 0;
     l.unsorted = false;
+    l.inOrder = l.items.size();
 }
 
 template <class F>

@@ -132,6 +132,7 @@ private:
         std::vector<Component*> items;
         size_t holes = 0;
         bool unsorted = false;
+        size_t inOrder = 0;  // items before it were in hook order at the last tidy
     };
     struct PendingDestroy {
         Ref<Object> target;

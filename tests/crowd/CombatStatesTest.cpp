@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "crowd/CoverBoss.h"
 #include "crowd/EnemyAI.h"
@@ -69,6 +72,42 @@ TEST_F(GunAttackTest, ThreeShotsTwoSecondsApart) {
         EXPECT_LE(shots[i] - shots[i - 1], 2.7f);
     }
     EXPECT_LT(victim->Health(), 1e6f);
+}
+
+// Shooters that enter together wait a random part of the pause before their first animation, so
+// their first shots fall in different frames, each within a pause and an animation of the entry.
+TEST_F(GunAttackTest, ShootersEnteringTogetherSpreadTheirFirstShots) {
+    std::vector<dt::Gun*> guns;
+    std::vector<dt::GunAttack*> attacks;
+    for (int i = 0; i < 8; ++i) {
+        CrowdAI* npc = MakeNpc("Shooter" + std::to_string(i), NpcRole::Enemy, {float(i) * 2 - 8, 0, -3});
+        auto* a = AddState<dt::GunAttack>(npc, "GunAttack");
+        a->_Target = victim->RootObject()->transform();
+        a->_Holder._Go = engine::TemplateRef{"NpcProp_Gun"};
+        attacks.push_back(a);
+    }
+    driver.Step();
+    for (dt::GunAttack* a : attacks) a->CrowdAIInstance()->SetAIState(a);
+    driver.Step();
+    for (dt::GunAttack* a : attacks)
+        guns.push_back(a->CrowdAIInstance()->gameObject()->GetComponentInChildren<dt::Gun>(true));
+    std::vector<int> firstShot(guns.size(), -1);
+    for (int frame = 0; frame < 400; ++frame) {
+        driver.Step();
+        for (size_t i = 0; i < guns.size(); ++i) {
+            if (firstShot[i] >= 0 || !guns[i]) continue;
+            for (auto& b : guns[i]->Bullets())
+                if (b->IsFired()) firstShot[i] = frame;
+        }
+    }
+    const float limit = attacks[0]->delay + 0.8f;
+    std::set<int> frames;
+    for (int f : firstShot) {
+        ASSERT_GE(f, 0);
+        EXPECT_LE(float(f + 2) * driver.Delta(), limit);
+        frames.insert(f);
+    }
+    EXPECT_GE(frames.size(), 5u);
 }
 
 TEST_F(GunAttackTest, FrozenAtTimeScaleZero) {

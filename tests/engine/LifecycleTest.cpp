@@ -50,6 +50,37 @@ TEST_F(Lifecycle, CreationHooksOfABatchRunBeforeStartAndRespectExecutionOrder) {
     EXPECT_EQ(Trace()[1], "early.OnEnable");
 }
 
+// Objects made earlier and enabled into a long running list (pooled bullets) take their places by
+// execution order, then creation, as when the whole list is new.
+TEST_F(Lifecycle, ObjectsEnabledLaterUpdateInExecutionOrderThenCreation) {
+    auto make = [](const std::string& label, bool early) {
+        GameObject* g = GameObject::Create(label);
+        Probe* p = early ? g->AddComponent<probes::EarlyProbe>() : g->AddComponent<Probe>();
+        p->_label = label;
+        return g;
+    };
+    std::vector<GameObject*> pooled;
+    for (int i = 0; i < 3; ++i) {
+        pooled.push_back(make("pooled" + std::to_string(i), i == 1));
+        pooled.back()->SetActive(false);
+    }
+    Strings expectEarly{"pooled1"}, expectLate{"pooled0", "pooled2"};
+    for (int i = 0; i < 40; ++i) {
+        const std::string label = "n" + std::to_string(i);
+        make(label, i % 3 == 0);
+        (i % 3 == 0 ? expectEarly : expectLate).push_back(label);
+    }
+    world.Step(0.1f);
+    for (GameObject* g : pooled) g->SetActive(true);
+    world.Step(0.1f);
+    Trace().clear();
+    world.Step(0.1f);
+    Strings expected;
+    for (const Strings* part : {&expectEarly, &expectLate})
+        for (const std::string& label : *part) expected.push_back(label + ".Update");
+    EXPECT_EQ(probes::Only("Update"), expected);
+}
+
 TEST_F(Lifecycle, StartRunsOnceJustBeforeTheFirstUpdate) {
     auto* p = GameObject::Create("X")->AddComponent<Probe>();
     EXPECT_EQ(Trace(), (Strings{"probe.Awake", "probe.OnEnable"}));
