@@ -11,11 +11,18 @@ namespace engine {
 
 // Two cache lines: a copied hierarchy touches every object's block.
 static_assert(sizeof(GameObject) <= 128);
+// Two lines, the second the one a world-pose check reads (pooled blocks of 128 start on a line).
+static_assert(sizeof(Transform) == 128);
 
 GameObject::GameObject(std::string n) {
     name = std::move(n);
     WorldInternal::Current().AttachComponent(this, std::make_unique<Transform>());
     mTransform = static_cast<Transform*>(mComponents[0].get());
+}
+
+void GameObject::LinkParent(GameObject* parent) {
+    mParent = parent;
+    mTransform->mParentTransform = parent ? parent->mTransform : nullptr;
 }
 
 GameObject::~GameObject() {
@@ -70,6 +77,8 @@ Component* GameObject::AddComponent(const ComponentType& type) {
         std::unique_ptr<Component> oldOwned = std::move(mComponents[0]);
         mComponents[0] = std::move(made);
         mTransform = t;
+        LinkParent(mParent);
+        for (auto& child : mChildren) child->LinkParent(this);
         oldOwned.reset();
         if (mActiveInHierarchy) {
             std::vector<Component*> batch{t};
@@ -400,7 +409,7 @@ GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std:
     if (active) ActivateParts(go, *copy.batch);
     for (auto& ch : src->mChildren) {
         GameObject* child = CloneTree(ch.get(), copy, {}, active);
-        child->mParent = go;
+        child->LinkParent(go);
         go->mChildren.emplace_back(child);
     }
     return go;

@@ -103,6 +103,8 @@ private:
     GameObject(WorldInternal& world, const std::string& baseName, std::string_view suffix,
                const ComponentType& transformType, size_t components, size_t children);
     void CollectComponents(bool includeInactive, bool self, std::vector<Component*>& out) const;
+    // Every change of mParent goes through here: the transform keeps its parent's transform.
+    void LinkParent(GameObject* parent);
     int SendMessageHere(std::string_view method, const MessageArg& arg);
 
     Transform* mTransform = nullptr;

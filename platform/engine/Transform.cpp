@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -34,21 +38,25 @@ void Transform::SetLocalEulerAngles(const glm::vec3& d) {
 }
 
 Transform* Transform::parent() const {
-    GameObject* p = gameObject() ? gameObject()->mParent : nullptr;
-    return p ? p->transform() : nullptr;
+    return mParentTransform;
 }
 
 uint64_t Transform::LatestPoseStamp() const {
     uint64_t stamp = mPoseStamp;
-    for (const GameObject* g = gameObject() ? gameObject()->mParent : nullptr; g; g = g->mParent)
-        stamp = std::max(stamp, g->transform()->mPoseStamp);
+    for (const Transform* p = mParentTransform; p; p = p->mParentTransform)
+        stamp = std::max(stamp, p->mPoseStamp);
     return stamp;
 }
 
 Transform::~Transform() {
+    // Pooled blocks of a multiple of 64 bytes start on a line; the global heap is asked for the line.
+    static_assert(sizeof(WorldCache) == 192 && offsetof(WorldCache, world) == 64);
     if (mCache) {
         mCache->~WorldCache();
-        pool::Free(mCache, sizeof(WorldCache));
+        if (pool::Enabled())
+            pool::Free(mCache, sizeof(WorldCache));
+        else
+            ::operator delete(mCache, std::align_val_t(alignof(WorldCache)));
     }
 }
 
@@ -73,19 +81,40 @@ Transform::ReadScope::~ReadScope() {
     if (--gReadScopes == 0) gReadScope = 0;
 }
 
+#ifndef NDEBUG
+namespace {
+// Equal as numbers or as bits (a NaN the same as before).
+template <class V>
+bool SameValue(const V& a, const V& b) {
+    return a == b || std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+#endif
+
 const glm::mat4& Transform::CachedWorld() const {
     if (gReadScope && mCache && mCache->checkedIn == gReadScope) return mCache->world;
-    // The parent by the object links (parent() without its call): checked first, up the chain.
-    const GameObject* g = gameObject();
-    const GameObject* pg = g ? g->mParent : nullptr;
-    const Transform* p = pg ? pg->mTransform : nullptr;
+    // The parent checked first, up the chain.
+    const Transform* p = mParentTransform;
     const uint64_t parentVersion = p ? (p->CachedWorld(), p->mCache->version) : 0;
-    if (!mCache) mCache = new (pool::Allocate(sizeof(WorldCache))) WorldCache();
+    if (!mCache) {
+        void* block = pool::Enabled()
+                          ? pool::Allocate(sizeof(WorldCache))
+                          : ::operator new(sizeof(WorldCache), std::align_val_t(alignof(WorldCache)));
+        mCache = new (block) WorldCache();
+    }
     WorldCache& c = *mCache;
     c.checkedIn = gReadScope;
-    if (c.version && c.parentVersion == parentVersion && c.position == mLocalPosition &&
-        c.rotation == mLocalRotation && c.scale == mLocalScale)
+    if (c.version && c.parentVersion == parentVersion && c.stamp == mPoseStamp) {
+#ifndef NDEBUG
+        if (!SameValue(c.position, mLocalPosition) || !SameValue(c.rotation, mLocalRotation) ||
+            !SameValue(c.scale, mLocalScale)) {
+            DT_LOG_ERROR("Transform '{}': local pose written without StampPose",
+                         gameObject() ? gameObject()->name : std::string());
+            std::abort();
+        }
+#endif
         return c.world;
+    }
     Rebuild(p, parentVersion);
     return c.world;
 }
@@ -125,6 +154,7 @@ void Transform::Rebuild(const Transform* p, uint64_t parentVersion) const {
     c.rotation = mLocalRotation;
     c.scale = mLocalScale;
     c.parentVersion = parentVersion;
+    c.stamp = mPoseStamp;
     c.version = ++versions;
 }
 
@@ -133,12 +163,13 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 glm::mat4 Transform::worldToLocalMatrix() const {
     const glm::mat4& world = CachedWorld();
-    if (!mInverse) mInverse = std::make_unique<InverseCache>();
-    if (mInverse->version != mCache->version) {
-        mInverse->inverse = glm::inverse(world);
-        mInverse->version = mCache->version;
+    std::unique_ptr<InverseCache>& inverse = mCache->inverse;
+    if (!inverse) inverse = std::make_unique<InverseCache>();
+    if (inverse->version != mCache->version) {
+        inverse->inverse = glm::inverse(world);
+        inverse->version = mCache->version;
     }
-    return mInverse->inverse;
+    return inverse->inverse;
 }
 
 glm::vec3 Transform::position() const {

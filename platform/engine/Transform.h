@@ -58,6 +58,8 @@ class Transform : public Component {
     // the chains nothing touched since it last looked, without reading their poses.
     uint64_t PoseStamp() const { return mPoseStamp; }
     uint64_t LatestPoseStamp() const;  // of this transform and its parents
+    // The last stamp drawn: unchanged means no local pose and no parent was set anywhere since.
+    static uint64_t LastPoseStamp() { return sPoseStamps; }
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const;  // rotation only
@@ -116,40 +118,49 @@ private:
         field = value;
         if (changed) StampPose();
     }
-    uint64_t mPoseStamp = ++sPoseStamps;
-    glm::vec3 mLocalPosition{0, 0, 0};
-    glm::quat mLocalRotation{1, 0, 0, 0};
-    glm::vec3 mLocalScale{1, 1, 1};
-
-    // The world matrix, position, rotation and scale as last computed, with the local pose and the
-    // parent's matrix version they came from. A read checks both up the chain and recomputes only
-    // what changed, so every way of writing the pose (setters, content fields, copies) stays
-    // correct without a dirty mark. Made on the first read (pooled memory): a transform nothing
-    // asks for its world pose stays small.
-    struct WorldCache {
-        glm::mat4 world{1.0f};
-        glm::vec3 worldPosition{0, 0, 0};
-        glm::quat worldRotation{1, 0, 0, 0};
-        glm::vec3 worldScale{1, 1, 1};
-        glm::vec3 position{0, 0, 0};
-        glm::quat rotation{1, 0, 0, 0};
-        glm::vec3 scale{1, 1, 1};
-        uint64_t parentVersion = 0;
-        uint64_t version = 0;    // 0: never computed; else unique among all transforms
-        uint64_t checkedIn = 0;  // the read scope it was last checked in
-        bool finite = true;      // this pose and every parent's are finite numbers
-    };
-    mutable WorldCache* mCache = nullptr;
-    const glm::mat4& CachedWorld() const;
-    // The cache made again from the local pose and the checked parent (out of the check's way).
-    [[gnu::noinline]] void Rebuild(const Transform* parent, uint64_t parentVersion) const;
+    struct WorldCache;
     // The inverse of the world matrix and the world version it was made from; made on first use
     // (most transforms never turn a world point into their space).
     struct InverseCache {
         glm::mat4 inverse{1.0f};
         uint64_t version = 0;
     };
-    mutable std::unique_ptr<InverseCache> mInverse;
+    // What a check up the chain reads, side by side: the stamp, the parent and the cache, then the
+    // local pose, in the second line of a 128-byte transform.
+    uint64_t mPoseStamp = ++sPoseStamps;
+    Transform* mParentTransform = nullptr;  // kept by GameObject::LinkParent
+    mutable WorldCache* mCache = nullptr;
+    glm::vec3 mLocalPosition{0, 0, 0};
+    glm::quat mLocalRotation{1, 0, 0, 0};
+    glm::vec3 mLocalScale{1, 1, 1};
+
+    // The world matrix, position, rotation and scale as last computed, with the pose stamp and the
+    // parent's world version they came from. Every write of the local pose stamps it (setters,
+    // content fields through their address, CopyPoseFrom, reparenting; a copy's pose bytes land
+    // before its first read, while it has no cache), so a read trusts the cache while its stamp
+    // and the parent's version are unchanged, checked up the chain; debug builds compare the local
+    // pose as well and stop on a writer that did not stamp. Made on the first read
+    // (pooled memory, 64-byte aligned): a transform nothing asks for its world pose stays small.
+    // The first line holds what a check reads.
+    struct alignas(64) WorldCache {
+        uint64_t checkedIn = 0;  // the read scope it was last checked in
+        uint64_t version = 0;    // 0: never computed; else unique among all transforms
+        uint64_t parentVersion = 0;
+        uint64_t stamp = 0;  // mPoseStamp it was made from
+        bool finite = true;  // this pose and every parent's are finite numbers
+        glm::vec3 worldPosition{0, 0, 0};
+        glm::vec3 worldScale{1, 1, 1};
+        alignas(16) glm::mat4 world{1.0f};  // the second line
+        glm::quat worldRotation{1, 0, 0, 0};
+        // The local pose it was made from (read by the debug check only).
+        glm::vec3 position{0, 0, 0};
+        glm::quat rotation{1, 0, 0, 0};
+        glm::vec3 scale{1, 1, 1};
+        std::unique_ptr<InverseCache> inverse;
+    };
+    const glm::mat4& CachedWorld() const;
+    // The cache made again from the local pose and the checked parent (out of the check's way).
+    [[gnu::noinline]] void Rebuild(const Transform* parent, uint64_t parentVersion) const;
 };
 
 }  // namespace engine

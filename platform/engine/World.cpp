@@ -372,7 +372,7 @@ void WorldInternal::AddToScene(std::unique_ptr<GameObject> go, Scene* scene) {
 
 void WorldInternal::AddRootToScene(std::unique_ptr<GameObject> go, Scene* scene) {
     ++mTreeEdits;
-    go->mParent = nullptr;
+    go->LinkParent(nullptr);
     scene->mRoots.push_back(std::move(go));
 }
 
@@ -385,7 +385,7 @@ std::unique_ptr<GameObject> WorldInternal::DetachFromParent(GameObject* go) {
         if (i != SIZE_MAX) {
             std::unique_ptr<GameObject> owned = std::move(list[i]);
             list.erase(list.begin() + long(i));
-            go->mParent = nullptr;
+            go->LinkParent(nullptr);
             return owned;
         }
         ++lo;
@@ -402,7 +402,7 @@ void WorldInternal::Reparent(GameObject* go, GameObject* parent) {
     go->transform()->StampPose();  // a new chain above it
     if (parent) {
         if (go->mScene != parent->mScene) Walk(go, [&](GameObject* g) { g->mScene = parent->mScene; });
-        go->mParent = parent;
+        go->LinkParent(parent);
         parent->mChildren.push_back(std::move(owned));
     } else {
         AddToScene(std::move(owned), keepScene);
@@ -485,7 +485,7 @@ GameObject* WorldInternal::CreateObjectIn(std::string name, Scene* scene, GameOb
     std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
     GameObject* raw = go.get();
     if (parent) {
-        raw->mParent = parent;
+        raw->LinkParent(parent);
         raw->mScene = parent->mScene;
         parent->mChildren.push_back(std::move(go));
     } else {
@@ -781,7 +781,7 @@ void WorldInternal::SweepDoomed(std::vector<Ref<GameObject>>& doomed) {
         for (size_t i = 0; i < l.size(); ++i) {
             if (left && isDoomed(l[i].get())) {
                 --left;
-                l[i]->mParent = nullptr;
+                l[i]->LinkParent(nullptr);
                 grave.push_back(std::move(l[i]));
             } else {
                 if (keep != i) l[keep] = std::move(l[i]);

@@ -14,6 +14,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/PhysicsScene.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/physics/SphereCollider.h"
 #include "tests/support/TestEnv.h"
@@ -334,4 +335,50 @@ TEST_F(PhysicsComponents, CollidersFollowEveryWayAPoseUpTheirChainIsSet) {
     EXPECT_NEAR(lifted.y, 4.0f, 1e-4f);
     EXPECT_TRUE(tipAt(lifted));
     EXPECT_FALSE(tipAt({3, 0, 50}));
+}
+
+// A sync with no pose set anywhere since the last one skips the poses, and still pushes a shape,
+// trigger, layer, name or tag change.
+TEST_F(PhysicsComponents, SyncWithNoPoseSetStillPushesShapeAndFlags) {
+    GameObject* go = Box("Crate", {0, 0, 5}, {1, 1, 1}, 3);
+    auto* box = go->GetComponent<BoxCollider>();
+    Physics::SyncTransforms();
+    auto synced = [&] { return physics::PhysicsScene::Current()->world.GetCollider(box->colliderId()); };
+    struct Way {
+        const char* name;
+        std::function<void()> set;
+        std::function<bool(const physics::ColliderDesc&)> pushed;
+    };
+    const Way ways[] = {
+        {"a size",
+         [&] {
+             box->size = {4, 4, 4};
+         },
+         [](const physics::ColliderDesc& d) { return d.shape.size == glm::vec3(4, 4, 4); }},
+        {"a trigger", [&] { box->isTrigger = true; },
+         [](const physics::ColliderDesc& d) { return d.isTrigger; }},
+        {"a layer", [&] { go->SetLayer(7); }, [](const physics::ColliderDesc& d) { return d.layer == 7; }},
+        {"a name", [&] { go->name = "Barrel"; },
+         [](const physics::ColliderDesc& d) { return d.name == "Barrel"; }},
+        {"a tag", [&] { go->tag = "Finish"; },
+         [](const physics::ColliderDesc& d) { return d.tag == "Finish"; }},
+    };
+    for (const Way& way : ways) {
+        Physics::SyncTransforms();
+        const uint64_t stamps = Transform::LastPoseStamp();
+        way.set();
+        Physics::SyncTransforms();
+        EXPECT_EQ(Transform::LastPoseStamp(), stamps) << way.name;  // the poses were skipped
+        ASSERT_NE(synced(), nullptr);
+        EXPECT_TRUE(way.pushed(*synced())) << way.name;
+    }
+    // The box grown to 4 is hit off its old extent; a move after skipped syncs is seen.
+    RaycastHit hit;
+    EXPECT_TRUE(
+        Physics::Raycast(Ray({1.5f, 0, 0}, {0, 0, 1}), hit, 100, 1 << 7, QueryTriggerInteraction::Collide));
+    go->transform()->SetPosition({0, 0, 20});
+    Physics::SyncTransforms();
+    ASSERT_TRUE(
+        Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit, 100, 1 << 7, QueryTriggerInteraction::Collide));
+    EXPECT_NEAR(hit.distance, 18.f, 1e-3f);
 }

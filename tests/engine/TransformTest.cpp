@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Maths.h"
+#include "tests/engine/Probes.h"
 #include "tests/support/TestEnv.h"
 
 using namespace engine;
@@ -193,4 +194,82 @@ TEST_F(TransformMaths, PoseStampsMoveWithEveryChangeUpTheChain) {
     other->transform()->SetLocalScale({4, 4, 4});
     EXPECT_EQ(t->PoseStamp(), own);
     EXPECT_GT(t->LatestPoseStamp(), own);
+}
+
+// A transform's parent is its parent object's transform after every change of the hierarchy, and
+// world poses follow the parent it holds (a replaced parent transform, a copy, a destroy).
+TEST_F(TransformMaths, ParentFollowsEveryHierarchyChange) {
+    std::function<void(const GameObject*)> expectLinked = [&](const GameObject* g) {
+        const GameObject* p = g->parentObject();
+        EXPECT_EQ(g->transform()->parent(), p ? p->transform() : nullptr) << g->name;
+        for (const auto& c : g->childObjects()) expectLinked(c.get());
+    };
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B", a->transform());
+    GameObject* c = GameObject::Create("C", b->transform());
+    GameObject* other = GameObject::Create("Other");
+    expectLinked(a);
+    c->transform()->SetParent(other->transform(), true);
+    expectLinked(a);
+    expectLinked(other);
+    c->transform()->SetParent(nullptr, false);
+    EXPECT_EQ(c->transform()->parent(), nullptr);
+    c->transform()->SetParent(b->transform(), false);
+
+    // A replaced transform in the middle: its own parent and its children's point at it.
+    b->transform()->SetLocalPosition({0, 0, 1});
+    ExpectVec(c->transform()->position(), {0, 0, 1});
+    auto* panel = b->AddComponent<probes::PanelTransform>();
+    ASSERT_NE(panel, nullptr);
+    expectLinked(a);
+    EXPECT_EQ(c->transform()->parent(), panel);
+    panel->SetLocalPosition({0, 0, 2});
+    ExpectVec(c->transform()->position(), {0, 0, 2});
+
+    // A copy links its own objects; the original keeps its links.
+    GameObject* copy = Instantiate(a);
+    ASSERT_NE(copy, nullptr);
+    expectLinked(copy);
+    expectLinked(a);
+    copy->transform()->SetPosition({5, 0, 0});
+    ExpectVec(copy->transform()->GetChild(0)->GetChild(0)->position(), {5, 0, 2});
+    ExpectVec(c->transform()->position(), {0, 0, 2});
+
+    // A destroyed middle object takes its children; the rest keeps its links.
+    GameObject* d = GameObject::Create("D", a->transform());
+    Destroy(b);
+    world.Step(0.02f);
+    EXPECT_EQ(a->transform()->childCount(), 1);
+    expectLinked(a);
+    a->transform()->SetPosition({0, 3, 0});
+    ExpectVec(d->transform()->position(), {0, 3, 0});
+}
+
+// The cache is trusted by stamp: a change by any writer reads back at once, and a pose written
+// to the same values by address (a stamp, no change) reads back the same bits.
+TEST_F(TransformMaths, StampedCacheReadsEveryWriterAndKeepsValuesOnAnEqualWrite) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B", a->transform());
+    a->transform()->SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(10, 20, 30));
+    b->transform()->SetLocalPosition({0.1f, 0.2f, 0.3f});
+    const glm::mat4 before = b->transform()->localToWorldMatrix();
+    const uint64_t version = b->transform()->WorldVersion();
+    const FieldInfo* rotation = Transform::StaticType().FindField("localRotation");
+    ASSERT_NE(rotation, nullptr);
+    // Each write takes the address anew, as loaders do (taking it stamps).
+    auto rotationOfA = [&] {
+        return static_cast<glm::quat*>(rotation->address(static_cast<Component*>(a->transform())));
+    };
+    *rotationOfA() = glm::quat(a->transform()->localRotation());
+    EXPECT_NE(b->transform()->WorldVersion(), version);  // stamped: made again
+    EXPECT_EQ(b->transform()->localToWorldMatrix(), before);
+    {
+        Transform::ReadScope reads;
+        EXPECT_EQ(b->transform()->localToWorldMatrix(), before);
+        EXPECT_EQ(b->transform()->WorldVersion(), b->transform()->WorldVersion());
+    }
+    *rotationOfA() = Quaternion::Euler(0, 90, 0);
+    ExpectVec(b->transform()->position(), a->transform()->TransformPoint({0.1f, 0.2f, 0.3f}));
+    ExpectVec(b->transform()->position(),
+              glm::vec3(1, 2, 3) + Quaternion::Euler(0, 90, 0) * glm::vec3(0.1f, 0.2f, 0.3f));
 }

@@ -69,11 +69,16 @@ physics::ColliderDesc Collider::Describe() const {
 void Collider::OnEnable() {
     physics::InstallPhysicsHooks();
     mScene = physics::PhysicsScene::Current();
-    mSynced = Describe();
+    const physics::ColliderDesc d = Describe();
+    mSyncedPose = d.pose;
+    mSyncedShape = d.shape;
+    mSyncedTrigger = d.isTrigger;
+    mSyncedLayer = d.layer;
+    mSyncedName = d.name;
     mSyncedTag = gameObject()->tag;
     mSyncedPoseStamp = transform()->LatestPoseStamp();
     mSyncedWorldVersion = transform()->WorldVersion();
-    mId = mScene->world.AddCollider(mSynced);
+    mId = mScene->world.AddCollider(d);
     mScene->colliders.Add(this, mLive);
     RefreshBody();
 }
@@ -100,50 +105,49 @@ void Collider::RefreshBody() {
     mScene->world.AttachCollider(mId, body ? body->bodyId() : physics::BodyId{});
 }
 
-void Collider::SyncPose(uint64_t stamp) {
-    mSyncedPoseStamp = stamp;
+void Collider::SyncPose(uint64_t version) {
+    mSyncedWorldVersion = version;
     const Transform* t = transform();
-    if (const uint64_t version = t->WorldVersion(); version != mSyncedWorldVersion) {
-        mSyncedWorldVersion = version;
-        physics::Pose pose;
-        pose.position = t->position();
-        pose.rotation = t->rotation();
-        pose.lossyScale = t->lossyScale();
-        if (!SamePose(pose, mSynced.pose)) {
-            mScene->world.SetColliderPose(mId, pose);
-            mSynced.pose = pose;
-        }
+    physics::Pose pose;
+    pose.position = t->position();
+    pose.rotation = t->rotation();
+    pose.lossyScale = t->lossyScale();
+    if (!SamePose(pose, mSyncedPose)) {
+        mScene->world.SetColliderPose(mId, pose);
+        mSyncedPose = pose;
     }
 }
 
-void Collider::SyncToPhysics() {
-    if (!mScene) return;
-    auto& w = mScene->world;
-    // The pose is looked at only when a pose up the chain was set since the last look (most
-    // colliders stand still between the frame's syncs), and read only when the world version
-    // moved; the other values are compared in place, without copies.
+void Collider::SyncToPhysics(bool poses) {
+    if (!mId) return;
+    // The pose is looked at only when a pose up the chain was set since the last look (one line
+    // a level: most colliders stand still between the frame's syncs), and read only when the
+    // world version moved; the other values are compared in place with the synced copies kept
+    // together, without copies.
     const GameObject* go = gameObject();
-    if (const uint64_t stamp = go->transform()->LatestPoseStamp(); stamp != mSyncedPoseStamp) SyncPose(stamp);
-    if (ShapeChanged(mSynced.shape)) {
-        const physics::ColliderShape shape = LocalShape();
-        w.SetColliderShape(mId, shape);
-        mSynced.shape = shape;
+    if (const Transform* t = go->transform(); poses)
+        if (const uint64_t stamp = t->LatestPoseStamp(); stamp != mSyncedPoseStamp) {
+            mSyncedPoseStamp = stamp;
+            if (const uint64_t version = t->WorldVersion(); version != mSyncedWorldVersion) SyncPose(version);
+        }
+    if (ShapeChanged(mSyncedShape)) {
+        mSyncedShape = LocalShape();
+        mScene->world.SetColliderShape(mId, mSyncedShape);
     }
-    if (isTrigger != mSynced.isTrigger) {
-        w.SetColliderTrigger(mId, isTrigger);
-        mSynced.isTrigger = isTrigger;
+    if (isTrigger != mSyncedTrigger) {
+        mScene->world.SetColliderTrigger(mId, isTrigger);
+        mSyncedTrigger = isTrigger;
     }
-    if (go->layer() != mSynced.layer) {
-        w.SetColliderLayer(mId, go->layer());
-        mSynced.layer = go->layer();
+    if (go->layer() != mSyncedLayer) {
+        mScene->world.SetColliderLayer(mId, go->layer());
+        mSyncedLayer = go->layer();
     }
-    if (!SameText(go->name, mSynced.name)) {
-        w.SetColliderName(mId, go->name);
-        mSynced.name = go->name;
+    if (!SameText(go->name, mSyncedName)) {
+        mScene->world.SetColliderName(mId, go->name);
+        mSyncedName = go->name;
     }
     if (!(go->tag == mSyncedTag)) {
-        w.SetColliderTag(mId, go->tag);
-        mSynced.tag = go->tag;
+        mScene->world.SetColliderTag(mId, go->tag);
         mSyncedTag = go->tag;
     }
 }

@@ -38,8 +38,9 @@ class Collider : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    // Internal, for the physics scene: pushes pose, shape and flags that changed.
-    void SyncToPhysics();
+    // Internal, for the physics scene: pushes pose (when `poses`: some pose was set since the last
+    // sync), shape and flags that changed.
+    void SyncToPhysics(bool poses = true);
     void RefreshBody();
     // The collider component a physics hit's user data names (null once destroyed).
     static Collider* FromUserData(uint64_t userData);
@@ -54,15 +55,20 @@ protected:
 
 private:
     physics::ColliderDesc Describe() const;
-    void SyncPose(uint64_t stamp);
+    void SyncPose(uint64_t version);
     std::shared_ptr<physics::PhysicsScene> mScene;
     LiveSlot mLive;  // in the scene's list
-    physics::ColliderId mId;
-    physics::ColliderDesc mSynced;     // last values pushed
-    uint64_t mSyncedPoseStamp = 0;     // the chain's latest pose stamp when last looked at
-    uint64_t mSyncedWorldVersion = 0;  // the transform's world version of mSynced.pose
-    Tag mSyncedTag;                    // mSynced.tag as the object's tag: compared as one pointer
     Ref<Rigidbody> mBody;
+    physics::Pose mSyncedPose;         // last values pushed, from here on
+    uint64_t mSyncedWorldVersion = 0;  // the transform's world version of mSyncedPose
+    // What a sync of an unchanged collider reads, side by side and next to its kind's shape fields.
+    physics::ColliderId mId;
+    uint64_t mSyncedPoseStamp = 0;  // the chain's latest pose stamp when last looked at
+    Tag mSyncedTag;                 // the object's tag: compared as one pointer
+    int mSyncedLayer = 0;
+    bool mSyncedTrigger = false;
+    std::string mSyncedName;
+    physics::ColliderShape mSyncedShape;
 };
 
 }  // namespace engine

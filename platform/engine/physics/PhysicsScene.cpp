@@ -55,9 +55,13 @@ std::shared_ptr<PhysicsScene> PhysicsScene::Find() {
 
 void PhysicsScene::SyncTransforms() {
     // The sync only reads poses: each transform is checked up its chain once in it.
-    Transform::ReadScope poses;
-    for (Rigidbody* b : bodies.Items()) b->SyncToPhysics();
-    for (Collider* c : colliders.Items()) c->SyncToPhysics();
+    // No pose stamped anywhere since the last sync: no world pose moved (a collider or body added
+    // since took its pose then), so only the other values are looked at.
+    Transform::ReadScope reads;
+    const bool poses = Transform::LastPoseStamp() != mSyncedPoseStamps;
+    for (Rigidbody* b : bodies.Items()) b->SyncToPhysics(poses);
+    for (Collider* c : colliders.Items()) c->SyncToPhysics(poses);
+    mSyncedPoseStamps = Transform::LastPoseStamp();
 }
 
 void PhysicsScene::FixedStep(float dt) {

@@ -44,6 +44,7 @@ private:
         Ref<Collider> other;
     };
     std::vector<PendingTrigger> mPending;
+    uint64_t mSyncedPoseStamps = 0;  // Transform::LastPoseStamp() after the last sync
     PointerColliderTracker mPointer;
 };
 

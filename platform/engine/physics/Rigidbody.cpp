@@ -89,9 +89,10 @@ glm::quat Rigidbody::rotation() const {
     return d ? d->rotation : transform()->rotation();
 }
 
-void Rigidbody::SyncToPhysics() {
+void Rigidbody::SyncToPhysics(bool poses) {
     if (!mScene) return;
     PushSettings();
+    if (!poses) return;
     // Nothing up the chain was set since the last look: no teleport.
     const uint64_t stamp = transform()->LatestPoseStamp();
     if (stamp == mSyncedPoseStamp) return;

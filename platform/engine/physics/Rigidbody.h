@@ -41,7 +41,7 @@ class Rigidbody : public Component {
 
     // Internal, for the physics scene.
     physics::BodyId bodyId() const { return mId; }
-    void SyncToPhysics();
+    void SyncToPhysics(bool poses = true);  // poses: some pose was set since the last sync
     void WriteBack();
 
 private:
