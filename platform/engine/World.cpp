@@ -451,17 +451,21 @@ void WorldInternal::ActivateParts(GameObject* g, std::vector<Component*>& batch)
     }
 }
 
+// The first touch of a hierarchy in a while: ask for its parts and children at once (the children
+// whole, as a sweep reads them all).
+void WorldInternal::PrefetchParts(const GameObject* g) {
+    for (auto& up : g->mComponents) __builtin_prefetch(up.get());
+    for (auto& ch : g->mChildren)
+        for (size_t line = 0; line < sizeof(GameObject); line += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(ch.get()) + line);
+}
+
 // Marks the active part inactive and lists the components with routines or an OnDisable to run;
 // the other enabled ones are disabled here (no hook of theirs runs).
 void WorldInternal::CollectDeactivated(GameObject* g, std::vector<Component*>& listed) {
     if (!g->mActiveInHierarchy) return;
     g->mActiveInHierarchy = false;
-    // The first touch of a hierarchy in a while: ask for the parts and children at once (the
-    // children whole, as their sweep reads them all).
-    for (auto& up : g->mComponents) __builtin_prefetch(up.get());
-    for (auto& ch : g->mChildren)
-        for (size_t line = 0; line < sizeof(GameObject); line += 64)
-            __builtin_prefetch(reinterpret_cast<const char*>(ch.get()) + line);
+    PrefetchParts(g);
     for (auto& up : g->mComponents) {
         Component* c = up.get();
         if (c->mEnableCalled && !(c->mHooks & ComponentType::kOnDisable)) {
@@ -538,11 +542,7 @@ void WorldInternal::CollectDoomed(GameObject* g, std::vector<Component*>& listed
     count += 1 + g->mComponents.size();
     const bool active = g->mActiveInHierarchy;
     g->mActiveInHierarchy = false;
-    // As in CollectDeactivated: the parts and the children asked for at once.
-    for (auto& up : g->mComponents) __builtin_prefetch(up.get());
-    for (auto& ch : g->mChildren)
-        for (size_t line = 0; line < sizeof(GameObject); line += 64)
-            __builtin_prefetch(reinterpret_cast<const char*>(ch.get()) + line);
+    PrefetchParts(g);
     for (auto& up : g->mComponents) {
         Component* c = up.get();
         if (active) {

@@ -152,6 +152,7 @@ private:
     // One object of CollectActivated (its children aside).
     void ActivateParts(GameObject* g, std::vector<Component*>& batch);
     void CollectDeactivated(GameObject* g, std::vector<Component*>& listed);
+    static void PrefetchParts(const GameObject* g);
     // CollectDeactivated over a whole hierarchy being destroyed, which also lists the parts with an
     // OnDestroy to run or something to forget and counts the objects and parts.
     void CollectDoomed(GameObject* g, std::vector<Component*>& listed, std::vector<Ref<Component>>& parts,
