@@ -12,27 +12,24 @@ namespace {
 bool SamePose(const physics::Pose& a, const physics::Pose& b) {
     return a.position == b.position && a.rotation == b.rotation && a.lossyScale == b.lossyScale;
 }
+// The first and the last W bytes of two texts of n bytes (W <= n <= 2W) compared as words.
+template <class W>
+[[gnu::always_inline]] inline bool SameEnds(const char* p, const char* q, size_t n) {
+    W p0, p1, q0, q1;
+    std::memcpy(&p0, p, sizeof(W));
+    std::memcpy(&p1, p + n - sizeof(W), sizeof(W));
+    std::memcpy(&q0, q, sizeof(W));
+    std::memcpy(&q1, q + n - sizeof(W), sizeof(W));
+    return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+}
+
 // Object names are short: up to 16 bytes are compared as two overlapping words each way.
 [[gnu::always_inline]] inline bool SameText(const std::string& a, const std::string& b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
     const char *p = a.data(), *q = b.data();
-    if (n >= 8 && n <= 16) {
-        uint64_t p0, p1, q0, q1;
-        std::memcpy(&p0, p, 8);
-        std::memcpy(&p1, p + n - 8, 8);
-        std::memcpy(&q0, q, 8);
-        std::memcpy(&q1, q + n - 8, 8);
-        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
-    }
-    if (n >= 4 && n < 8) {
-        uint32_t p0, p1, q0, q1;
-        std::memcpy(&p0, p, 4);
-        std::memcpy(&p1, p + n - 4, 4);
-        std::memcpy(&q0, q, 4);
-        std::memcpy(&q1, q + n - 4, 4);
-        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
-    }
+    if (n >= 8 && n <= 16) return SameEnds<uint64_t>(p, q, n);
+    if (n >= 4 && n < 8) return SameEnds<uint32_t>(p, q, n);
     return std::memcmp(p, q, n) == 0;
 }
 }  // namespace
