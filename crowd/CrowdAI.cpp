@@ -152,7 +152,7 @@ void CrowdAI::StopAgent() {
 }
 
 bool CrowdAI::Survives(float damage_) {
-    mHealth -= damage_;
+    SetHealth(mHealth - damage_);
     if (mHealth <= 0) return false;
     mInjured = true;
     if (engine::Animator* anim = CrowdAnimator()) anim->SetTrigger("Impact");
@@ -204,7 +204,7 @@ void CrowdAI::ReceivedThrowableAttack(bool hero_, ThrowableType type_, float, en
         }
         HideThrowableIcon();
     }
-    mHealth = 0;
+    SetHealth(0);
     mIsDead = true;
     if (engine::NavMeshAgent* agent = Agent()) agent->speed = 0;
     if (MissionManager* rules = MissionManagerRef())

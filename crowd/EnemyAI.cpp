@@ -51,6 +51,7 @@ void EnemyAI::SetState(const AIState& state_, engine::Transform* player_) {
 }
 
 void EnemyAI::Update() {
+    if (mHealthBarsStale) UpdateHealthBars();
     engine::NavMeshAgent* a = agent.Get();
     if (!a) return;
     if (currentState == State::Attack) a->speed = 0;

@@ -13,6 +13,7 @@ namespace dt {
 void HealthBar::Awake() {
     mAttributeConfig = gameObject()->GetComponentInParent<AttributeConfig>(true);
     mHuman = gameObject()->GetComponentInParent<Human>(true);
+    if (Human* human = mHuman.Get()) human->AttachHealthBar(this);
     if (transform()->childCount() == 0) {
         DT_LOG_ERROR("HealthBar '{}': the bar object is missing", name());
     } else {
@@ -24,7 +25,7 @@ void HealthBar::Awake() {
     if (barr) barr->SetEnabled(false);
 }
 
-void HealthBar::Update() {
+void HealthBar::Redraw() {
     Human* human = mHuman.Get();
     AttributeConfig* config = mAttributeConfig.Get();
     if (!human || !config) return;

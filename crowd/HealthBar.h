@@ -1,5 +1,6 @@
 // HealthBar: the bar over an NPC (its first child is the bar). Hidden until the first damage,
-// drawn at the health's share of the configured health, gone for good at 0.
+// drawn at the health's share of the configured health, gone for good at 0. It has no Update of
+// its own: the NPC's Human redraws it in its Update after the health changed (SetHealth).
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -19,7 +20,8 @@ class Human;
 class HealthBar : public engine::Component {
     ENGINE_COMPONENT(HealthBar, engine::Component)
     void Awake() override;
-    void Update() override;
+    // Takes the NPC's health now (the NPC calls it after a change, while the bar is running).
+    void Redraw();
     float DrawnFraction() const { return mHealth; }
 
 private:

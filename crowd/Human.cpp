@@ -4,6 +4,7 @@
 #include "crowd/Arrow.h"
 #include "crowd/CostumeConfig.h"
 #include "crowd/Crowd.h"
+#include "crowd/HealthBar.h"
 #include "crowd/SpeechBubble.h"
 #include "crowd/State.h"
 #include "gameplay/HeroScript.h"
@@ -85,9 +86,12 @@ std::optional<MissionManager::HolderType> Human::HeldProp() const {
 }
 
 void Human::OnEnable() {
-    if (!mThrowableIcon)
-        if (auto* icon = gameObject()->GetComponentInChildren<ThrowableIcon>(true))
+    if (!mThrowableIcon) {
+        if (auto* icon = gameObject()->GetComponentInChildren<ThrowableIcon>(true)) {
             mThrowableIcon = icon->gameObject();
+            mThrowableIconSet = -1;
+        }
+    }
     MissionManager::OnMissionEvent.Add(this, [this](MissionManager::MissionEvent e, engine::GameObject* go) {
         cbMissionEventReceiver(e, go);
     });
@@ -130,27 +134,69 @@ void Human::Start() {
     if (mConstumeConfig) mGender = mConstumeConfig->Gender();
     if (mAIConfig) mStartOnNavigation = mAIConfig->StartOnNavigation();
     if (mAttributeConfig) {
-        mHealth = mAttributeConfig->Health();
+        SetHealth(mAttributeConfig->Health());
         mDamage = mAttributeConfig->Damage();
         mMeleePower = mAttributeConfig->MeleePower();
     } else {
         DT_LOG_ERROR("Human '{}': no AttributeConfig on the NPC", RootObject()->name);
     }
     mAgent = gameObject()->GetComponent<engine::NavMeshAgent>();
-    if (auto* arrow = gameObject()->GetComponentInChildren<Arrow>(true)) mMeleeIcon = arrow->gameObject();
+    if (auto* arrow = gameObject()->GetComponentInChildren<Arrow>(true)) {
+        mMeleeIcon = arrow->gameObject();
+        mMeleeIconSet = -1;
+    }
     mSpeechBubble = gameObject()->GetComponentInChildren<SpeechBubble>(true);
     if (mSpeechBubble) mSpeechBubble->gameObject()->SetActive(false);
-    if (mMeleeIcon) mMeleeIcon->SetActive(false);
-    if (mThrowableIcon) mThrowableIcon->SetActive(false);
+    SetMeleeIconActive(false);
+    SetThrowableIconActive(false);
     ShowMeleeIcon();
 }
 
 void Human::Update() {
+    if (mHealthBarsStale) UpdateHealthBars();
     if (mIsDead) return;
     HeroScript* hero = (mShowMeleeIconFlag || mShowThrowableIconFlag) ? Hero() : nullptr;
     float d = hero ? glm::length(transform()->position() - HeroPositionThisFrame(*hero)) : 1e9f;
-    if (mShowMeleeIconFlag && mMeleeIcon) mMeleeIcon->SetActive(d > mMinRange && d < mMaxRange);
-    if (mShowThrowableIconFlag && mThrowableIcon) mThrowableIcon->SetActive(d < mThrowableRange);
+    if (mShowMeleeIconFlag) SetMeleeIconActive(d > mMinRange && d < mMaxRange);
+    if (mShowThrowableIconFlag) SetThrowableIconActive(d < mThrowableRange);
+}
+
+void Human::AttachHealthBar(HealthBar* bar) {
+    for (const auto& b : mHealthBars)
+        if (b.Get() == bar) return;
+    mHealthBars.emplace_back(bar);
+    mHealthBarsStale = true;
+}
+
+void Human::UpdateHealthBars() {
+    // A bar that is not running keeps the change until it runs again, as its own poll did.
+    bool left = false;
+    for (const auto& ref : mHealthBars) {
+        HealthBar* bar = ref.Get();
+        if (!bar) continue;
+        if (bar->isActiveAndEnabled())
+            bar->Redraw();
+        else
+            left = true;
+    }
+    mHealthBarsStale = left;
+}
+
+// Only this NPC sets its icons' active flags, so the flag it set last is the flag they have.
+void Human::SetMeleeIconActive(bool active) {
+    if (mMeleeIconSet == int8_t(active)) return;
+    engine::GameObject* icon = mMeleeIcon.Get();
+    if (!icon) return;
+    icon->SetActive(active);
+    mMeleeIconSet = int8_t(active);
+}
+
+void Human::SetThrowableIconActive(bool active) {
+    if (mThrowableIconSet == int8_t(active)) return;
+    engine::GameObject* icon = mThrowableIcon.Get();
+    if (!icon) return;
+    icon->SetActive(active);
+    mThrowableIconSet = int8_t(active);
 }
 
 void Human::ShowMeleeIcon() {
@@ -161,11 +207,11 @@ void Human::ShowThrowableIcon() {
 }
 void Human::HideMeleeIcon() {
     mShowMeleeIconFlag = false;
-    if (mMeleeIcon) mMeleeIcon->SetActive(false);
+    SetMeleeIconActive(false);
 }
 void Human::HideThrowableIcon() {
     mShowThrowableIconFlag = false;
-    if (mThrowableIcon) mThrowableIcon->SetActive(false);
+    SetThrowableIconActive(false);
 }
 
 void Human::cbHeroWeaponChangeEventReceiver(WeaponType type_) {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "crowd/AIConfig.h"
 #include "crowd/CostumeConfig.h"
@@ -24,6 +25,7 @@
 
 namespace dt {
 
+class HealthBar;
 class HeroScript;
 
 class Human : public MissionNpc {
@@ -81,7 +83,13 @@ class Human : public MissionNpc {
     HeroScript* Hero();
     MissionManager* MissionManagerRef();
     float Health() const { return mHealth; }
-    void SetHealth(float v) { mHealth = v; }
+    // Every write of the health goes through here: the bars redraw at the NPC's next Update.
+    void SetHealth(float v) {
+        mHealth = v;
+        mHealthBarsStale = true;
+    }
+    // A bar below the NPC (its Awake): told of health changes instead of reading them each frame.
+    void AttachHealthBar(HealthBar* bar);
     float Damage() const { return mDamage; }
     void SetDamage(float v) { mDamage = v; }
     void SetMeleePower(float v) { mMeleePower = v; }
@@ -117,7 +125,16 @@ class Human : public MissionNpc {
     void Update() override;
 
 protected:
+    // The bars take a changed health, where they are active and enabled (called by Update first).
+    void UpdateHealthBars();
+    // The icons' active flags as this NPC last set them (-1: not yet): only a change is written.
+    void SetMeleeIconActive(bool active);
+    void SetThrowableIconActive(bool active);
+
     bool mShowMeleeIconFlag = false, mShowThrowableIconFlag = false;
+    int8_t mMeleeIconSet = -1, mThrowableIconSet = -1;
+    bool mHealthBarsStale = false;
+    std::vector<engine::Ref<HealthBar>> mHealthBars;
     engine::Ref<HeroScript> mHero;
     int64_t mHeroSearchFrame = -1;
     float mHealth = 0, mDamage = 0, mMeleePower = 0;
