@@ -143,6 +143,39 @@ TEST_F(HealthBar, AHealthOfTheStartValueLeavesTheScaleUntilItChanges) {
     EXPECT_TRUE(Shown());
 }
 
+// A bar that is not running (its object inactive, or the bar disabled) keeps what it drew; it takes
+// the hits made meanwhile in the first frame it runs again.
+TEST_F(HealthBar, ABarNotRunningDrawsTheHitsOnceItRunsAgain) {
+    Make(100, 0.3f);
+    healthBar->gameObject()->SetActive(false);
+    npc->ReceivedGunFier(false, false, 30, nullptr);
+    driver.Step(2);
+    EXPECT_EQ(bar->localScale().x, 1);
+    EXPECT_FALSE(Shown());
+    healthBar->gameObject()->SetActive(true);
+    driver.Step();
+    EXPECT_FLOAT_EQ(bar->localScale().x, 0.7f);
+    EXPECT_TRUE(Shown());
+
+    healthBar->SetEnabled(false);
+    npc->ReceivedGunFier(false, false, 20, nullptr);
+    driver.Step(2);
+    EXPECT_FLOAT_EQ(bar->localScale().x, 0.7f);
+    healthBar->SetEnabled(true);
+    driver.Step();
+    EXPECT_FLOAT_EQ(bar->localScale().x, 0.5f);
+}
+
+// A dead NPC's bar still takes the killing hit and goes.
+TEST_F(HealthBar, TheKillingHitEmptiesTheBarOfTheDeadNpc) {
+    Make(50, 0.3f);
+    npc->ReceivedGunFier(false, false, 80, nullptr);
+    ASSERT_TRUE(npc->IsDead());
+    driver.Step();
+    EXPECT_EQ(bar->localScale().x, 0);
+    EXPECT_FALSE(healthBar->gameObject()->activeSelf());
+}
+
 // Each entry sets the bubble: a text is shown as it stands, an empty one hides the bubble.
 TEST_F(CrowdTest, SpeechBubbleFollowsTheEnteredState) {
     CrowdAI* npc = MakeNpc("Talker", NpcRole::Normal);
