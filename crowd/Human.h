@@ -131,9 +131,11 @@ protected:
     void SetMeleeIconActive(bool active);
     void SetThrowableIconActive(bool active);
 
+    // What Update reads sits in one line after the component's own.
     bool mShowMeleeIconFlag = false, mShowThrowableIconFlag = false;
     int8_t mMeleeIconSet = -1, mThrowableIconSet = -1;
     bool mHealthBarsStale = false;
+    bool mIsDead = false;
     std::vector<engine::Ref<HealthBar>> mHealthBars;
     engine::Ref<HeroScript> mHero;
     int64_t mHeroSearchFrame = -1;
@@ -154,7 +156,6 @@ protected:
     glm::vec3 previousPos{0}, previousRot{0};
     engine::Ref<engine::GameObject> mHeadJ;
     bool mGamePaused = false;
-    bool mIsDead = false;
     bool mIsGameOverByThisHuman = false;
 };
 
