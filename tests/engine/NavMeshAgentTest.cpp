@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/graphics/MeshFilter.h"
 #include "platform/engine/nav/NavMesh.h"
@@ -90,6 +92,28 @@ TEST_F(NavMeshAgent_, StandingAgentLeavesItsObjectUntouchedAndStillFollowsMoves)
     for (int i = 0; i < 5; ++i) world.Step(0.1f);
     EXPECT_NE(go->transform()->localPosition(), local);
     EXPECT_NEAR(glm::distance(go->transform()->position(), agent->nextPosition()), 0.0f, 1e-4f);
+}
+
+// The step reads a standing object's pose again only after something changed it: a turn of the
+// object itself, or a new parent (set up before the object, so its own stamps are older).
+TEST_F(NavMeshAgent_, StandingAgentFollowsATurnAndANewParent) {
+    GameObject* other = GameObject::Create("Other");
+    other->transform()->SetPosition({1.5f, 0, -1});
+    NavMeshAgent* agent = MakeAgent({0, 0, 0});
+    world.Step(0.1f);
+    world.Step(0.1f);
+    const glm::quat turned = Quaternion::Euler(0, 40, 0);
+    agent->transform()->SetRotation(turned);
+    world.Step(0.1f);
+    EXPECT_NEAR(std::abs(glm::dot(agent->transform()->rotation(), turned)), 1.0f, 1e-6f);
+    ASSERT_TRUE(agent->SetDestination({3, 0, 0}));
+    EXPECT_TRUE(agent->hasPath());
+    agent->ResetPath();
+
+    agent->transform()->SetParent(other->transform(), false);
+    world.Step(0.1f);
+    EXPECT_NEAR(glm::distance(agent->nextPosition(), agent->transform()->position()), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(agent->nextPosition(), glm::vec3(1.5f, 0, -1)), 0.0f, 1e-3f);
 }
 
 TEST_F(NavMeshAgent_, SamplePositionBakesFromTheMarkedGeometry) {

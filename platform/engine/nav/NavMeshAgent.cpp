@@ -150,8 +150,13 @@ bool NavMeshAgent::isOnNavMesh() const {
 void NavMeshAgent::BeforeStep(Stepping& s) {
     Push(*s.core);
     Transform* t = transform();
-    s.position = t->position();
-    s.rotation = t->rotation();
+    if (const uint64_t stamp = t->LatestPoseStamp(); stamp != mReadStamp) {
+        mReadStamp = stamp;
+        mReadPosition = t->position();
+        mReadRotation = t->rotation();
+    }
+    s.position = mReadPosition;
+    s.rotation = mReadRotation;
     // Someone else moved or turned the object: the agent follows it. Without updatePosition the
     // object does not follow the agent, so its position says nothing about the agent's.
     s.core->SyncFromObject(updatePosition ? s.position : s.core->nextPosition(), s.rotation);

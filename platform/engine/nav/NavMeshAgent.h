@@ -68,6 +68,11 @@ private:
     void AfterStep(const Stepping& s);
 
     nav::AgentHandle mHandle;
+    // The object's pose as the last step read it, and the chain's latest pose stamp then: while
+    // the stamp holds, nothing moved the object or a parent, so the pose is not read again.
+    uint64_t mReadStamp = 0;
+    glm::vec3 mReadPosition{0.0f};
+    glm::quat mReadRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace engine
