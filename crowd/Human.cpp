@@ -156,7 +156,15 @@ void Human::Update() {
     if (mHealthBarsStale) UpdateHealthBars();
     if (mIsDead) return;
     HeroScript* hero = (mShowMeleeIconFlag || mShowThrowableIconFlag) ? Hero() : nullptr;
-    float d = hero ? glm::length(transform()->position() - HeroPositionThisFrame(*hero)) : 1e9f;
+    float d = 1e9f;
+    if (hero) {
+        engine::Transform* t = transform();
+        if (const uint64_t stamp = t->LatestPoseStamp(); stamp != mReadStamp) {
+            mReadStamp = stamp;
+            mReadPosition = t->position();
+        }
+        d = glm::length(mReadPosition - HeroPositionThisFrame(*hero));
+    }
     if (mShowMeleeIconFlag) SetMeleeIconActive(d > mMinRange && d < mMaxRange);
     if (mShowThrowableIconFlag) SetThrowableIconActive(d < mThrowableRange);
 }

@@ -136,9 +136,13 @@ protected:
     int8_t mMeleeIconSet = -1, mThrowableIconSet = -1;
     bool mHealthBarsStale = false;
     bool mIsDead = false;
-    std::vector<engine::Ref<HealthBar>> mHealthBars;
+    // The position Update measured from and its chain's latest pose stamp: read again only after
+    // the stamp moved.
+    uint64_t mReadStamp = 0;
+    glm::vec3 mReadPosition{0};
     engine::Ref<HeroScript> mHero;
     int64_t mHeroSearchFrame = -1;
+    std::vector<engine::Ref<HealthBar>> mHealthBars;
     float mHealth = 0, mDamage = 0, mMeleePower = 0;
     NpcGender mGender = NpcGender::Male;
     engine::Ref<engine::Animator> mCrowdAnimator;

@@ -127,5 +127,25 @@ TEST_F(MeleeTakeDown, NoTakeDownWhileThePauseMenuIsUp) {
     EXPECT_TRUE(npc->IsDead());
 }
 
+// The melee icon shows while the hero stands within its range, as the NPC is moved in and out
+// (its position is measured again only after a move) and as the hero moves.
+TEST_F(MeleeTakeDown, TheIconFollowsTheRangeOfTheHero) {
+    MakeFloor(2);  // an agent off the mesh would hold its object where it stood
+    Make(dt::NpcGender::Male, 10, false, false);
+    driver.Step();
+    EXPECT_FALSE(npc->IsMeleeIconShown());
+    npc->RootObject()->transform()->SetPosition({0, 0, 0});  // 0.5 from the hero
+    driver.Step();
+    EXPECT_TRUE(npc->IsMeleeIconShown());
+    driver.Step(3);
+    EXPECT_TRUE(npc->IsMeleeIconShown());
+    hero->transform()->SetPosition({0, 0, -2});
+    driver.Step();
+    EXPECT_FALSE(npc->IsMeleeIconShown());
+    npc->RootObject()->transform()->SetPosition({0, 0, -1.5f});
+    driver.Step();
+    EXPECT_TRUE(npc->IsMeleeIconShown());
+}
+
 }  // namespace
 }  // namespace crowdtest
