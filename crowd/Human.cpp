@@ -147,8 +147,8 @@ void Human::Start() {
     }
     mSpeechBubble = gameObject()->GetComponentInChildren<SpeechBubble>(true);
     if (mSpeechBubble) mSpeechBubble->gameObject()->SetActive(false);
-    SetMeleeIconActive(false);
-    SetThrowableIconActive(false);
+    SetIconActive(mMeleeIcon, mMeleeIconSet, false);
+    SetIconActive(mThrowableIcon, mThrowableIconSet, false);
     ShowMeleeIcon();
 }
 
@@ -165,8 +165,8 @@ void Human::Update() {
         }
         d = glm::length(mReadPosition - HeroPositionThisFrame(*hero));
     }
-    if (mShowMeleeIconFlag) SetMeleeIconActive(d > mMinRange && d < mMaxRange);
-    if (mShowThrowableIconFlag) SetThrowableIconActive(d < mThrowableRange);
+    if (mShowMeleeIconFlag) SetIconActive(mMeleeIcon, mMeleeIconSet, d > mMinRange && d < mMaxRange);
+    if (mShowThrowableIconFlag) SetIconActive(mThrowableIcon, mThrowableIconSet, d < mThrowableRange);
 }
 
 void Human::AttachHealthBar(HealthBar* bar) {
@@ -191,20 +191,12 @@ void Human::UpdateHealthBars() {
 }
 
 // Only this NPC sets its icons' active flags, so the flag it set last is the flag they have.
-void Human::SetMeleeIconActive(bool active) {
-    if (mMeleeIconSet == int8_t(active)) return;
-    engine::GameObject* icon = mMeleeIcon.Get();
-    if (!icon) return;
-    icon->SetActive(active);
-    mMeleeIconSet = int8_t(active);
-}
-
-void Human::SetThrowableIconActive(bool active) {
-    if (mThrowableIconSet == int8_t(active)) return;
-    engine::GameObject* icon = mThrowableIcon.Get();
-    if (!icon) return;
-    icon->SetActive(active);
-    mThrowableIconSet = int8_t(active);
+void Human::SetIconActive(const engine::Ref<engine::GameObject>& icon, int8_t& set, bool active) {
+    if (set == int8_t(active)) return;
+    engine::GameObject* g = icon.Get();
+    if (!g) return;
+    g->SetActive(active);
+    set = int8_t(active);
 }
 
 void Human::ShowMeleeIcon() {
@@ -215,11 +207,11 @@ void Human::ShowThrowableIcon() {
 }
 void Human::HideMeleeIcon() {
     mShowMeleeIconFlag = false;
-    SetMeleeIconActive(false);
+    SetIconActive(mMeleeIcon, mMeleeIconSet, false);
 }
 void Human::HideThrowableIcon() {
     mShowThrowableIconFlag = false;
-    SetThrowableIconActive(false);
+    SetIconActive(mThrowableIcon, mThrowableIconSet, false);
 }
 
 void Human::cbHeroWeaponChangeEventReceiver(WeaponType type_) {

@@ -128,8 +128,7 @@ protected:
     // The bars take a changed health, where they are active and enabled (called by Update first).
     void UpdateHealthBars();
     // The icons' active flags as this NPC last set them (-1: not yet): only a change is written.
-    void SetMeleeIconActive(bool active);
-    void SetThrowableIconActive(bool active);
+    static void SetIconActive(const engine::Ref<engine::GameObject>& icon, int8_t& set, bool active);
 
     // What Update reads sits in one line after the component's own.
     bool mShowMeleeIconFlag = false, mShowThrowableIconFlag = false;
