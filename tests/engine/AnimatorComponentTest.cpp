@@ -209,3 +209,35 @@ TEST_F(AnimatorComponent, ControllerNamedInContentLoadsAtAwakeAndDeactivationRes
     EXPECT_EQ(a->controller(), nullptr);
     EXPECT_TRUE(logs().Contains("Animator controller name '../secrets' is not a plain asset name"));
 }
+
+namespace {
+
+// The pass steps the animators enabled at its start: one disabled, destroyed or enabled between
+// frames is left out or taken in from the next frame on, also when the list keeps its length.
+TEST_F(AnimatorComponent, ThePassStepsTheAnimatorsEnabledAtItsStart) {
+    json graph = {{"name", "Clock"}, {"defaultState", "Run"}, {"states", {State("Run")}}};
+    Animator* a = Make("A", graph);
+    Animator* b = Make("B", graph);
+    Frames(3);
+    auto time = [](const Animator* x) { return x->GetCurrentAnimatorStateInfo(0).normalizedTime; };
+    const float ta = time(a), tb = time(b);
+    EXPECT_GT(ta, 0);
+    b->SetEnabled(false);
+    Frames(2);
+    EXPECT_GT(time(a), ta);
+    EXPECT_EQ(time(b), tb);
+
+    // One joins, one leaves; then one leaves and one joins: the count stays, the members change.
+    Animator* c = Make("C", graph);
+    engine::Destroy(a->gameObject());
+    Frames(2);
+    const float tc = time(c);
+    EXPECT_GT(tc, 0);
+    c->SetEnabled(false);
+    b->SetEnabled(true);
+    Frames(2);
+    EXPECT_EQ(time(c), tc);
+    EXPECT_NEAR(time(b), 2.0f / 60.0f, 1e-5f);  // enabled again from its start, then two steps
+}
+
+}  // namespace

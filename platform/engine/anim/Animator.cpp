@@ -18,7 +18,9 @@ namespace {
 // Enabled animators of one World, in the order they were enabled.
 struct RunningAnimators {
     LiveList<Animator> items;
+    uint64_t changes = 1;              // bumped by every join and leave
     std::vector<Ref<Animator>> spare;  // the last pass's snapshot, kept for its capacity
+    uint64_t spareChanges = 0;         // `changes` when it was taken; 0 while in use
 };
 
 void TickAll(bool fixedStep) {
@@ -34,13 +36,20 @@ void TickAll(bool fixedStep) {
             return;
     }
     // Events and behaviours may enable, disable or destroy animators: step a snapshot by handle.
+    // While nobody joined or left since, the last pass's snapshot is this pass's (no animator read).
     std::vector<Ref<Animator>> snapshot = std::move(running->spare);
-    snapshot.assign(items.begin(), items.end());
+    const bool same = running->spareChanges == running->changes && snapshot.size() == items.size();
+    running->spareChanges = 0;
+    if (!same) snapshot.assign(items.begin(), items.end());
     struct Keep {
         RunningAnimators& r;
         std::vector<Ref<Animator>>& v;
-        ~Keep() { r.spare = std::move(v); }
-    } keep{*running, snapshot};
+        uint64_t taken;
+        ~Keep() {
+            r.spare = std::move(v);
+            r.spareChanges = taken;
+        }
+    } keep{*running, snapshot, running->changes};
     for (auto& ref : snapshot) {
         Animator* a = ref.Get();
         // The mode first: it sits in the animator, the active flags in its object.
@@ -154,12 +163,17 @@ void Animator::OnEnable() {
         mCore.SetController(mCore.controller());
     }
     mBindDirty = true;  // the model below may have changed while the object was off
-    WorldLocal<RunningAnimators>::Get()->items.Add(this, mRunning);
+    auto running = WorldLocal<RunningAnimators>::Get();
+    if (!mRunning.listed()) ++running->changes;
+    running->items.Add(this, mRunning);
 }
 
 void Animator::OnDisable() {
     if (!keepAnimatorStateOnDisable) mResetOnEnable = true;
-    if (auto running = WorldLocal<RunningAnimators>::Find()) running->items.Remove(mRunning);
+    if (auto running = WorldLocal<RunningAnimators>::Find()) {
+        if (mRunning.listed()) ++running->changes;
+        running->items.Remove(mRunning);
+    }
 }
 
 void Animator::SyncSettings() {
