@@ -135,7 +135,7 @@ void* TakeFromNewRun(std::size_t bytes) noexcept {
     run->nextFree = nullptr;
     c.run = run;
     c.next = reinterpret_cast<char*>(run) + 64;
-    c.end = reinterpret_cast<char*>(run) + kRunBytes;
+    c.top = reinterpret_cast<char*>(run) + kRunBytes;
     return TakeFromRun(bytes);
 }
 

@@ -64,10 +64,12 @@ struct RunHeader {
     uint32_t live;  // blocks not yet freed, plus one while it is the thread's open run
     RunHeader* nextFree;
 };
-// The thread's open run: blocks are cut at `next` while a copy scope is open (depth > 0).
+// The thread's open run, used while a copy scope is open (depth > 0): objects and parts are cut
+// upwards from `next`, the small blocks (their lists) downwards from `top`, so the lists leave no
+// gaps between line-aligned objects.
 struct RunCursor {
     char* next;
-    char* end;
+    char* top;
     RunHeader* run;
     uint32_t depth;
 };
@@ -82,13 +84,20 @@ void ReleaseRun(RunHeader* run) noexcept;
 inline void* TakeFromRun(std::size_t size) noexcept {
     const std::size_t bytes = (size + kGrain - 1) & ~(kGrain - 1);
     RunCursor& c = tRun;
-    char* at = c.next;
-    if (bytes % 64 == 0)
-        at = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(at) + 63) & ~uintptr_t(63));
-    if (at && at + bytes <= c.end) {
-        c.next = at + bytes;
-        ++c.run->live;
-        return at;
+    const auto next = reinterpret_cast<uintptr_t>(c.next), top = reinterpret_cast<uintptr_t>(c.top);
+    if (bytes < 64) {
+        if (bytes <= top - next) {
+            c.top -= bytes;
+            ++c.run->live;
+            return c.top;
+        }
+    } else {
+        const uintptr_t at = bytes % 64 ? next : (next + 63) & ~uintptr_t(63);
+        if (at + bytes <= top) {
+            c.next = reinterpret_cast<char*>(at + bytes);
+            ++c.run->live;
+            return reinterpret_cast<char*>(at);
+        }
     }
     return TakeFromNewRun(bytes);
 }
