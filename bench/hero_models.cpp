@@ -2,13 +2,16 @@
 // 19 mesh renderers each, plus the four prop models each copy makes at its start) instantiated,
 // destroyed and the frame's end run. Budget: 5 ms for the 300 (counter budget_ms); make_ms and
 // step_ms split the time between the copies and the frame that starts and destroys them. The 300
-// copies' objects (about 10 MB, 34 KB a copy with its props; the upgrade table is shared) outgrow
-// the caches, so the time per copy is well above what a few copies cost:
-// BM_HeroModels10MadeAndDestroyed shows that in-cache rate. A second case adds the crowd's parts to
-// each copy (agent, 3D sound, particles, trail, animator, collider). Profile one make and one frame
-// with callgrind (--toggle-collect on engine::World::Step, and on the one-argument Instantiate: a
-// pattern ending in "*)" also takes the props' copies inside the frame): about 127 K instructions a
-// copy (make 60 K, frame 67 K), 38 M for the 300. Not met: about 10-21 ms here on a shared machine.
+// copies' objects (about 10 MB, 32 KB a copy with its props; the upgrade table is shared) outgrow
+// the caches, so the time per copy is above what a few copies cost: BM_HeroModels10MadeAndDestroyed
+// shows that in-cache rate. Each copy lies in creation order in the pool's runs (ObjectPool.h), so
+// the misses are in order and prefetched; that halved the 300 (13 ms to 7-8 ms on a quiet core).
+// A second case adds the crowd's parts to each copy (agent, 3D sound, particles, trail, animator,
+// collider). Profile one make and one frame with callgrind (--toggle-collect on
+// engine::World::Step, and on the one-argument Instantiate: a pattern ending in "*)" also takes the
+// props' copies inside the frame): about 134 K instructions a copy (make 67 K, frame 67 K), 38 M
+// for the first 300 with 337 K LL misses (--cache-sim=yes --LL=524288,8,64; it models no
+// prefetcher, so the runs do not lower it). Not met: about 7-10 ms here on a shared machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -417,6 +417,8 @@ GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std:
 
 std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original, std::string_view rootSuffix,
                                                     Scene* scene, std::vector<Component*>* activated) {
+    // The copy's objects and parts side by side in memory, in creation order (ObjectPool.h).
+    pool::CopyScope layout;
     // No hook runs inside a copy, so one list serves every copy.
     static auto* spare = new TreeCopy();
     TreeCopy& copy = *spare;

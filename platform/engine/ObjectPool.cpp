@@ -10,6 +10,9 @@ namespace engine::pool {
 
 namespace detail {
 thread_local constinit Stacks tStacks{};
+thread_local constinit RunCursor tRun{};
+constinit std::atomic<uintptr_t> gRunsBase{0};
+constinit std::atomic<uintptr_t> gRunsSpan{0};
 }  // namespace detail
 
 namespace {
@@ -71,9 +74,77 @@ void Refill(FreeStack& s, std::size_t cls) {
     for (std::size_t i = count; i-- > 0;) s.items[s.size++] = slab + i * block;
 }
 
+// Runs: one range of address space reserved up front, made usable 2 MB at a time as runs are cut
+// from it (no memory is committed before it is used). A thread keeps its emptied runs for reuse.
+constexpr std::size_t kRangeBytes = std::size_t(1) << 30;
+thread_local detail::RunHeader* tSpareRuns = nullptr;
+thread_local std::size_t tSpareCount = 0;
+thread_local std::size_t tRunsInUse = 0;
+
+detail::RunHeader* CutRun() noexcept {
+    static std::mutex m;
+    static uintptr_t cut = 0, usable = 0;
+    std::lock_guard<std::mutex> lock(m);
+    if (!detail::gRunsSpan.load(std::memory_order_relaxed)) {
+        static bool failed = false;
+        if (failed) return nullptr;
+        void* r = mmap(nullptr, kRangeBytes + kRegionBytes, PROT_NONE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (r == MAP_FAILED) {
+            failed = true;
+            return nullptr;
+        }
+        const uintptr_t base =
+            (reinterpret_cast<uintptr_t>(r) + kRegionBytes - 1) & ~uintptr_t(kRegionBytes - 1);
+        cut = usable = base;
+        detail::gRunsBase.store(base, std::memory_order_relaxed);
+        detail::gRunsSpan.store(kRangeBytes, std::memory_order_relaxed);
+    }
+    const uintptr_t end = detail::gRunsBase.load(std::memory_order_relaxed) + kRangeBytes;
+    if (cut + detail::kRunBytes > end) return nullptr;
+    if (cut == usable) {
+        auto* region = reinterpret_cast<void*>(usable);
+        if (mprotect(region, kRegionBytes, PROT_READ | PROT_WRITE) != 0) return nullptr;
+#ifdef MADV_HUGEPAGE
+        madvise(region, kRegionBytes, MADV_HUGEPAGE);
+#endif
+        usable += kRegionBytes;
+    }
+    auto* run = reinterpret_cast<detail::RunHeader*>(cut);
+    cut += detail::kRunBytes;
+    return run;
+}
+
 }  // namespace
 
 namespace detail {
+
+void* TakeFromNewRun(std::size_t bytes) noexcept {
+    RunHeader* run = tSpareRuns;
+    if (run) {
+        tSpareRuns = run->nextFree;
+        --tSpareCount;
+    } else if (!(run = CutRun())) {
+        return nullptr;
+    }
+    ++tRunsInUse;
+    RunCursor& c = tRun;
+    if (RunHeader* old = c.run)
+        if (--old->live == 0) ReleaseRun(old);
+    run->live = 1;
+    run->nextFree = nullptr;
+    c.run = run;
+    c.next = reinterpret_cast<char*>(run) + 64;
+    c.top = reinterpret_cast<char*>(run) + kRunBytes;
+    return TakeFromRun(bytes);
+}
+
+void ReleaseRun(RunHeader* run) noexcept {
+    run->nextFree = tSpareRuns;
+    tSpareRuns = run;
+    ++tSpareCount;
+    --tRunsInUse;
+}
 
 void* AllocateSlow(std::size_t size) {
     if (!kEnabled || size == 0 || size > kMaxPooledBytes) return ::operator new(size);
@@ -101,6 +172,10 @@ void FreeSlow(void* p, std::size_t size) noexcept {
 }
 
 }  // namespace detail
+
+RunCounts Runs() {
+    return {tRunsInUse, tSpareCount};
+}
 
 std::size_t FreeBlocks(std::size_t size) {
     if (!kEnabled || size == 0 || size > kMaxPooledBytes) return 0;

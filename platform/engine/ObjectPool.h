@@ -5,8 +5,16 @@
 // first). Handles never depend on addresses (slot and generation), so an object built in a reused
 // block reads as a fresh object and handles to the old one stay null. Under AddressSanitizer the
 // pool passes every request to the global heap, so use-after-free stays visible.
+//
+// Copies (CopyScope, held while Instantiate builds one) take their blocks one after another from
+// 32 KB runs instead, so a copy's objects and parts lie in creation order in one stretch of memory
+// and every later walk over it reads memory in order. A run counts its live blocks and is reused
+// once all of them are freed; until then any block of it keeps the whole run (an object moved out
+// of its copy and kept keeps at most 32 KB). Runs are for scene objects, made and freed on the main
+// thread: a run's count is not shared between threads.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -49,6 +57,58 @@ inline std::size_t ClassOf(std::size_t size) {
 }
 void* AllocateSlow(std::size_t size);
 void FreeSlow(void* p, std::size_t size) noexcept;
+
+// Runs: kRunBytes each, aligned to their size inside one reserved range, a header in the first line.
+inline constexpr std::size_t kRunBytes = 32 * 1024;
+struct RunHeader {
+    uint32_t live;  // blocks not yet freed, plus one while it is the thread's open run
+    RunHeader* nextFree;
+};
+// The thread's open run, used while a copy scope is open (depth > 0): objects and parts are cut
+// upwards from `next`, the small blocks (their lists) downwards from `top`, so the lists leave no
+// gaps between line-aligned objects.
+struct RunCursor {
+    char* next;
+    char* top;
+    RunHeader* run;
+    uint32_t depth;
+};
+extern thread_local constinit RunCursor tRun __attribute__((tls_model("initial-exec")));
+// The reserved range: [gRunsBase, gRunsBase + gRunsSpan); the span is 0 until the first copy.
+extern constinit std::atomic<uintptr_t> gRunsBase;
+extern constinit std::atomic<uintptr_t> gRunsSpan;
+void* TakeFromNewRun(std::size_t bytes) noexcept;  // null: no run to be had, use the free lists
+void ReleaseRun(RunHeader* run) noexcept;
+
+// Blocks keep their size class; those of a multiple of 64 bytes start on a line, as in slabs.
+inline void* TakeFromRun(std::size_t size) noexcept {
+    const std::size_t bytes = (size + kGrain - 1) & ~(kGrain - 1);
+    RunCursor& c = tRun;
+    const auto next = reinterpret_cast<uintptr_t>(c.next), top = reinterpret_cast<uintptr_t>(c.top);
+    if (bytes < 64) {
+        if (bytes <= top - next) {
+            c.top -= bytes;
+            ++c.run->live;
+            return c.top;
+        }
+    } else {
+        const uintptr_t at = bytes % 64 ? next : (next + 63) & ~uintptr_t(63);
+        if (at + bytes <= top) {
+            c.next = reinterpret_cast<char*>(at + bytes);
+            ++c.run->live;
+            return reinterpret_cast<char*>(at);
+        }
+    }
+    return TakeFromNewRun(bytes);
+}
+inline bool InRun(const void* p) {
+    return reinterpret_cast<uintptr_t>(p) - gRunsBase.load(std::memory_order_relaxed) <
+           gRunsSpan.load(std::memory_order_relaxed);
+}
+inline void FreeInRun(void* p) noexcept {
+    auto* run = reinterpret_cast<RunHeader*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kRunBytes - 1));
+    if (--run->live == 0) ReleaseRun(run);
+}
 }  // namespace detail
 
 // False when requests go straight to the global heap (sanitizer builds).
@@ -60,6 +120,8 @@ inline constexpr std::size_t kAhead = 3;  // blocks between a prefetch and its u
 
 inline void* Allocate(std::size_t size) {
     if (kEnabled && size - 1 < kMaxPooledBytes) {
+        if (detail::tRun.depth)
+            if (void* p = detail::TakeFromRun(size)) return p;
         detail::FreeStack& s = detail::tStacks.of[detail::ClassOf(size)];
         if (s.size) {
             // The next blocks of this size are known: start bringing in the one a few requests
@@ -78,6 +140,10 @@ inline void* Allocate(std::size_t size) {
 // `size` must be the size passed to Allocate.
 inline void Free(void* p, std::size_t size) noexcept {
     if (kEnabled && p && size - 1 < kMaxPooledBytes) {
+        if (detail::InRun(p)) {
+            detail::FreeInRun(p);
+            return;
+        }
         detail::FreeStack& s = detail::tStacks.of[detail::ClassOf(size)];
         if (s.size < s.capacity) {
             s.items[s.size++] = p;
@@ -89,6 +155,25 @@ inline void Free(void* p, std::size_t size) noexcept {
 
 // Blocks of `size` bytes free on this thread (for tests).
 std::size_t FreeBlocks(std::size_t size);
+
+// While one is open on this thread, pooled requests are served from runs (see above). Scopes nest.
+class CopyScope {
+public:
+    CopyScope() noexcept { ++detail::tRun.depth; }
+    ~CopyScope() { --detail::tRun.depth; }
+    CopyScope(const CopyScope&) = delete;
+    CopyScope& operator=(const CopyScope&) = delete;
+};
+// Runs holding live blocks, and emptied runs waiting for reuse, on this thread (for tests).
+struct RunCounts {
+    std::size_t inUse;
+    std::size_t spare;
+};
+RunCounts Runs();
+// True when `p` is a block cut from a run.
+inline bool FromRun(const void* p) {
+    return kEnabled && detail::InRun(p);
+}
 
 // For the small lists objects keep (components, children): same blocks, same rules.
 template <class T>
