@@ -113,6 +113,11 @@ void SortForHooks(std::vector<Component*>& items) {
     for (size_t i = 0; i < keys.size(); ++i) items[i] = keys[i].c;
 }
 
+// The handle-table entry an object's destructor writes.
+inline void PrefetchSlot(const Object* o) {
+    __builtin_prefetch(&detail::gSlots.entries[o->Slot()], 1);
+}
+
 // Depth-first over a hierarchy, self first.
 template <class F>
 void Walk(GameObject* g, const F& visit) {
@@ -542,9 +547,11 @@ void WorldInternal::CollectDoomed(GameObject* g, std::vector<Component*>& listed
     count += 1 + g->mComponents.size();
     const bool active = g->mActiveInHierarchy;
     g->mActiveInHierarchy = false;
-    PrefetchParts(g);
+    // The slot entries the sweep releases, asked for now: their lines are far apart.
+    PrefetchSlot(g);
     for (auto& up : g->mComponents) {
         Component* c = up.get();
+        PrefetchSlot(c);
         if (active) {
             if (c->mEnableCalled && !(c->mHooks & ComponentType::kOnDisable)) {
                 c->mEnableCalled = false;
