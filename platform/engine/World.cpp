@@ -113,11 +113,6 @@ void SortForHooks(std::vector<Component*>& items) {
     for (size_t i = 0; i < keys.size(); ++i) items[i] = keys[i].c;
 }
 
-// The handle-table entry an object's destructor writes.
-inline void PrefetchSlot(const Object* o) {
-    __builtin_prefetch(&detail::gSlots.entries[o->Slot()], 1);
-}
-
 // Depth-first over a hierarchy, self first.
 template <class F>
 void Walk(GameObject* g, const F& visit) {
@@ -196,8 +191,7 @@ void WorldInternal::Run(UpdateList& l, int Component::*slot, const char* hook, F
     }
 }
 
-void WorldInternal::LeaveUpdateLists(Component* c) {
-    if ((c->mUpdateSlot & c->mLateSlot & c->mFixedSlot) < 0) return;  // in none (all are -1)
+void WorldInternal::LeaveListedUpdateLists(Component* c) {
     RemoveFrom(mUpdate, c, &Component::mUpdateSlot);
     RemoveFrom(mLate, c, &Component::mLateSlot);
     RemoveFrom(mFixed, c, &Component::mFixedSlot);
@@ -547,11 +541,8 @@ void WorldInternal::CollectDoomed(GameObject* g, std::vector<Component*>& listed
     count += 1 + g->mComponents.size();
     const bool active = g->mActiveInHierarchy;
     g->mActiveInHierarchy = false;
-    // The slot entries the sweep releases, asked for now: their lines are far apart.
-    PrefetchSlot(g);
     for (auto& up : g->mComponents) {
         Component* c = up.get();
-        PrefetchSlot(c);
         if (active) {
             if (c->mEnableCalled && !(c->mHooks & ComponentType::kOnDisable)) {
                 c->mEnableCalled = false;
@@ -688,7 +679,7 @@ void WorldInternal::DestroyNow(Object* o) {
     if (auto* s = dynamic_cast<Scene*>(o)) UnloadSceneNow(s);
 }
 
-void WorldInternal::PrefetchHierarchy(const GameObject* root) {
+void WorldInternal::PrefetchHierarchies(const GameObject* const* roots, size_t n) {
     auto lines = [](const void* p, size_t bytes) {
         for (size_t line = 0; line < bytes; line += 64)
             __builtin_prefetch(static_cast<const char*>(p) + line);
@@ -697,8 +688,10 @@ void WorldInternal::PrefetchHierarchy(const GameObject* root) {
     constexpr size_t kPartBytes = 128;  // most parts' blocks
     auto& queue = mPrefetchQueue;
     queue.clear();
-    queue.push_back(root);
-    lines(root, sizeof(GameObject));
+    for (size_t i = 0; i < n; ++i) {
+        queue.push_back(roots[i]);
+        lines(roots[i], sizeof(GameObject));
+    }
     for (size_t asked = 0, read = 0; read < queue.size();) {
         if (asked < queue.size() && asked < read + kLag) {
             const GameObject* g = queue[asked++];
@@ -707,7 +700,9 @@ void WorldInternal::PrefetchHierarchy(const GameObject* root) {
             continue;
         }
         const GameObject* g = queue[read++];
-        for (auto& up : g->mComponents) lines(up.get(), kPartBytes);
+        // The transform's second line is read only when it has a world cache (rare).
+        for (size_t i = 0; i < g->mComponents.size(); ++i)
+            lines(g->mComponents[i].get(), i ? kPartBytes : 64);
         for (auto& ch : g->mChildren) {
             lines(ch.get(), sizeof(GameObject));
             queue.push_back(ch.get());
@@ -715,9 +710,9 @@ void WorldInternal::PrefetchHierarchy(const GameObject* root) {
     }
 }
 
-bool WorldInternal::PrepareDestroy(GameObject* go, size_t* objects) {
+bool WorldInternal::PrepareDestroy(GameObject* go, size_t* objects, bool prefetched) {
     Ref<GameObject> keep(go);
-    PrefetchHierarchy(go);
+    if (!prefetched) PrefetchHierarchies(&go, 1);
     // One walk deactivates the hierarchy and lists the parts with an OnDestroy to run or something
     // to forget; the others only have their memory left, and a part a hook gives something later is
     // forgotten by its own destructor. The list stands unless an OnDisable moved, added or removed
@@ -816,16 +811,28 @@ void WorldInternal::RunDestroys() {
         std::vector<Ref<GameObject>> doomed;
         size_t objects = 0, entries = 0;
         const ObjectList* lastList = nullptr;
-        for (auto& d : due) {
-            Object* o = d.target.Get();
+        // A few roots are asked for together: their walks down long chains (bones) overlap.
+        constexpr size_t kWalkedTogether = 4;
+        size_t walkedUpTo = 0;
+        for (size_t i = 0; i < due.size(); ++i) {
+            Object* o = due[i].target.Get();
             if (!o) continue;
             auto* go = dynamic_cast<GameObject*>(o);
             if (!go) {
                 DestroyNow(o);
                 continue;
             }
+            if (i >= walkedUpTo) {
+                // Alive now; a hook may destroy or move them before their turn (only a hint then).
+                const GameObject* roots[kWalkedTogether];
+                size_t n = 0;
+                for (walkedUpTo = i; walkedUpTo < due.size() && n < kWalkedTogether; ++walkedUpTo)
+                    if (auto* next = dynamic_cast<GameObject*>(due[walkedUpTo].target.Get()))
+                        roots[n++] = next;
+                PrefetchHierarchies(roots, n);
+            }
             size_t count = 0;
-            if (!PrepareDestroy(go, &count)) continue;
+            if (!PrepareDestroy(go, &count, true)) continue;
             doomed.emplace_back(go);
             objects += count;
             const ObjectList* l = go->mParent ? &go->mParent->mChildren : &go->mScene->mRoots;
