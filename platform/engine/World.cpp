@@ -807,7 +807,8 @@ void WorldInternal::RunDestroys() {
         list.erase(split, list.end());
         // Hooks run object by object, in request order. The memory of destroyed objects goes a few
         // roots at a time, while it is still warm: once the objects since the last sweep outnumber
-        // the entries of the lists they leave, so sweeping stays linear in the objects destroyed.
+        // twice the entries of the lists they leave, so sweeping stays linear in the objects
+        // destroyed (a sweep moves the rest of each list down once).
         std::vector<Ref<GameObject>> doomed;
         size_t objects = 0, entries = 0;
         const ObjectList* lastList = nullptr;
@@ -838,7 +839,7 @@ void WorldInternal::RunDestroys() {
             const ObjectList* l = go->mParent ? &go->mParent->mChildren : &go->mScene->mRoots;
             if (l != lastList) entries += l->size();
             lastList = l;
-            if (objects >= std::max<size_t>(64, entries)) {
+            if (objects >= std::max<size_t>(64, 2 * entries)) {
                 SweepDoomed(doomed);
                 objects = entries = 0;
                 lastList = nullptr;
