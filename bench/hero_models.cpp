@@ -9,6 +9,7 @@
 // with callgrind (--toggle-collect on engine::World::Step, and on the one-argument Instantiate: a
 // pattern ending in "*)" also takes the props' copies inside the frame): about 127 K instructions a
 // copy (make 60 K, frame 67 K), 38 M for the 300. Not met: about 10-21 ms here on a shared machine.
+// The frame alone (steady iterations, LL 512 KB): 61 K instructions and 740 LL misses a copy.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
