@@ -679,7 +679,7 @@ void WorldInternal::DestroyNow(Object* o) {
     if (auto* s = dynamic_cast<Scene*>(o)) UnloadSceneNow(s);
 }
 
-void WorldInternal::PrefetchHierarchies(const GameObject* const* roots, size_t n) {
+void WorldInternal::PrefetchHierarchy(const GameObject* root) {
     auto lines = [](const void* p, size_t bytes) {
         for (size_t line = 0; line < bytes; line += 64)
             __builtin_prefetch(static_cast<const char*>(p) + line);
@@ -688,10 +688,8 @@ void WorldInternal::PrefetchHierarchies(const GameObject* const* roots, size_t n
     constexpr size_t kPartBytes = 128;  // most parts' blocks
     auto& queue = mPrefetchQueue;
     queue.clear();
-    for (size_t i = 0; i < n; ++i) {
-        queue.push_back(roots[i]);
-        lines(roots[i], sizeof(GameObject));
-    }
+    queue.push_back(root);
+    lines(root, sizeof(GameObject));
     for (size_t asked = 0, read = 0; read < queue.size();) {
         if (asked < queue.size() && asked < read + kLag) {
             const GameObject* g = queue[asked++];
@@ -710,9 +708,9 @@ void WorldInternal::PrefetchHierarchies(const GameObject* const* roots, size_t n
     }
 }
 
-bool WorldInternal::PrepareDestroy(GameObject* go, size_t* objects, bool prefetched) {
+bool WorldInternal::PrepareDestroy(GameObject* go, size_t* objects) {
     Ref<GameObject> keep(go);
-    if (!prefetched) PrefetchHierarchies(&go, 1);
+    PrefetchHierarchy(go);
     // One walk deactivates the hierarchy and lists the parts with an OnDestroy to run or something
     // to forget; the others only have their memory left, and a part a hook gives something later is
     // forgotten by its own destructor. The list stands unless an OnDisable moved, added or removed
@@ -812,28 +810,16 @@ void WorldInternal::RunDestroys() {
         std::vector<Ref<GameObject>> doomed;
         size_t objects = 0, entries = 0;
         const ObjectList* lastList = nullptr;
-        // A few roots are asked for together: their walks down long chains (bones) overlap.
-        constexpr size_t kWalkedTogether = 4;
-        size_t walkedUpTo = 0;
-        for (size_t i = 0; i < due.size(); ++i) {
-            Object* o = due[i].target.Get();
+        for (auto& d : due) {
+            Object* o = d.target.Get();
             if (!o) continue;
             auto* go = dynamic_cast<GameObject*>(o);
             if (!go) {
                 DestroyNow(o);
                 continue;
             }
-            if (i >= walkedUpTo) {
-                // Alive now; a hook may destroy or move them before their turn (only a hint then).
-                const GameObject* roots[kWalkedTogether];
-                size_t n = 0;
-                for (walkedUpTo = i; walkedUpTo < due.size() && n < kWalkedTogether; ++walkedUpTo)
-                    if (auto* next = dynamic_cast<GameObject*>(due[walkedUpTo].target.Get()))
-                        roots[n++] = next;
-                PrefetchHierarchies(roots, n);
-            }
             size_t count = 0;
-            if (!PrepareDestroy(go, &count, true)) continue;
+            if (!PrepareDestroy(go, &count)) continue;
             doomed.emplace_back(go);
             objects += count;
             const ObjectList* l = go->mParent ? &go->mParent->mChildren : &go->mScene->mRoots;

@@ -174,14 +174,12 @@ private:
     void RunDestroys();
     void DestroyGameObjectNow(GameObject* go);
     // Disable and destroy hooks of a hierarchy; false when a hook destroyed it already. `objects`
-    // receives how many objects and components it holds. `prefetched`: PrefetchHierarchies asked
-    // for it already.
-    bool PrepareDestroy(GameObject* go, size_t* objects = nullptr, bool prefetched = false);
-    // The first touch of hierarchies in a while (destroys): asks for all of them before the walks
-    // read them, many objects in flight at once. An object is asked for when it is queued, its lists
-    // a few objects later and its children and parts after that, so no miss waits on another; the
-    // roots' walks share the queue, so their chains (bones) overlap.
-    void PrefetchHierarchies(const GameObject* const* roots, size_t n);
+    // receives how many objects and components it holds.
+    bool PrepareDestroy(GameObject* go, size_t* objects = nullptr);
+    // The first touch of a hierarchy in a while (a destroy): asks for all of it before the walks
+    // read it, many objects in flight at once. An object is asked for when it is queued, its lists a
+    // few objects later and its children and parts after that, so no miss waits on another.
+    void PrefetchHierarchy(const GameObject* root);
     void SweepDoomed(std::vector<Ref<GameObject>>& doomed);
     static void AddTo(UpdateList& l, Component* c, int Component::*slot);
     static void RemoveFrom(UpdateList& l, Component* c, int Component::*slot);

@@ -211,8 +211,8 @@ TEST_F(Lifecycle, ADisableHookThatMovesObjectsInAndOutOfADestroyedHierarchy) {
     EXPECT_TRUE(outRef->activeInHierarchy());
 }
 
-// Roots destroyed in one frame are read ahead a few at a time: a hook of the first may destroy or
-// take apart the next ones before their turn.
+// A hook of the first root destroyed in a frame may destroy or take apart the next ones before
+// their turn.
 TEST_F(Lifecycle, AHookOfADestroyedRootChangesTheRootsDestroyedAfterIt) {
     auto make = [](const std::string& name) {
         GameObject* g = GameObject::Create(name);
