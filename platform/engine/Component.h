@@ -10,8 +10,10 @@
 // Routines and delayed invocations run on the component (see Routine.h).
 #pragma once
 
+#include <cassert>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/ComponentType.h"
@@ -111,5 +113,24 @@ private:
     // Transform: its world cache was made, so its destructor reads its second line only then.
     mutable bool mHasWorldCache = false;
 };
+
+namespace detail {
+// A type with its own ENGINE_COMPONENT (not one that inherits a registered base's StaticType).
+template <class T>
+concept DeclaredComponent = std::is_same_v<typename T::EngineSelf, T>;
+
+// dynamic_cast<T*>(c) of the lookups: a declared component type is found through its registered
+// type chain; interfaces and other types cast.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (DeclaredComponent<T>) {
+        T* t = c && c->GetType().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+        assert(t == dynamic_cast<T*>(c) && "ENGINE_COMPONENT base differs from the class's base");
+        return t;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/ComponentType.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -475,12 +476,18 @@ const ValueOps& MakeRecordOps(std::string typeName, std::vector<FieldInfo> field
 // ---- types and registry ----------------------------------------------------------------------------
 
 ComponentType::ComponentType(std::string name, const ComponentType* base, Factory factory, bool isTransform)
-    : mName(std::move(name)), mBase(base), mFactory(factory), mIsTransform(isTransform) {}
+    : mName(std::move(name)), mBase(base), mFactory(factory), mIsTransform(isTransform) {
+    if (base) {
+        mDepth = base->mDepth + 1;
+        std::copy(std::begin(base->mChain), std::end(base->mChain), std::begin(mChain));
+    }
+    if (mDepth < kChain) mChain[mDepth] = this;
+}
 
-bool ComponentType::IsA(const ComponentType& other) const {
-    for (const ComponentType* t = this; t; t = t->mBase)
-        if (t == &other) return true;
-    return false;
+bool ComponentType::DeepIsA(const ComponentType& other) const {
+    const ComponentType* t = this;
+    for (int d = mDepth; d > other.mDepth; --d) t = t->mBase;
+    return t == &other;
 }
 
 std::unique_ptr<Component> ComponentType::Create() const {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -123,6 +124,33 @@ concept DescribesRecord = requires(RecordBuilder<T>& b) {
 };
 template <class T>
 concept IsRecord = ReflectsRecord<T> || DescribesRecord<T>;
+
+// dynamic_cast<To*>(from) remembered per dynamic type: a cast from one most-derived type always
+// moves the pointer by the same amount (or fails). Four types a target, kept per thread; other
+// types go through dynamic_cast and take the oldest place.
+template <class To, class From>
+To* CachedCast(From* from) {
+    if (!from) return nullptr;
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t delta;  // kFails: the cast fails
+    };
+    static constexpr std::ptrdiff_t kFails = PTRDIFF_MIN;
+    struct Cache {
+        Entry entries[4];
+        unsigned next;
+    };
+    thread_local Cache cache{};
+    const std::type_info* type = &typeid(*from);
+    for (const Entry& e : cache.entries)
+        if (e.type == type)
+            return e.delta == kFails ? nullptr
+                                     : reinterpret_cast<To*>(reinterpret_cast<char*>(from) + e.delta);
+    To* to = dynamic_cast<To*>(from);
+    cache.entries[cache.next++ % 4] = {
+        type, to ? reinterpret_cast<char*>(to) - reinterpret_cast<char*>(from) : kFails};
+    return to;
+}
 }  // namespace detail
 
 // Scalar specialisations live in the source file.
@@ -181,7 +209,7 @@ const ValueOps& OpsOf() {
                     *static_cast<V*>(p) = nullptr;
                     return true;
                 }
-                T* t = dynamic_cast<T*>(o);
+                T* t = detail::CachedCast<T>(o);
                 if (!t) return false;
                 *static_cast<V*>(p) = t;
                 return true;
@@ -225,7 +253,12 @@ class ComponentType {
 public:
     const std::string& Name() const { return mName; }
     const ComponentType* Base() const { return mBase; }
-    bool IsA(const ComponentType& other) const;
+    // This type or one of its bases: one look into the chain at the other's depth.
+    bool IsA(const ComponentType& other) const {
+        if (other.mDepth > mDepth) return false;
+        if (other.mDepth < kChain) return mChain[other.mDepth] == &other;
+        return DeepIsA(other);
+    }
     bool CanCreate() const { return bool(mFactory); }
     std::unique_ptr<Component> Create() const;
     bool IsTransform() const { return mIsTransform; }
@@ -259,8 +292,12 @@ public:
     mutable const detail::CopyPlan* copyPlan = nullptr;
 
 private:
+    static constexpr int kChain = 8;
+    bool DeepIsA(const ComponentType& other) const;
     std::string mName;
     const ComponentType* mBase;
+    int mDepth = 0;                            // 0 for a type right under Component
+    const ComponentType* mChain[kChain] = {};  // the types from depth 0 down to this one
     Factory mFactory;
     bool mIsTransform;
     int mOrder = 0;
@@ -357,7 +394,7 @@ public:
     template <class B, class O>
     requires std::is_base_of_v<Object, O> TypeBuilder& Message(std::string name, void (B::*fn)(O*)) {
         return Add(std::move(name), MessageInfo::Param::Object, [fn](Component* c, const MessageArg& a) {
-            (Self(c)->*fn)(dynamic_cast<O*>(std::get<Object*>(a)));
+            (Self(c)->*fn)(detail::CachedCast<O>(std::get<Object*>(a)));
         });
     }
 
@@ -392,6 +429,7 @@ concept HasReflect = requires(TypeBuilder<T>& b) {
 
 template <class T, class Base>
 const ComponentType& BuildType(const char* name, Hooks hooks) {
+    static_assert(std::is_base_of_v<Base, T>, "ENGINE_COMPONENT names a base the type does not have");
     const ComponentType* base = nullptr;
     if constexpr (!std::is_same_v<Base, Component>) base = &Base::StaticType();
     ComponentType::Factory factory = nullptr;
@@ -424,6 +462,7 @@ const ComponentType& BuildType(const char* name, Hooks hooks) {
 #define ENGINE_COMPONENT(T, BaseT)                                                                           \
 public:                                                                                                      \
     using Super = BaseT;                                                                                     \
+    using EngineSelf = T; /* a subclass without its own ENGINE_COMPONENT inherits another's */               \
     static const ::engine::ComponentType& StaticType() {                                                     \
         using ::engine::detail::Overrides;                                                                   \
         static const ::engine::ComponentType& type = ::engine::detail::BuildType<T, BaseT>(                  \

@@ -162,14 +162,14 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : mComponents)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentCast<T>(c.get())) return t;
     return nullptr;
 }
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : mComponents)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 template <class T>
@@ -177,7 +177,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     std::vector<Component*> all;
     CollectComponents(includeInactive, true, all);
     for (auto* c : all)
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = detail::ComponentCast<T>(c)) return t;
     return nullptr;
 }
 template <class T>
@@ -186,7 +186,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     CollectComponents(includeInactive, true, all);
     std::vector<T*> out;
     for (auto* c : all)
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = detail::ComponentCast<T>(c)) out.push_back(t);
     return out;
 }
 template <class T>

@@ -4,10 +4,16 @@
 #include <cstring>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/physics/SphereCollider.h"
 
 namespace engine {
+// The sync's lines (Collider.h): the common kinds fill 256-byte blocks, which start on a line.
+static_assert(sizeof(BoxCollider) <= 256 && sizeof(CapsuleCollider) <= 256 && sizeof(SphereCollider) <= 256);
+
 namespace {
 bool SamePose(const physics::Pose& a, const physics::Pose& b) {
     return a.position == b.position && a.rotation == b.rotation && a.lossyScale == b.lossyScale;
@@ -44,7 +50,7 @@ physics::Aabb Collider::bounds() const {
 
 Collider* Collider::FromUserData(uint64_t userData) {
     Object* o = Object::Resolve(uint32_t(userData & 0xffffffffu), uint32_t(userData >> 32));
-    return dynamic_cast<Collider*>(o);
+    return detail::CachedCast<Collider>(o);
 }
 
 physics::ColliderDesc Collider::Describe() const {
@@ -70,11 +76,10 @@ void Collider::OnEnable() {
     mSyncedPose = d.pose;
     mSyncedShape = d.shape;
     mSyncedTrigger = d.isTrigger;
-    mSyncedLayer = d.layer;
+    mSyncedLayer = uint8_t(d.layer);
     mSyncedName = d.name;
     mSyncedTag = gameObject()->tag;
     mSyncedPoseStamp = transform()->LatestPoseStamp();
-    mSyncedWorldVersion = transform()->WorldVersion();
     mId = mScene->world.AddCollider(d);
     mScene->colliders.Add(this, mLive);
     RefreshBody();
@@ -102,8 +107,7 @@ void Collider::RefreshBody() {
     mScene->world.AttachCollider(mId, body ? body->bodyId() : physics::BodyId{});
 }
 
-void Collider::SyncPose(uint64_t version) {
-    mSyncedWorldVersion = version;
+void Collider::SyncPose() {
     const Transform* t = transform();
     physics::Pose pose;
     pose.position = t->position();
@@ -117,15 +121,14 @@ void Collider::SyncPose(uint64_t version) {
 
 void Collider::SyncToPhysics(bool poses) {
     if (!mId) return;
-    // The pose is looked at only when a pose up the chain was set since the last look (one line
-    // a level: most colliders stand still between the frame's syncs), and read only when the
-    // world version moved; the other values are compared in place with the synced copies kept
-    // together, without copies.
+    // The pose is read only when a pose up the chain was set since the last look (one line a
+    // level: most colliders stand still between the frame's syncs); the other values are compared
+    // in place with the synced copies kept together, without copies.
     const GameObject* go = gameObject();
     if (const Transform* t = go->transform(); poses)
         if (const uint64_t stamp = t->LatestPoseStamp(); stamp != mSyncedPoseStamp) {
             mSyncedPoseStamp = stamp;
-            if (const uint64_t version = t->WorldVersion(); version != mSyncedWorldVersion) SyncPose(version);
+            SyncPose();
         }
     if (ShapeChanged(mSyncedShape)) {
         mSyncedShape = LocalShape();
@@ -137,7 +140,7 @@ void Collider::SyncToPhysics(bool poses) {
     }
     if (go->layer() != mSyncedLayer) {
         mScene->world.SetColliderLayer(mId, go->layer());
-        mSyncedLayer = go->layer();
+        mSyncedLayer = uint8_t(go->layer());
     }
     if (!SameText(go->name, mSyncedName)) {
         mScene->world.SetColliderName(mId, go->name);

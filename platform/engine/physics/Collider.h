@@ -55,19 +55,21 @@ protected:
 
 private:
     physics::ColliderDesc Describe() const;
-    void SyncPose(uint64_t version);
-    std::shared_ptr<physics::PhysicsScene> mScene;
-    LiveSlot mLive;  // in the scene's list
-    Ref<Rigidbody> mBody;
-    physics::Pose mSyncedPose;         // last values pushed, from here on
-    uint64_t mSyncedWorldVersion = 0;  // the transform's world version of mSyncedPose
-    // What a sync of an unchanged collider reads, side by side and next to its kind's shape fields.
+    void SyncPose();
+    // Laid out for the sync of an unchanged collider, which reads the first line (the object),
+    // the second (the values synced from the object) and the fourth (the synced shape next to its
+    // kind's shape fields); a sphere, box or capsule is a 256-byte block, four whole lines.
     physics::ColliderId mId;
     uint64_t mSyncedPoseStamp = 0;  // the chain's latest pose stamp when last looked at
     Tag mSyncedTag;                 // the object's tag: compared as one pointer
-    int mSyncedLayer = 0;
-    bool mSyncedTrigger = false;
     std::string mSyncedName;
+    uint8_t mSyncedLayer = 0;  // 0..31
+    bool mSyncedTrigger = false;
+    LiveSlot mLive;  // in the scene's list
+    // Read when something changed.
+    std::shared_ptr<physics::PhysicsScene> mScene;
+    Ref<Rigidbody> mBody;
+    physics::Pose mSyncedPose;  // last values pushed
     physics::ColliderShape mSyncedShape;
 };
 

@@ -60,7 +60,25 @@ void PhysicsScene::SyncTransforms() {
     Transform::ReadScope reads;
     const bool poses = Transform::LastPoseStamp() != mSyncedPoseStamps;
     for (Rigidbody* b : bodies.Items()) b->SyncToPhysics(poses);
-    for (Collider* c : colliders.Items()) c->SyncToPhysics(poses);
+    // Most colliders are looked at and left: the walk waits on memory, so the lines of the next
+    // colliders, of their objects and of their transforms are asked for a few colliders ahead.
+    const std::vector<Collider*>& items = colliders.Items();
+    const size_t n = items.size();
+    auto ask = [](const void* p, size_t offset) { __builtin_prefetch(static_cast<const char*>(p) + offset); };
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) {
+            ask(items[i + 8], 0);
+            ask(items[i + 8], 64);
+            ask(items[i + 8], 192);
+        }
+        if (i + 4 < n) {
+            const GameObject* g = items[i + 4]->gameObject();
+            ask(g, 0);
+            ask(g, 64);
+        }
+        if (i + 2 < n) ask(items[i + 2]->gameObject()->transform(), 64);
+        items[i]->SyncToPhysics(poses);
+    }
     mSyncedPoseStamps = Transform::LastPoseStamp();
 }
 
