@@ -110,8 +110,6 @@ private:
     bool mHasInvokes = false;
     // The type's ComponentType::HookMask, set when attached (all bits until then).
     uint8_t mHooks = 0xff;
-    // Transform: its world cache was made, so its destructor reads its second line only then.
-    mutable bool mHasWorldCache = false;
 };
 
 namespace detail {
