@@ -46,6 +46,13 @@ private:
     uint32_t mSlot = 0;
     uint32_t mGeneration = 0;
     bool mDestroyPending = false;
+
+protected:
+    // A bit a kind keeps in its first line, in room that would be padding (Transform: its world
+    // cache was made, so its destructor reads its second line only then).
+    mutable bool mKindFlag = false;
+
+private:
     // Index of this object in the copy being made (Instantiate); checked against the copy's list.
     uint32_t mCopyIndex = 0;
 };

@@ -51,7 +51,7 @@ uint64_t Transform::LatestPoseStamp() const {
 Transform::~Transform() {
     // Pooled blocks of a multiple of 64 bytes start on a line; the global heap is asked for the line.
     static_assert(sizeof(WorldCache) == 192 && offsetof(WorldCache, world) == 64);
-    if (mCache) {
+    if (mKindFlag) {  // a world cache was made
         mCache->~WorldCache();
         if (pool::Enabled())
             pool::Free(mCache, sizeof(WorldCache));
@@ -101,6 +101,7 @@ const glm::mat4& Transform::CachedWorld() const {
                           ? pool::Allocate(sizeof(WorldCache))
                           : ::operator new(sizeof(WorldCache), std::align_val_t(alignof(WorldCache)));
         mCache = new (block) WorldCache();
+        mKindFlag = true;
     }
     WorldCache& c = *mCache;
     c.checkedIn = gReadScope;

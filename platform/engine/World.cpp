@@ -191,8 +191,7 @@ void WorldInternal::Run(UpdateList& l, int Component::*slot, const char* hook, F
     }
 }
 
-void WorldInternal::LeaveUpdateLists(Component* c) {
-    if ((c->mUpdateSlot & c->mLateSlot & c->mFixedSlot) < 0) return;  // in none (all are -1)
+void WorldInternal::LeaveListedUpdateLists(Component* c) {
     RemoveFrom(mUpdate, c, &Component::mUpdateSlot);
     RemoveFrom(mLate, c, &Component::mLateSlot);
     RemoveFrom(mFixed, c, &Component::mFixedSlot);
@@ -542,7 +541,6 @@ void WorldInternal::CollectDoomed(GameObject* g, std::vector<Component*>& listed
     count += 1 + g->mComponents.size();
     const bool active = g->mActiveInHierarchy;
     g->mActiveInHierarchy = false;
-    PrefetchParts(g);
     for (auto& up : g->mComponents) {
         Component* c = up.get();
         if (active) {
@@ -700,7 +698,9 @@ void WorldInternal::PrefetchHierarchy(const GameObject* root) {
             continue;
         }
         const GameObject* g = queue[read++];
-        for (auto& up : g->mComponents) lines(up.get(), kPartBytes);
+        // The transform's second line is read only when it has a world cache (rare).
+        for (size_t i = 0; i < g->mComponents.size(); ++i)
+            lines(g->mComponents[i].get(), i ? kPartBytes : 64);
         for (auto& ch : g->mChildren) {
             lines(ch.get(), sizeof(GameObject));
             queue.push_back(ch.get());
@@ -805,7 +805,8 @@ void WorldInternal::RunDestroys() {
         list.erase(split, list.end());
         // Hooks run object by object, in request order. The memory of destroyed objects goes a few
         // roots at a time, while it is still warm: once the objects since the last sweep outnumber
-        // the entries of the lists they leave, so sweeping stays linear in the objects destroyed.
+        // twice the entries of the lists they leave, so sweeping stays linear in the objects
+        // destroyed (a sweep moves the rest of each list down once).
         std::vector<Ref<GameObject>> doomed;
         size_t objects = 0, entries = 0;
         const ObjectList* lastList = nullptr;
@@ -824,7 +825,7 @@ void WorldInternal::RunDestroys() {
             const ObjectList* l = go->mParent ? &go->mParent->mChildren : &go->mScene->mRoots;
             if (l != lastList) entries += l->size();
             lastList = l;
-            if (objects >= std::max<size_t>(64, entries)) {
+            if (objects >= std::max<size_t>(64, 2 * entries)) {
                 SweepDoomed(doomed);
                 objects = entries = 0;
                 lastList = nullptr;

@@ -167,7 +167,10 @@ private:
     void RunAwakeEnable(std::vector<Component*>& batch);
     void DisableHierarchy(GameObject* root);
     void RunDisableHooks(std::vector<Component*>& listed);
-    void LeaveUpdateLists(Component* c);
+    void LeaveUpdateLists(Component* c) {
+        if ((c->mUpdateSlot & c->mLateSlot & c->mFixedSlot) >= 0) LeaveListedUpdateLists(c);  // in one
+    }
+    void LeaveListedUpdateLists(Component* c);
     void RunDestroys();
     void DestroyGameObjectNow(GameObject* go);
     // Disable and destroy hooks of a hierarchy; false when a hook destroyed it already. `objects`

@@ -211,6 +211,38 @@ TEST_F(Lifecycle, ADisableHookThatMovesObjectsInAndOutOfADestroyedHierarchy) {
     EXPECT_TRUE(outRef->activeInHierarchy());
 }
 
+// A hook of the first root destroyed in a frame may destroy or take apart the next ones before
+// their turn.
+TEST_F(Lifecycle, AHookOfADestroyedRootChangesTheRootsDestroyedAfterIt) {
+    auto make = [](const std::string& name) {
+        GameObject* g = GameObject::Create(name);
+        g->AddComponent<Probe>()->_label = name;
+        return g;
+    };
+    GameObject* a = make("a");
+    GameObject* b = make("b");
+    GameObject* c = make("c");
+    GameObject* kept = make("kept");
+    kept->transform()->SetParent(c->transform());
+    Ref<GameObject> aRef(a), bRef(b), cRef(c), keptRef(kept);
+    Probe::onHook = [&](Probe* p, const std::string& hook) {
+        if (p->_label != "a") return;
+        if (hook == "OnDisable") kept->transform()->SetParent(nullptr);
+        if (hook == "OnDestroy") DestroyImmediate(b);
+    };
+    Destroy(a);
+    Destroy(b);
+    Destroy(c);
+    world.Step(0.1f);
+    EXPECT_EQ(probes::Only("OnDestroy"), (Strings{"a.OnDestroy", "b.OnDestroy", "c.OnDestroy"}));
+    EXPECT_FALSE(aRef);
+    EXPECT_FALSE(bRef);
+    EXPECT_FALSE(cRef);
+    ASSERT_TRUE(keptRef);
+    EXPECT_TRUE(keptRef->activeInHierarchy());
+    EXPECT_EQ(keptRef->transform()->parent(), nullptr);
+}
+
 TEST_F(Lifecycle, DestroyingAComponentKeepsItsObject) {
     GameObject* go = GameObject::Create("G");
     Ref<Probe> p = go->AddComponent<Probe>();
