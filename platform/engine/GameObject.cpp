@@ -245,24 +245,27 @@ void DontDestroyOnLoad(Object* object) {
 // ---- Instantiate ------------------------------------------------------------------------------------
 
 GameObject::GameObject(WorldInternal& world, const std::string& baseName, std::string_view suffix,
-                       const ComponentType& transformType, size_t components, size_t children)
-    : name(baseName) {
+                       const ComponentType& transformType, uint8_t transformHooks, size_t components,
+                       size_t children)
+    : name(baseName),
+      mComponents(ComponentList::WithCapacity(components ? components : 1)),
+      mChildren(ObjectList::WithCapacity(children)) {
     if (!suffix.empty()) name.append(suffix);
-    mComponents.reserve(components ? components : 1);
-    mChildren.reserve(children);
     if (&transformType != &Transform::StaticType()) {
         std::unique_ptr<Component> t = transformType.Create();
         if (auto* tt = dynamic_cast<Transform*>(t.get())) {
             // A replacing transform kind, as AddComponent makes one: no creation number.
             tt->mGameObject = this;
-            tt->mHooks = transformType.HookMask();
+            tt->mHooks = transformHooks;
             mTransform = tt;
             mComponents.push_back(std::move(t));
             return;
         }
+        transformHooks = Transform::StaticType().HookMask();
     }
-    world.AttachComponent(this, std::make_unique<Transform>(), Transform::StaticType());
-    mTransform = static_cast<Transform*>(mComponents[0].get());
+    // Every member has its initialiser: no need to clear the block first, as Transform() would.
+    mTransform = new Transform;
+    world.AttachCopiedPart(this, std::unique_ptr<Component>(mTransform), transformHooks);
 }
 
 namespace detail {
@@ -377,36 +380,44 @@ public:
 
 GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std::string_view nameSuffix,
                                      bool parentActive) {
-    const ComponentType& transformType = src->mTransform->GetType();
-    auto* go = new GameObject(*this, src->name, nameSuffix, transformType, src->mComponents.size(),
-                              src->mChildren.size());
+    const Transform* srcTransform = src->mTransform;
+    const ComponentType& transformType = srcTransform->GetType();
+    auto* go = new GameObject(*this, src->name, nameSuffix, transformType, srcTransform->mHooks,
+                              src->mComponents.size(), src->mChildren.size());
     std::unique_ptr<GameObject> owned(go);
     go->tag = src->tag;
     go->mLayer = src->mLayer;
     go->mActiveSelf = src->mActiveSelf;
     go->mScene = copy.scene;
+    // Marked active as CollectActivated would mark it, each part as it is made.
+    const bool active = parentActive && go->mActiveSelf;
+    go->mActiveInHierarchy = active;
     copy.Add(src, go, nullptr);
     for (auto& c : src->mComponents) {
         const Component* from = c.get();
-        if (from == src->mTransform) {
-            copy.Add(from, go->mTransform, PlanOf(transformType, from));
-            continue;
+        Component* made;
+        const CopyPlan* plan;
+        if (from == srcTransform) {
+            made = go->mTransform;
+            // A kind that could not be made leaves a plain transform: only its own fields.
+            plan = PlanOf(&transformType == &Transform::StaticType() ? transformType : made->GetType(), from);
+        } else {
+            const ComponentType& type = from->GetType();
+            std::unique_ptr<Component> one = type.Create();
+            if (!one) {
+                DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type.Name(),
+                             src->name);
+                continue;
+            }
+            made = one.get();
+            made->mEnabled = from->mEnabled;
+            AttachCopiedPart(go, std::move(one), from->mHooks);
+            plan = PlanOf(type, from);
         }
-        const ComponentType& type = from->GetType();
-        std::unique_ptr<Component> one = type.Create();
-        if (!one) {
-            DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type.Name(),
-                         src->name);
-            continue;
-        }
-        Component* made = one.get();
-        made->mEnabled = from->mEnabled;
-        AttachComponent(go, std::move(one), type);
-        copy.Add(from, made, PlanOf(type, from));
+        copy.Add(from, made, plan);
+        if (active) ActivatePart(made, *copy.batch);
     }
     owned.release();
-    const bool active = parentActive && go->mActiveSelf;
-    if (active) ActivateParts(go, *copy.batch);
     for (auto& ch : src->mChildren) {
         GameObject* child = CloneTree(ch.get(), copy, {}, active);
         child->LinkParent(go);
@@ -425,6 +436,7 @@ std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original, 
     copy.pairs.clear();
     copy.scene = scene;
     copy.batch = activated;
+    ++mTreeEdits;
     std::unique_ptr<GameObject> root(CloneTree(original, copy, rootSuffix, activated != nullptr));
     // Field values are in place before any hook runs; references into the copy are remapped.
     for (const TreeCopy::Pair& p : copy.pairs)

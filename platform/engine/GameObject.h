@@ -99,9 +99,11 @@ private:
     friend class Scene;
     friend class detail::ContentBuild;
     explicit GameObject(std::string name);
-    // A copy's object: its transform of that kind, room for its components and children.
+    // A copy's object: its transform of that kind (with the original's hook bits), room for its
+    // components and children.
     GameObject(WorldInternal& world, const std::string& baseName, std::string_view suffix,
-               const ComponentType& transformType, size_t components, size_t children);
+               const ComponentType& transformType, uint8_t transformHooks, size_t components,
+               size_t children);
     void CollectComponents(bool includeInactive, bool self, std::vector<Component*>& out) const;
     // Every change of mParent goes through here: the transform keeps its parent's transform.
     void LinkParent(GameObject* parent);

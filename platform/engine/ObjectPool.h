@@ -205,6 +205,15 @@ public:
     using const_iterator = const T*;
 
     List() = default;
+    // An empty list with room for n items (none when n is 0).
+    static List WithCapacity(std::size_t n) {
+        List l;
+        if (n) {
+            l.mData = static_cast<T*>(Allocate(n * sizeof(T)));
+            l.mCapacity = uint32_t(n);
+        }
+        return l;
+    }
     List(const List&) = delete;
     List& operator=(const List&) = delete;
     List(List&& other) noexcept : mData(other.mData), mSize(other.mSize), mCapacity(other.mCapacity) {

@@ -435,19 +435,7 @@ void WorldInternal::CollectActivated(GameObject* g, std::vector<Component*>& bat
 
 void WorldInternal::ActivateParts(GameObject* g, std::vector<Component*>& batch) {
     g->mActiveInHierarchy = true;
-    constexpr uint8_t kListed = ComponentType::kAwakeOrEnable | ComponentType::kStartOrUpdate;
-    for (auto& up : g->mComponents) {
-        Component* c = up.get();
-        if (c->mHooks & kListed) {
-            batch.push_back(c);
-            continue;
-        }
-        c->mAwakeCalled = true;
-        if (c->mEnabled && !c->mEnableCalled && !mTearingDown) {
-            c->mEnableCalled = true;
-            c->mStartCalled = true;
-        }
-    }
+    for (auto& up : g->mComponents) ActivatePart(up.get(), batch);
 }
 
 // The first touch of a hierarchy in a while: ask for its parts and children at once (the children
@@ -572,16 +560,21 @@ void WorldInternal::RunAwakeEnable(std::vector<Component*>& batch) {
         }
         if (go->mActiveInHierarchy && c->mEnabled && !c->mEnableCalled && !mTearingDown) {
             c->mEnableCalled = true;
-            const ComponentType& t = c->GetType();
-            if (t.hasUpdate) AddTo(mUpdate, c, &Component::mUpdateSlot);
-            if (t.hasLateUpdate) AddTo(mLate, c, &Component::mLateSlot);
-            if (t.hasFixedUpdate) AddTo(mFixed, c, &Component::mFixedSlot);
-            if (!c->mStartCalled && !c->mStartQueued) {
-                if (t.hasStart || t.hasUpdate || t.hasLateUpdate || t.hasFixedUpdate) {
-                    c->mStartQueued = true;
-                    mStartQueue.push_back(c);
-                } else {
-                    c->mStartCalled = true;  // nothing waits on an empty Start
+            if (!(c->mHooks & ComponentType::kStartOrUpdate)) {
+                // No Start and no frame hooks (most renderers): no list to join, nothing waits.
+                if (!c->mStartQueued) c->mStartCalled = true;
+            } else {
+                const ComponentType& t = c->GetType();
+                if (t.hasUpdate) AddTo(mUpdate, c, &Component::mUpdateSlot);
+                if (t.hasLateUpdate) AddTo(mLate, c, &Component::mLateSlot);
+                if (t.hasFixedUpdate) AddTo(mFixed, c, &Component::mFixedSlot);
+                if (!c->mStartCalled && !c->mStartQueued) {
+                    if (t.hasStart || t.hasUpdate || t.hasLateUpdate || t.hasFixedUpdate) {
+                        c->mStartQueued = true;
+                        mStartQueue.push_back(c);
+                    } else {
+                        c->mStartCalled = true;  // nothing waits on an empty Start
+                    }
                 }
             }
             Guard(c, "OnEnable", [&] { c->OnEnable(); });

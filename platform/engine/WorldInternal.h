@@ -83,6 +83,13 @@ public:
         c->mHooks = type.HookMask();
         go->mComponents.push_back(std::move(c));
     }
+    // A copy's part (CopyTree): its hook bits are the original's; the copy counts one tree edit.
+    void AttachCopiedPart(GameObject* go, std::unique_ptr<Component> c, uint8_t hooks) {
+        c->mGameObject = go;
+        c->mSequence = ++gComponentSequence;
+        c->mHooks = hooks;
+        go->mComponents.push_back(std::move(c));
+    }
     // A new inactive object under parent, or a root of scene; no hook runs.
     GameObject* CreateObjectIn(std::string name, Scene* scene, GameObject* parent);
     // Activates freshly built roots as one batch: creation hooks in execution order across them all.
@@ -151,6 +158,20 @@ private:
     void CollectActivated(GameObject* g, std::vector<Component*>& batch);
     // One object of CollectActivated (its children aside).
     void ActivateParts(GameObject* g, std::vector<Component*>& batch);
+    // One part of an object just marked active: listed when it has creation hooks, else awake,
+    // enabled and started right here.
+    void ActivatePart(Component* c, std::vector<Component*>& batch) {
+        constexpr uint8_t kListed = ComponentType::kAwakeOrEnable | ComponentType::kStartOrUpdate;
+        if (c->mHooks & kListed) {
+            batch.push_back(c);
+            return;
+        }
+        c->mAwakeCalled = true;
+        if (c->mEnabled && !c->mEnableCalled && !mTearingDown) {
+            c->mEnableCalled = true;
+            c->mStartCalled = true;
+        }
+    }
     void CollectDeactivated(GameObject* g, std::vector<Component*>& listed);
     static void PrefetchParts(const GameObject* g);
     // CollectDeactivated over a whole hierarchy being destroyed, which also lists the parts with an

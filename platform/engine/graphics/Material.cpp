@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/engine/Log.h"
@@ -66,21 +67,26 @@ bool Material::HasProperty(std::string_view property) const {
 }
 
 std::shared_ptr<Material> Material::Shared(Color c) {
+    // The copies of a template ask for the same few colours over and over: the colours of the last
+    // few hits, by their bits (the same bits make the same key). Map entries are never removed.
+    struct Recent {
+        Color color;
+        const std::shared_ptr<Material>* material;
+    };
+    static Recent recent[8] = {};
+    static unsigned next = 0;
+    for (const Recent& r : recent)
+        if (r.material && std::memcmp(&r.color, &c, sizeof(Color)) == 0) return *r.material;
     auto byte = [](float v) {
         const float t = std::clamp(v, 0.0f, 1.0f) * 255.0f;
         // lround without the library call: t + 0.5 is exact in double (NaN takes the long way).
         return t >= 0.0f && t <= 255.0f ? uint32_t(double(t) + 0.5) : uint32_t(std::lround(t));
     };
-    // Keyed by the packed colour: a mesh renderer's Awake asks once per copy, and the copies of a
-    // template ask for the same few colours in a row.
+    // Keyed by the packed colour: a mesh renderer's Awake asks once per copy.
     const uint32_t key = byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
     static auto* shared = new std::unordered_map<uint32_t, std::shared_ptr<Material>>();
-    static const std::shared_ptr<Material>* last = nullptr;  // entries are never removed
-    static uint32_t lastKey = 0;
-    if (last && lastKey == key) return *last;
     if (auto it = shared->find(key); it != shared->end()) {
-        last = &it->second;
-        lastKey = key;
+        recent[next++ % 8] = {c, &it->second};
         return it->second;
     }
     auto m = std::make_shared<Material>(fmt::format("Material #{:08X}", key), c);

@@ -2,6 +2,8 @@
 
 namespace engine {
 
+MeshFilter::MeshFilter() = default;
+
 void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) {
     t.Field("mesh", &MeshFilter::mesh);
 }

@@ -12,6 +12,7 @@ namespace engine {
 class MeshFilter : public Component {
     ENGINE_COMPONENT(MeshFilter, Component)
     static void Reflect(TypeBuilder<MeshFilter>& t);
+    MeshFilter();  // out of line: see MeshRenderer
 
     AssetRef mesh;
 

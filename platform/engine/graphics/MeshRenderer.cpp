@@ -2,6 +2,8 @@
 
 namespace engine {
 
+MeshRenderer::MeshRenderer() = default;
+
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
     t.Field("color", &MeshRenderer::color);
 }

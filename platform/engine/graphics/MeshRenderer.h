@@ -10,7 +10,9 @@ namespace engine {
 class MeshRenderer : public Renderer {
     ENGINE_COMPONENT(MeshRenderer, Renderer)
     static void Reflect(TypeBuilder<MeshRenderer>& t);
-    MeshRenderer() = default;
+    // Out of line, so the factory's `new T()` runs the member initialisers without clearing the
+    // whole block first (as a defaulted constructor would have it).
+    MeshRenderer();
 
     Color color = Color::white();
 
