@@ -1,5 +1,6 @@
 #include "platform/engine/GameObject.h"
 
+#include <climits>
 #include <cstring>
 #include <functional>
 
@@ -362,11 +363,15 @@ class WorldInternal::TreeCopy final : public CopyContext {
 public:
     Object* Map(Object* original) const override {
         const uint32_t i = original->mCopyIndex;
-        return i < pairs.size() && pairs[i].source == original ? pairs[i].copy : original;
+        return i < count && pairs[i].source == original ? pairs[i].copy : original;
     }
     __attribute__((always_inline)) void Add(const Object* source, Object* copy, const CopyPlan* plan) {
-        const_cast<Object*>(source)->mCopyIndex = uint32_t(pairs.size());
+        const_cast<Object*>(source)->mCopyIndex = count++;
         pairs.push_back({source, copy, plan});
+    }
+    void Clear() {
+        pairs.clear();
+        count = 0;
     }
     struct Pair {
         const Object* source;
@@ -374,8 +379,14 @@ public:
         const CopyPlan* plan;  // null: no fields to copy (and for game objects)
     };
     std::vector<Pair> pairs;
+    uint32_t count = 0;                        // pairs.size(), kept beside it
     Scene* scene = nullptr;                    // set on every copied object
     std::vector<Component*>* batch = nullptr;  // activation while copying (CopyTree)
+    // The batch is listed in creation order; it is in hook order too while the listed parts'
+    // execution orders never go down.
+    int lastOrder = INT_MIN;
+    uint64_t lastSeq = 0;
+    bool inHookOrder = true;
 };
 
 GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std::string_view nameSuffix,
@@ -396,26 +407,35 @@ GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std:
     for (auto& c : src->mComponents) {
         const Component* from = c.get();
         Component* made;
-        const CopyPlan* plan;
+        const ComponentType* type;
         if (from == srcTransform) {
             made = go->mTransform;
             // A kind that could not be made leaves a plain transform: only its own fields.
-            plan = PlanOf(&transformType == &Transform::StaticType() ? transformType : made->GetType(), from);
+            type = &transformType == &Transform::StaticType() ? &transformType : &made->GetType();
         } else {
-            const ComponentType& type = from->GetType();
-            std::unique_ptr<Component> one = type.Create();
+            type = &from->GetType();
+            std::unique_ptr<Component> one = type->Create();
             if (!one) {
-                DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type.Name(),
+                DT_LOG_ERROR("Instantiate: component '{}' on '{}' cannot be created; skipped", type->Name(),
                              src->name);
                 continue;
             }
             made = one.get();
             made->mEnabled = from->mEnabled;
             AttachCopiedPart(go, std::move(one), from->mHooks);
-            plan = PlanOf(type, from);
         }
-        copy.Add(from, made, plan);
-        if (active) ActivatePart(made, *copy.batch);
+        copy.Add(from, made, PlanOf(*type, from));
+        if (active) {
+            if (made->mHooks & (ComponentType::kAwakeOrEnable | ComponentType::kStartOrUpdate)) {
+                const int order = type->ExecutionOrder();
+                const uint64_t seq = made->mSequence;  // 0 for a replacing transform kind
+                if (order < copy.lastOrder || (order == copy.lastOrder && seq < copy.lastSeq))
+                    copy.inHookOrder = false;
+                copy.lastOrder = order;
+                copy.lastSeq = seq;
+            }
+            ActivatePart(made, *copy.batch);
+        }
     }
     owned.release();
     for (auto& ch : src->mChildren) {
@@ -427,15 +447,19 @@ GameObject* WorldInternal::CloneTree(const GameObject* src, TreeCopy& copy, std:
 }
 
 std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original, std::string_view rootSuffix,
-                                                    Scene* scene, std::vector<Component*>* activated) {
+                                                    Scene* scene, std::vector<Component*>* activated,
+                                                    bool* inHookOrder) {
     // The copy's objects and parts side by side in memory, in creation order (ObjectPool.h).
     pool::CopyScope layout;
     // No hook runs inside a copy, so one list serves every copy.
     static auto* spare = new TreeCopy();
     TreeCopy& copy = *spare;
-    copy.pairs.clear();
+    copy.Clear();
     copy.scene = scene;
     copy.batch = activated;
+    copy.lastOrder = INT_MIN;
+    copy.lastSeq = 0;
+    copy.inHookOrder = true;
     ++mTreeEdits;
     std::unique_ptr<GameObject> root(CloneTree(original, copy, rootSuffix, activated != nullptr));
     // Field values are in place before any hook runs; references into the copy are remapped.
@@ -443,6 +467,7 @@ std::unique_ptr<GameObject> WorldInternal::CopyTree(const GameObject* original, 
         if (p.plan)
             CopyFields(*p.plan, static_cast<const Component*>(p.source), static_cast<Component*>(p.copy),
                        copy);
+    if (inHookOrder) *inHookOrder = copy.inHookOrder;
     return root;
 }
 
@@ -459,8 +484,9 @@ GameObject* WorldInternal::InstantiateTree(const GameObject* original, Transform
     const bool activate =
         original->mActiveSelf && (parent ? parent->gameObject()->mActiveInHierarchy : scene->IsLive());
     Scratch<Component*> batch(mSpareLists);
+    bool inHookOrder = false;
     std::unique_ptr<GameObject> owned =
-        CopyTree(original, "(Clone)", scene, activate ? &batch.items : nullptr);
+        CopyTree(original, "(Clone)", scene, activate ? &batch.items : nullptr, &inHookOrder);
     GameObject* root = owned.get();
     Transform* ot = original->transform();
     Transform* t = root->transform();
@@ -474,7 +500,7 @@ GameObject* WorldInternal::InstantiateTree(const GameObject* original, Transform
         t->SetRotation(ot->rotation());
     }
     if (activate)
-        RunAwakeEnable(batch.items);
+        RunAwakeEnable(batch.items, inHookOrder);
     else
         RefreshActive(root);
     return root;

@@ -543,9 +543,9 @@ void WorldInternal::CollectDoomed(GameObject* g, std::vector<Component*>& listed
     for (auto& ch : g->mChildren) CollectDoomed(ch.get(), listed, parts, count);
 }
 
-void WorldInternal::RunAwakeEnable(std::vector<Component*>& batch) {
+void WorldInternal::RunAwakeEnable(std::vector<Component*>& batch, bool inHookOrder) {
     ++mTreeEdits;
-    SortForHooks(batch);
+    if (!inHookOrder) SortForHooks(batch);
     // A component may be destroyed immediately by an earlier hook of the batch: track by handle.
     Scratch<Ref<Component>> refs(mSpareRefs);
     refs.items.assign(batch.begin(), batch.end());

@@ -109,9 +109,10 @@ public:
     // reads `scene` as its scene (the caller adds the root to it).
     // With `activated`, the copy is marked active as CollectActivated would mark it once placed
     // under an active parent, and the parts whose creation hooks are to run are listed there.
+    // `inHookOrder` receives whether `activated` came out in hook order already.
     std::unique_ptr<GameObject> CopyTree(const GameObject* original, std::string_view rootSuffix = {},
-                                         Scene* scene = nullptr,
-                                         std::vector<Component*>* activated = nullptr);
+                                         Scene* scene = nullptr, std::vector<Component*>* activated = nullptr,
+                                         bool* inHookOrder = nullptr);
     GameObject* FindPrototype(const std::string& name) const;
     void AddPrototype(const std::string& name, GameObject* prototype);
     // Templates refused for a content bound stay refused for the world (no rebuild on every use).
@@ -185,7 +186,8 @@ private:
         return c->mRoutineCount > 0 || c->mHasInvokes || c->mStartQueued || c->mUpdateSlot >= 0 ||
                c->mLateSlot >= 0 || c->mFixedSlot >= 0;
     }
-    void RunAwakeEnable(std::vector<Component*>& batch);
+    // inHookOrder: the batch is known to be in hook order already (a fresh copy's), not sorted again.
+    void RunAwakeEnable(std::vector<Component*>& batch, bool inHookOrder = false);
     void DisableHierarchy(GameObject* root);
     void RunDisableHooks(std::vector<Component*>& listed);
     void LeaveUpdateLists(Component* c) {

@@ -454,3 +454,37 @@ TEST_F(Lifecycle, ACopysCreationHooksRunByExecutionOrderThenInTheOrderOfTheTempl
     EXPECT_EQ(probes::Only("Start"),
               (Strings{"r.early.Start", "c.early.Start", "r.late.Start", "c.late.Start"}));
 }
+
+// Made straight into a live scene, a copy lists its parts in creation order while it is made; the
+// hooks still run by execution order whether or not that list is in order already.
+TEST_F(Lifecycle, ACopyMadeActiveRunsItsCreationHooksByExecutionOrder) {
+    struct Case {
+        bool earlyOnRoot;  // the root's part runs before the child's
+        Strings awake;
+    };
+    const Case cases[] = {
+        {true, {"r.Awake", "c.Awake"}},
+        {false, {"c.Awake", "r.Awake"}},
+    };
+    for (const Case& k : cases) {
+        GameObject* root = GameObject::Create("R");
+        GameObject* child = GameObject::Create("C", root->transform());
+        Probe* r = k.earlyOnRoot ? root->AddComponent<probes::EarlyProbe>() : root->AddComponent<Probe>();
+        Probe* c = k.earlyOnRoot ? child->AddComponent<Probe>() : child->AddComponent<probes::EarlyProbe>();
+        r->_label = "r";
+        c->_label = "c";
+        world.Step(0.02f);  // the original's own Start
+        Trace().clear();
+        GameObject* copy = Instantiate(root);
+        EXPECT_TRUE(copy->activeInHierarchy());
+        EXPECT_EQ(probes::Only("Awake"), k.awake) << "early on root: " << k.earlyOnRoot;
+        Trace().clear();
+        world.Step(0.02f);
+        Strings start = k.awake;
+        for (auto& s : start) s.replace(s.find("Awake"), 5, "Start");
+        EXPECT_EQ(probes::Only("Start"), start) << "early on root: " << k.earlyOnRoot;
+        Destroy(root);
+        Destroy(copy);
+        world.Step(0.02f);
+    }
+}

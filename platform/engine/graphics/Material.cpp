@@ -70,13 +70,16 @@ std::shared_ptr<Material> Material::Shared(Color c) {
     // The copies of a template ask for the same few colours over and over: the colours of the last
     // few hits, by their bits (the same bits make the same key). Map entries are never removed.
     struct Recent {
-        Color color;
+        uint64_t bits[2];
         const std::shared_ptr<Material>* material;
     };
+    static_assert(sizeof(Color) == 2 * sizeof(uint64_t));
+    uint64_t bits[2];
+    std::memcpy(bits, &c, sizeof(Color));
     static Recent recent[8] = {};
     static unsigned next = 0;
     for (const Recent& r : recent)
-        if (r.material && std::memcmp(&r.color, &c, sizeof(Color)) == 0) return *r.material;
+        if (r.bits[0] == bits[0] && r.bits[1] == bits[1] && r.material) return *r.material;
     auto byte = [](float v) {
         const float t = std::clamp(v, 0.0f, 1.0f) * 255.0f;
         // lround without the library call: t + 0.5 is exact in double (NaN takes the long way).
@@ -86,7 +89,7 @@ std::shared_ptr<Material> Material::Shared(Color c) {
     const uint32_t key = byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
     static auto* shared = new std::unordered_map<uint32_t, std::shared_ptr<Material>>();
     if (auto it = shared->find(key); it != shared->end()) {
-        recent[next++ % 8] = {c, &it->second};
+        recent[next++ % 8] = {{bits[0], bits[1]}, &it->second};
         return it->second;
     }
     auto m = std::make_shared<Material>(fmt::format("Material #{:08X}", key), c);
