@@ -61,12 +61,6 @@ Transform::~Transform() {
 }
 
 namespace {
-template <int N>
-bool Finite(const glm::vec<N, float>& v) {
-    for (int i = 0; i < N; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
-}
 
 int gReadScopes = 0;
 uint64_t gReadScopeCount = 0;
@@ -92,10 +86,30 @@ bool SameValue(const V& a, const V& b) {
 #endif
 
 const glm::mat4& Transform::CachedWorld() const {
-    if (gReadScope && mCache && mCache->checkedIn == gReadScope) return mCache->world;
-    // The parent checked first, up the chain.
+    const uint64_t scope = gReadScope;
+    if (scope && mCache && mCache->checkedIn == scope) return mCache->world;
+    // The chain up to the first parent checked in this scope (or the root), then checked top-down:
+    // each against its parent as just checked.
+    constexpr int kChain = 32;
+    const Transform* chain[kChain];
+    int n = 0;
+    for (const Transform* t = this;;) {
+        chain[n++] = t;
+        const Transform* p = t->mParentTransform;
+        if (!p || (scope && p->mCache && p->mCache->checkedIn == scope)) break;
+        if (n == kChain) {  // a deeper chain: its upper part first
+            p->CachedWorld();
+            break;
+        }
+        t = p;
+    }
+    while (n > 0) chain[--n]->Check(scope);
+    return mCache->world;
+}
+
+void Transform::Check(uint64_t scope) const {
     const Transform* p = mParentTransform;
-    const uint64_t parentVersion = p ? (p->CachedWorld(), p->mCache->version) : 0;
+    const uint64_t parentVersion = p ? p->mCache->version : 0;
     if (!mCache) {
         void* block = pool::Enabled()
                           ? pool::Allocate(sizeof(WorldCache))
@@ -104,7 +118,7 @@ const glm::mat4& Transform::CachedWorld() const {
         mKindFlag = true;
     }
     WorldCache& c = *mCache;
-    c.checkedIn = gReadScope;
+    c.checkedIn = scope;
     if (c.version && c.parentVersion == parentVersion && c.stamp == mPoseStamp) {
 #ifndef NDEBUG
         if (!SameValue(c.position, mLocalPosition) || !SameValue(c.rotation, mLocalRotation) ||
@@ -114,19 +128,22 @@ const glm::mat4& Transform::CachedWorld() const {
             std::abort();
         }
 #endif
-        return c.world;
+        return;
     }
     Rebuild(p, parentVersion);
-    return c.world;
 }
 
 void Transform::Rebuild(const Transform* p, uint64_t parentVersion) const {
     static uint64_t versions = 0;
     WorldCache& c = *mCache;
     const glm::mat4* parentWorld = p ? &p->mCache->world : nullptr;
-    const bool finite =
-        (!p || p->mCache->finite) && Finite(mLocalPosition) && Finite(mLocalScale) &&
-        Finite(glm::vec4(mLocalRotation.x, mLocalRotation.y, mLocalRotation.z, mLocalRotation.w));
+    // x - x is 0 for a finite number and NaN for an infinity or NaN, which the sums keep.
+    const glm::vec4 zeros =
+        (glm::vec4(mLocalPosition, mLocalScale.x) - glm::vec4(mLocalPosition, mLocalScale.x)) +
+        (glm::vec4(mLocalRotation.x, mLocalRotation.y, mLocalRotation.z, mLocalRotation.w) -
+         glm::vec4(mLocalRotation.x, mLocalRotation.y, mLocalRotation.z, mLocalRotation.w)) +
+        (glm::vec4(mLocalScale.y, mLocalScale.z, 0, 0) - glm::vec4(mLocalScale.y, mLocalScale.z, 0, 0));
+    const bool finite = (!p || p->mCache->finite) && (zeros.x + zeros.y) + (zeros.z + zeros.w) == 0;
     if (finite) {
         // translate * rotate * scale and the parent's product without the terms that multiply the
         // zeros and ones of affine matrices: the same sums in the same order.
@@ -151,9 +168,11 @@ void Transform::Rebuild(const Transform* p, uint64_t parentVersion) const {
     c.worldPosition = parentWorld ? glm::vec3(*parentWorld * glm::vec4(mLocalPosition, 1)) : mLocalPosition;
     c.worldRotation = p ? glm::normalize(p->mCache->worldRotation * mLocalRotation) : mLocalRotation;
     c.worldScale = p ? p->mCache->worldScale * mLocalScale : mLocalScale;
+#ifndef NDEBUG
     c.position = mLocalPosition;
     c.rotation = mLocalRotation;
     c.scale = mLocalScale;
+#endif
     c.parentVersion = parentVersion;
     c.stamp = mPoseStamp;
     c.version = ++versions;
@@ -202,6 +221,12 @@ void Transform::SetEulerAngles(const glm::vec3& d) {
 glm::vec3 Transform::lossyScale() const {
     CachedWorld();
     return mCache->worldScale;
+}
+void Transform::GetWorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& lossyScale) const {
+    CachedWorld();
+    position = mCache->worldPosition;
+    rotation = mCache->worldRotation;
+    lossyScale = mCache->worldScale;
 }
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);
