@@ -136,6 +136,12 @@ uint64_t HashWorldPoses(engine::World& world) {
     return h;
 }
 
+// One measured frame, out of line so a profiler can collect just these:
+// --toggle-collect='*MeasuredFrame*' counts the measured frames and none of the load.
+[[gnu::noinline]] void MeasuredFrame(engine::World& world) {
+    world.Step(kFrame);
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -161,7 +167,7 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
     const size_t logBefore = game.LogLines();
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        world.Step(kFrame);
+        MeasuredFrame(world);
         const double ms = Ms(Clock::now() - t0);
         state.SetIterationTime(ms / 1000);
         frames.push_back(ms);
