@@ -138,7 +138,7 @@ uint64_t HashWorldPoses(engine::World& world) {
 
 // One measured frame, out of line so a profiler can collect just these:
 // --toggle-collect='*MeasuredFrame*' counts the measured frames and none of the load.
-[[gnu::noinline]] void MeasuredFrame(engine::World& world) {
+[[gnu::noipa]] void MeasuredFrame(engine::World& world) {
     world.Step(kFrame);
 }
 
