@@ -13,6 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ObjectPool.h"
+#include "platform/engine/TransformCompose.h"
 #include "platform/engine/WorldInternal.h"
 
 namespace engine {
@@ -144,30 +145,28 @@ void Transform::Rebuild(const Transform* p, uint64_t parentVersion) const {
          glm::vec4(mLocalRotation.x, mLocalRotation.y, mLocalRotation.z, mLocalRotation.w)) +
         (glm::vec4(mLocalScale.y, mLocalScale.z, 0, 0) - glm::vec4(mLocalScale.y, mLocalScale.z, 0, 0));
     const bool finite = (!p || p->mCache->finite) && (zeros.x + zeros.y) + (zeros.z + zeros.w) == 0;
-    if (finite) {
-        // translate * rotate * scale and the parent's product without the terms that multiply the
-        // zeros and ones of affine matrices: the same sums in the same order.
-        const glm::mat3 r = glm::mat3_cast(mLocalRotation);
-        const glm::vec4 m0(r[0] * mLocalScale.x, 0), m1(r[1] * mLocalScale.y, 0), m2(r[2] * mLocalScale.z, 0);
-        if (parentWorld) {
-            const glm::mat4& w = *parentWorld;
-            c.world[0] = w[0] * m0[0] + w[1] * m0[1] + w[2] * m0[2];
-            c.world[1] = w[0] * m1[0] + w[1] * m1[1] + w[2] * m1[2];
-            c.world[2] = w[0] * m2[0] + w[1] * m2[1] + w[2] * m2[2];
-            c.world[3] = w[0] * mLocalPosition.x + w[1] * mLocalPosition.y + w[2] * mLocalPosition.z + w[3];
-        } else {
-            c.world = glm::mat4(m0, m1, m2, glm::vec4(mLocalPosition, 1));
-        }
+    if (finite && p) {
+        // The common case: the parent's pose and this local pose composed (TransformCompose.h).
+        const WorldCache& pc = *p->mCache;
+        detail::Compose(pc.world, pc.worldRotation, pc.worldScale, mLocalPosition, mLocalRotation,
+                        mLocalScale, {c.world, c.worldPosition, c.worldRotation, c.worldScale});
     } else {
-        const glm::mat4 m = glm::translate(glm::mat4(1), mLocalPosition) * glm::toMat4(mLocalRotation) *
-                            glm::scale(glm::mat4(1), mLocalScale);
-        c.world = parentWorld ? *parentWorld * m : m;
+        if (finite) {
+            const glm::mat3 r = glm::mat3_cast(mLocalRotation);
+            c.world = glm::mat4(glm::vec4(r[0] * mLocalScale.x, 0), glm::vec4(r[1] * mLocalScale.y, 0),
+                                glm::vec4(r[2] * mLocalScale.z, 0), glm::vec4(mLocalPosition, 1));
+        } else {
+            const glm::mat4 m = glm::translate(glm::mat4(1), mLocalPosition) * glm::toMat4(mLocalRotation) *
+                                glm::scale(glm::mat4(1), mLocalScale);
+            c.world = parentWorld ? *parentWorld * m : m;
+        }
+        // The same arithmetic as a walk up the chain would do, once per change.
+        c.worldPosition =
+            parentWorld ? glm::vec3(*parentWorld * glm::vec4(mLocalPosition, 1)) : mLocalPosition;
+        c.worldRotation = p ? glm::normalize(p->mCache->worldRotation * mLocalRotation) : mLocalRotation;
+        c.worldScale = p ? p->mCache->worldScale * mLocalScale : mLocalScale;
     }
     c.finite = finite;
-    // The same arithmetic as a walk up the chain would do, once per change.
-    c.worldPosition = parentWorld ? glm::vec3(*parentWorld * glm::vec4(mLocalPosition, 1)) : mLocalPosition;
-    c.worldRotation = p ? glm::normalize(p->mCache->worldRotation * mLocalRotation) : mLocalRotation;
-    c.worldScale = p ? p->mCache->worldScale * mLocalScale : mLocalScale;
 #ifndef NDEBUG
     c.position = mLocalPosition;
     c.rotation = mLocalRotation;
