@@ -172,6 +172,12 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
         frames.push_back(ms);
     }
+    if (const char* path = std::getenv("DT_BENCH_FRAME_LOG"))
+        if (FILE* f = std::fopen(path, "a")) {
+            for (double ms : frames) std::fprintf(f, "%.4f\n", ms);
+            std::fprintf(f, "-\n");
+            std::fclose(f);
+        }
     if (std::getenv("DT_BENCH_POSE_HASH"))
         std::fprintf(stderr, "pose hash %d NPCs, %zu frames: %016llx\n", npcs, frames.size(),
                      (unsigned long long)HashWorldPoses(world));
@@ -192,7 +198,8 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
     state.SetLabel("budget p50 < 0.5 ms, p99 < 1 ms");
 }
 // DT_BENCH_MISSION_FRAMES sets fewer frames for a profiler run (callgrind); DT_BENCH_POSE_HASH
-// prints the world poses' hash after the frames.
+// prints the world poses' hash after the frames; DT_BENCH_FRAME_LOG=file appends each frame's
+// milliseconds (a "-" line after each run).
 [[maybe_unused]] const bool gFrameRegistered = [] {
     const char* frames = std::getenv("DT_BENCH_MISSION_FRAMES");
     benchmark::RegisterBenchmark("BM_CrowdedMissionFrame", BM_CrowdedMissionFrame)
