@@ -506,38 +506,18 @@ void ComponentType::ForEachField(const std::function<void(const FieldInfo&)>& fn
     for (auto& f : fields) fn(f);
 }
 
-namespace {
-// Message names are short: 8 to 16 bytes compare as two overlapping words.
-bool SameName(const std::string& a, std::string_view b) {
-    const size_t n = a.size();
-    if (n != b.size()) return false;
-    if (n < 8 || n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
-    uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a.data(), 8);
-    std::memcpy(&a1, a.data() + n - 8, 8);
-    std::memcpy(&b0, b.data(), 8);
-    std::memcpy(&b1, b.data() + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
-}  // namespace
-
 const MessageInfo* ComponentType::FindMessage(std::string_view name) const {
-    // A message goes to every component of an object in turn (trigger stays each fixed step): the
-    // answers for the last two names are kept, the newest first.
-    for (const MessageLookup& l : mLookups)
-        if (l.adds == sMessageAdds && SameName(l.name, name)) return l.found;
-    const MessageInfo* found = nullptr;
-    for (const ComponentType* t = this; t && !found; t = t->mBase)
+    // Most types (colliders, bodies, sources, renderers) take no message at all: known as such
+    // while no message was added to any type since.
+    if (mNoMessagesAt == sMessageAdds) return nullptr;
+    bool any = false;
+    for (const ComponentType* t = this; t; t = t->mBase) {
         for (auto& m : t->messages)
-            if (m.name == name) {
-                found = &m;
-                break;
-            }
-    std::swap(mLookups[0], mLookups[1]);
-    mLookups[0].name.assign(name);
-    mLookups[0].found = found;
-    mLookups[0].adds = sMessageAdds;
-    return found;
+            if (m.name == name) return &m;
+        any = any || !t->messages.empty();
+    }
+    if (!any) mNoMessagesAt = sMessageAdds;
+    return nullptr;
 }
 
 void ComponentType::AddMessage(MessageInfo message) {

@@ -269,7 +269,7 @@ public:
     // Own fields first looked up, then the base's; ForEachField visits bases first.
     const FieldInfo* FindField(std::string_view name) const;
     void ForEachField(const std::function<void(const FieldInfo&)>& fn) const;
-    // Own messages first, then the base's; the last names asked for are remembered per type.
+    // Own messages first, then the base's.
     const MessageInfo* FindMessage(std::string_view name) const;
     void AddMessage(MessageInfo message);
     // Counts the messages added to any type: a MessageInfo* found stays valid while it is unchanged.
@@ -298,14 +298,8 @@ public:
 private:
     static constexpr int kChain = 8;
     bool DeepIsA(const ComponentType& other) const;
-    // FindMessage's last answers (found null: no such message), good while `adds` is current.
-    struct MessageLookup {
-        std::string name;
-        const MessageInfo* found = nullptr;
-        uint64_t adds = 0;
-    };
     static inline uint64_t sMessageAdds = 1;
-    mutable MessageLookup mLookups[2];
+    mutable uint64_t mNoMessagesAt = 0;  // MessageAdds() when this type and its bases had none
     std::string mName;
     const ComponentType* mBase;
     int mDepth = 0;                            // 0 for a type right under Component
