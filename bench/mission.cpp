@@ -151,7 +151,9 @@ double Percentile(std::vector<double> v, double p) {
 
 // The busiest mission's game-logic frame: the fixture mission with the HUD up and a crowd of
 // 150 or 300 NPCs (with 8 or 16 vehicles, 4 or 8 flocks), 3 s after Play, then 2,000 frames each
-// timed. Budget: p50 under 0.5 ms and p99 under 1 ms (of the 28.6 ms frame).
+// timed. Budget: p50 under 0.5 ms and p99 under 1 ms (of the 28.6 ms frame). 300 NPCs now: 2.02 M
+// instructions and 30 k L2 read misses a frame (callgrind, measured frames only); p50 about 0.4 ms
+// on a quiet core, 0.6-0.7 ms with the machine loaded (the misses set it).
 void BM_CrowdedMissionFrame(benchmark::State& state) {
     const int npcs = int(state.range(0));
     Game game;
