@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -160,4 +161,43 @@ TEST_F(TransformChain, WorldPoseInOneLookMatchesTheSingleReads) {
     EXPECT_TRUE(SameBits(p, b->transform()->position()));
     EXPECT_TRUE(SameBits(q, b->transform()->rotation()));
     EXPECT_TRUE(SameBits(s, b->transform()->lossyScale()));
+}
+
+// A pose that is not finite spreads down the chain as not finite and leaves nothing behind once
+// it is finite again.
+TEST_F(TransformChain, NonFinitePosesSpreadDownAndRecover) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B", a->transform());
+    GameObject* c = GameObject::Create("C", b->transform());
+    b->transform()->SetLocalPosition({1, 0, 0});
+    c->transform()->SetLocalPosition({0, 1, 0});
+    struct Bad {
+        const char* what;
+        glm::vec3 position, scale;
+        glm::quat rotation;
+    };
+    const Bad bad[] = {
+        {"NaN position", {nan, 0, 0}, {1, 1, 1}, {1, 0, 0, 0}},
+        {"infinite scale", {0, 0, 0}, {1, inf, 1}, {1, 0, 0, 0}},
+        {"NaN rotation", {0, 0, 0}, {1, 1, 1}, {nan, 0, 0, 0}},
+    };
+    for (const Bad& x : bad) {
+        a->transform()->SetLocalPosition(x.position);
+        a->transform()->SetLocalScale(x.scale);
+        *static_cast<glm::quat*>(Transform::StaticType()
+                                     .FindField("localRotation")
+                                     ->address(static_cast<Component*>(a->transform()))) = x.rotation;
+        const glm::mat4 m = c->transform()->localToWorldMatrix();
+        bool finite = true;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) finite = finite && std::isfinite(m[i][j]);
+        EXPECT_FALSE(finite) << x.what;
+        a->transform()->SetLocalPosition({0, 0, 5});
+        a->transform()->SetLocalScale({1, 1, 1});
+        a->transform()->SetLocalRotation(Quaternion::identity);
+        Transform::ReadScope reads;
+        EXPECT_EQ(c->transform()->position(), glm::vec3(1, 1, 5)) << x.what;
+        EXPECT_EQ(glm::vec3(c->transform()->localToWorldMatrix()[3]), glm::vec3(1, 1, 5)) << x.what;
+    }
 }
