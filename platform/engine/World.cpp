@@ -752,13 +752,9 @@ void WorldInternal::DestroyGameObjectNow(GameObject* go) {
 }
 
 void WorldInternal::SweepDoomed(std::vector<Ref<GameObject>>& doomed) {
-    struct Entry {
-        ObjectList* list;
-        GameObject* go;
-        bool operator<(const Entry& o) const { return list != o.list ? list < o.list : go < o.go; }
-    };
-    std::vector<Entry> found;
-    found.reserve(doomed.size());
+    using Entry = DoomedEntry;
+    Scratch<Entry> kept(mSpareDoomedEntries);
+    std::vector<Entry>& found = kept.items;
     for (auto& r : doomed) {
         GameObject* g = r.Get();
         if (!g || g->mDoomed) continue;
@@ -768,8 +764,8 @@ void WorldInternal::SweepDoomed(std::vector<Ref<GameObject>>& doomed) {
     doomed.clear();
     std::sort(found.begin(), found.end());
     // One pass per list; entries are matched by address, so the other roots are not read.
-    std::vector<std::unique_ptr<GameObject>> grave;
-    grave.reserve(found.size());
+    Scratch<std::unique_ptr<GameObject>> graveList(mSpareGraves);
+    std::vector<std::unique_ptr<GameObject>>& grave = graveList.items;
     for (size_t first = 0; first < found.size();) {
         size_t last = first;
         while (last < found.size() && found[last].list == found[first].list) ++last;
@@ -798,16 +794,24 @@ void WorldInternal::RunDestroys() {
     for (int pass = 0; pass < 8 && !mDestroys.empty(); ++pass) {
         auto& list = mDestroys;
         double now = mTime + 1e-6;
-        auto split =
-            std::stable_partition(list.begin(), list.end(), [&](const auto& d) { return d.due > now; });
-        if (split == list.end()) break;
-        std::vector<PendingDestroy> due(split, list.end());
-        list.erase(split, list.end());
+        // The due requests move out in order; the later ones stay in theirs.
+        Scratch<PendingDestroy> dueList(mSpareDestroys);
+        std::vector<PendingDestroy>& due = dueList.items;
+        size_t later = 0;
+        for (auto& d : list) {
+            if (d.due > now)
+                list[later++] = std::move(d);
+            else
+                due.push_back(std::move(d));
+        }
+        list.erase(list.begin() + long(later), list.end());
+        if (due.empty()) break;
         // Hooks run object by object, in request order. The memory of destroyed objects goes a few
         // roots at a time, while it is still warm: once the objects since the last sweep outnumber
         // twice the entries of the lists they leave, so sweeping stays linear in the objects
         // destroyed (a sweep moves the rest of each list down once).
-        std::vector<Ref<GameObject>> doomed;
+        Scratch<Ref<GameObject>> doomedList(mSpareDoomed);
+        std::vector<Ref<GameObject>>& doomed = doomedList.items;
         size_t objects = 0, entries = 0;
         const ObjectList* lastList = nullptr;
         for (auto& d : due) {

@@ -139,6 +139,12 @@ private:
         Ref<Object> target;
         double due;
     };
+    // An object of a sweep and the list it leaves, ordered by list, then address.
+    struct DoomedEntry {
+        ObjectList* list;
+        GameObject* go;
+        bool operator<(const DoomedEntry& o) const { return list != o.list ? list < o.list : go < o.go; }
+    };
 
     // World's side (World.cpp).
     Scene* CreateScene(const std::string& name, int buildIndex);
@@ -157,12 +163,14 @@ private:
     // OnDestroy to run or something to forget and counts the objects and parts.
     void CollectDoomed(GameObject* g, std::vector<Component*>& listed, std::vector<Ref<Component>>& parts,
                        size_t& count);
+    // Asked of every part destroyed: the tests are or-ed without branches (usually all false).
     static bool ToForget(const Component* c) {
-        return (c->mAwakeCalled && (c->mHooks & ComponentType::kOnDestroy)) || NeedsForget(c);
+        return (c->mAwakeCalled & ((c->mHooks & ComponentType::kOnDestroy) != 0)) | NeedsForget(c);
     }
     static bool NeedsForget(const Component* c) {
-        return c->mRoutineCount > 0 || c->mHasInvokes || c->mStartQueued || c->mUpdateSlot >= 0 ||
-               c->mLateSlot >= 0 || c->mFixedSlot >= 0;
+        // A slot is -1 outside its list: the three and-ed are negative unless it is in one.
+        return (c->mRoutineCount > 0) | c->mHasInvokes | c->mStartQueued |
+               ((c->mUpdateSlot & c->mLateSlot & c->mFixedSlot) >= 0);
     }
     void RunAwakeEnable(std::vector<Component*>& batch);
     void DisableHierarchy(GameObject* root);
@@ -204,6 +212,11 @@ private:
     std::vector<Ref<Component>> mStartQueue;
     std::vector<std::vector<Component*>> mSpareLists;
     std::vector<std::vector<Ref<Component>>> mSpareRefs;
+    // The destroy pass's lists, kept from frame to frame.
+    std::vector<std::vector<PendingDestroy>> mSpareDestroys;
+    std::vector<std::vector<Ref<GameObject>>> mSpareDoomed;
+    std::vector<std::vector<DoomedEntry>> mSpareDoomedEntries;
+    std::vector<std::vector<std::unique_ptr<GameObject>>> mSpareGraves;
     std::vector<const GameObject*> mPrefetchQueue;
     std::vector<PendingDestroy> mDestroys;
     // Moves of objects, parts added or removed, activations: a destroy's walk made before its
