@@ -536,8 +536,43 @@ void WorldInternal::RunDisableHooks(std::vector<Component*>& listed) {
     }
 }
 
+namespace {
+// One direction of ReadAhead: the stream's front is kept kAhead bytes past `at` (below it when
+// kAhead is negative). An address outside both streams' windows starts a new stream in place of
+// the older; one inside the other's window (back from a subtree made elsewhere) takes that up.
+template <std::ptrdiff_t kAhead>
+inline void ReachStream(const char* (&front)[2], const char* at) {
+    constexpr uintptr_t kWindow = uintptr_t(kAhead < 0 ? -kAhead : kAhead);
+    auto off = [&](const char* f) {
+        return kAhead > 0 ? uintptr_t(f) - uintptr_t(at) : uintptr_t(at) - uintptr_t(f);
+    };
+    if (off(front[0]) > kWindow) {
+        if (off(front[1]) <= kWindow) {
+            std::swap(front[0], front[1]);
+        } else {
+            front[1] = front[0];
+            front[0] = at;
+        }
+    }
+    if constexpr (kAhead > 0) {
+        for (const char* want = at + kAhead; front[0] < want; front[0] += 128) {
+            __builtin_prefetch(front[0]);
+            __builtin_prefetch(front[0] + 64);
+        }
+    } else {
+        for (const char* want = at + kAhead; front[0] > want; front[0] -= 64) __builtin_prefetch(front[0]);
+    }
+}
+}  // namespace
+
+inline void WorldInternal::ReadAhead::Reach(const GameObject* g) {
+    ReachStream<1024>(up, reinterpret_cast<const char*>(g));
+    if (const void* lists = g->mComponents.data()) ReachStream<-256>(down, static_cast<const char*>(lists));
+}
+
 void WorldInternal::CollectDoomed(GameObject* g, std::vector<Component*>& listed,
                                   std::vector<Ref<Component>>& parts, size_t& count) {
+    mReadAhead.Reach(g);
     count += 1 + g->mComponents.size();
     const bool active = g->mActiveInHierarchy;
     g->mActiveInHierarchy = false;
@@ -679,38 +714,8 @@ void WorldInternal::DestroyNow(Object* o) {
     if (auto* s = dynamic_cast<Scene*>(o)) UnloadSceneNow(s);
 }
 
-void WorldInternal::PrefetchHierarchy(const GameObject* root) {
-    auto lines = [](const void* p, size_t bytes) {
-        for (size_t line = 0; line < bytes; line += 64)
-            __builtin_prefetch(static_cast<const char*>(p) + line);
-    };
-    constexpr size_t kLag = 4;          // objects between asking for an object's lists and reading them
-    constexpr size_t kPartBytes = 128;  // most parts' blocks
-    auto& queue = mPrefetchQueue;
-    queue.clear();
-    queue.push_back(root);
-    lines(root, sizeof(GameObject));
-    for (size_t asked = 0, read = 0; read < queue.size();) {
-        if (asked < queue.size() && asked < read + kLag) {
-            const GameObject* g = queue[asked++];
-            __builtin_prefetch(g->mComponents.data());
-            __builtin_prefetch(g->mChildren.data());
-            continue;
-        }
-        const GameObject* g = queue[read++];
-        // The transform's second line is read only when it has a world cache (rare).
-        for (size_t i = 0; i < g->mComponents.size(); ++i)
-            lines(g->mComponents[i].get(), i ? kPartBytes : 64);
-        for (auto& ch : g->mChildren) {
-            lines(ch.get(), sizeof(GameObject));
-            queue.push_back(ch.get());
-        }
-    }
-}
-
 bool WorldInternal::PrepareDestroy(GameObject* go, size_t* objects) {
     Ref<GameObject> keep(go);
-    PrefetchHierarchy(go);
     // One walk deactivates the hierarchy and lists the parts with an OnDestroy to run or something
     // to forget; the others only have their memory left, and a part a hook gives something later is
     // forgotten by its own destructor. The list stands unless an OnDisable moved, added or removed

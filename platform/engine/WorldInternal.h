@@ -159,6 +159,15 @@ private:
     void ActivateParts(GameObject* g, std::vector<Component*>& batch);
     void CollectDeactivated(GameObject* g, std::vector<Component*>& listed);
     static void PrefetchParts(const GameObject* g);
+    // The memory a destroy's walk reads next, asked for ahead of it. A copy's objects and parts lie
+    // in creation order, which is the walk's order (ObjectPool.h): objects upwards, their lists
+    // downwards. Two streams each way, so a subtree made elsewhere (a prop made at its start) does
+    // not restart the copy's. It carries on from one root to the next, made after it.
+    struct ReadAhead {
+        const char* up[2] = {};
+        const char* down[2] = {};
+        void Reach(const GameObject* g);
+    };
     // CollectDeactivated over a whole hierarchy being destroyed, which also lists the parts with an
     // OnDestroy to run or something to forget and counts the objects and parts.
     void CollectDoomed(GameObject* g, std::vector<Component*>& listed, std::vector<Ref<Component>>& parts,
@@ -184,10 +193,6 @@ private:
     // Disable and destroy hooks of a hierarchy; false when a hook destroyed it already. `objects`
     // receives how many objects and components it holds.
     bool PrepareDestroy(GameObject* go, size_t* objects = nullptr);
-    // The first touch of a hierarchy in a while (a destroy): asks for all of it before the walks
-    // read it, many objects in flight at once. An object is asked for when it is queued, its lists a
-    // few objects later and its children and parts after that, so no miss waits on another.
-    void PrefetchHierarchy(const GameObject* root);
     void SweepDoomed(std::vector<Ref<GameObject>>& doomed);
     static void AddTo(UpdateList& l, Component* c, int Component::*slot);
     static void RemoveFrom(UpdateList& l, Component* c, int Component::*slot);
@@ -217,7 +222,7 @@ private:
     std::vector<std::vector<Ref<GameObject>>> mSpareDoomed;
     std::vector<std::vector<DoomedEntry>> mSpareDoomedEntries;
     std::vector<std::vector<std::unique_ptr<GameObject>>> mSpareGraves;
-    std::vector<const GameObject*> mPrefetchQueue;
+    ReadAhead mReadAhead;
     std::vector<PendingDestroy> mDestroys;
     // Moves of objects, parts added or removed, activations: a destroy's walk made before its
     // OnDisable hooks stands while this is unchanged.
