@@ -570,24 +570,36 @@ inline void WorldInternal::ReadAhead::Reach(const GameObject* g) {
     if (const void* lists = g->mComponents.data()) ReachStream<-256>(down, static_cast<const char*>(lists));
 }
 
-void WorldInternal::CollectDoomed(GameObject* g, std::vector<Component*>& listed,
+void WorldInternal::CollectDoomed(GameObject* root, std::vector<Component*>& listed,
                                   std::vector<Ref<Component>>& parts, size_t& count) {
-    mReadAhead.Reach(g);
-    count += 1 + g->mComponents.size();
-    const bool active = g->mActiveInHierarchy;
-    g->mActiveInHierarchy = false;
-    for (auto& up : g->mComponents) {
-        Component* c = up.get();
-        if (active) {
-            if (c->mEnableCalled && !(c->mHooks & ComponentType::kOnDisable)) {
-                c->mEnableCalled = false;
-                LeaveUpdateLists(c);
+    // Depth-first, self first: the objects still to visit on a stack, each one's children pushed
+    // last first. No hook runs inside, so one stack serves every walk.
+    std::vector<GameObject*>& stack = mDoomedWalk;
+    if (stack.empty()) stack.resize(64);
+    size_t top = 0, n = 0;
+    stack[top++] = root;
+    while (top) {
+        GameObject* g = stack[--top];
+        mReadAhead.Reach(g);
+        n += 1 + g->mComponents.size();
+        const bool active = g->mActiveInHierarchy;
+        g->mActiveInHierarchy = false;
+        for (auto& up : g->mComponents) {
+            Component* c = up.get();
+            if (active) {
+                if (c->mEnableCalled && !(c->mHooks & ComponentType::kOnDisable)) {
+                    c->mEnableCalled = false;
+                    LeaveUpdateLists(c);
+                }
+                if (c->mEnableCalled || c->mRoutineCount > 0) listed.push_back(c);
             }
-            if (c->mEnableCalled || c->mRoutineCount > 0) listed.push_back(c);
+            if (ToForget(c)) parts.emplace_back(c);
         }
-        if (ToForget(c)) parts.emplace_back(c);
+        const ObjectList& kids = g->mChildren;
+        if (top + kids.size() > stack.size()) stack.resize(2 * (top + kids.size()));
+        for (size_t i = kids.size(); i-- > 0;) stack[top++] = kids[i].get();
     }
-    for (auto& ch : g->mChildren) CollectDoomed(ch.get(), listed, parts, count);
+    count += n;
 }
 
 void WorldInternal::RunAwakeEnable(std::vector<Component*>& batch) {

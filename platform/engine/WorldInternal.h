@@ -170,7 +170,7 @@ private:
     };
     // CollectDeactivated over a whole hierarchy being destroyed, which also lists the parts with an
     // OnDestroy to run or something to forget and counts the objects and parts.
-    void CollectDoomed(GameObject* g, std::vector<Component*>& listed, std::vector<Ref<Component>>& parts,
+    void CollectDoomed(GameObject* root, std::vector<Component*>& listed, std::vector<Ref<Component>>& parts,
                        size_t& count);
     // Asked of every part destroyed: the tests are or-ed without branches (usually all false).
     static bool ToForget(const Component* c) {
@@ -223,6 +223,7 @@ private:
     std::vector<std::vector<DoomedEntry>> mSpareDoomedEntries;
     std::vector<std::vector<std::unique_ptr<GameObject>>> mSpareGraves;
     ReadAhead mReadAhead;
+    std::vector<GameObject*> mDoomedWalk;
     std::vector<PendingDestroy> mDestroys;
     // Moves of objects, parts added or removed, activations: a destroy's walk made before its
     // OnDisable hooks stands while this is unchanged.
