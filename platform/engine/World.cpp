@@ -536,38 +536,27 @@ void WorldInternal::RunDisableHooks(std::vector<Component*>& listed) {
     }
 }
 
-namespace {
-// One direction of ReadAhead: the stream's front is kept kAhead bytes past `at` (below it when
-// kAhead is negative). An address outside both streams' windows starts a new stream in place of
-// the older; one inside the other's window (back from a subtree made elsewhere) takes that up.
-template <std::ptrdiff_t kAhead>
-inline void ReachStream(const char* (&front)[2], const char* at) {
-    constexpr uintptr_t kWindow = uintptr_t(kAhead < 0 ? -kAhead : kAhead);
-    auto off = [&](const char* f) {
-        return kAhead > 0 ? uintptr_t(f) - uintptr_t(at) : uintptr_t(at) - uintptr_t(f);
-    };
-    if (off(front[0]) > kWindow) {
-        if (off(front[1]) <= kWindow) {
-            std::swap(front[0], front[1]);
+void WorldInternal::ReadAhead::Reach(const GameObject* g) {
+    // Objects and parts: the front of the stream is kept kUp bytes past the object. An object
+    // outside both streams' windows starts a new stream in place of the older; one inside the
+    // other's window (back from a subtree made elsewhere) takes that one up again.
+    constexpr uintptr_t kUp = 1024;
+    const char* at = reinterpret_cast<const char*>(g);
+    if (uintptr_t(up[0]) - uintptr_t(at) > kUp) {
+        if (uintptr_t(up[1]) - uintptr_t(at) <= kUp) {
+            std::swap(up[0], up[1]);
         } else {
-            front[1] = front[0];
-            front[0] = at;
+            up[1] = up[0];
+            up[0] = at;
         }
     }
-    if constexpr (kAhead > 0) {
-        for (const char* want = at + kAhead; front[0] < want; front[0] += 128) {
-            __builtin_prefetch(front[0]);
-            __builtin_prefetch(front[0] + 64);
-        }
-    } else {
-        for (const char* want = at + kAhead; front[0] > want; front[0] -= 64) __builtin_prefetch(front[0]);
+    for (const char* want = at + kUp; up[0] < want; up[0] += 128) {
+        __builtin_prefetch(up[0]);
+        __builtin_prefetch(up[0] + 64);
     }
-}
-}  // namespace
-
-inline void WorldInternal::ReadAhead::Reach(const GameObject* g) {
-    ReachStream<1024>(up, reinterpret_cast<const char*>(g));
-    if (const void* lists = g->mComponents.data()) ReachStream<-256>(down, static_cast<const char*>(lists));
+    // The lists, a few dozen bytes an object going down: the line a few objects on.
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(g->mComponents.data()) - 192));
 }
 
 void WorldInternal::CollectDoomed(GameObject* root, std::vector<Component*>& listed,

@@ -160,12 +160,11 @@ private:
     void CollectDeactivated(GameObject* g, std::vector<Component*>& listed);
     static void PrefetchParts(const GameObject* g);
     // The memory a destroy's walk reads next, asked for ahead of it. A copy's objects and parts lie
-    // in creation order, which is the walk's order (ObjectPool.h): objects upwards, their lists
-    // downwards. Two streams each way, so a subtree made elsewhere (a prop made at its start) does
-    // not restart the copy's. It carries on from one root to the next, made after it.
+    // in creation order, which is the walk's order (ObjectPool.h): objects upwards, their small
+    // lists downwards. Two streams, so a subtree made elsewhere (a prop made at its start) does not
+    // restart the copy's; they carry on from one root to the next, made after it.
     struct ReadAhead {
         const char* up[2] = {};
-        const char* down[2] = {};
         void Reach(const GameObject* g);
     };
     // CollectDeactivated over a whole hierarchy being destroyed, which also lists the parts with an
