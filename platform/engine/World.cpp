@@ -539,20 +539,21 @@ void WorldInternal::RunDisableHooks(std::vector<Component*>& listed) {
 void WorldInternal::ReadAhead::Reach(const GameObject* g) {
     // Objects and parts: the front of the stream is kept kUp bytes past the object. An object
     // outside both streams' windows starts a new stream in place of the older; one inside the
-    // other's window (back from a subtree made elsewhere) takes that one up again.
+    // other's window (back from a subtree made elsewhere) takes that one up again. Addresses as
+    // numbers: the fronts may point past an object or at freed memory, and are never read.
     constexpr uintptr_t kUp = 1024;
-    const char* at = reinterpret_cast<const char*>(g);
-    if (uintptr_t(up[0]) - uintptr_t(at) > kUp) {
-        if (uintptr_t(up[1]) - uintptr_t(at) <= kUp) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(g);
+    if (up[0] - at > kUp) {
+        if (up[1] - at <= kUp) {
             std::swap(up[0], up[1]);
         } else {
             up[1] = up[0];
             up[0] = at;
         }
     }
-    for (const char* want = at + kUp; up[0] < want; up[0] += 128) {
-        __builtin_prefetch(up[0]);
-        __builtin_prefetch(up[0] + 64);
+    for (const uintptr_t want = at + kUp; up[0] < want; up[0] += 128) {
+        __builtin_prefetch(reinterpret_cast<const void*>(up[0]));
+        __builtin_prefetch(reinterpret_cast<const void*>(up[0] + 64));
     }
     // The lists, a few dozen bytes an object going down: the line a few objects on.
     __builtin_prefetch(

@@ -4,6 +4,7 @@
 // World.h; nothing outside platform/engine includes this header.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -164,7 +165,7 @@ private:
     // lists downwards. Two streams, so a subtree made elsewhere (a prop made at its start) does not
     // restart the copy's; they carry on from one root to the next, made after it.
     struct ReadAhead {
-        const char* up[2] = {};
+        uintptr_t up[2] = {};
         void Reach(const GameObject* g);
     };
     // CollectDeactivated over a whole hierarchy being destroyed, which also lists the parts with an
