@@ -536,7 +536,7 @@ void WorldInternal::RunDisableHooks(std::vector<Component*>& listed) {
     }
 }
 
-void WorldInternal::ReadAhead::Reach(const GameObject* g) {
+inline void WorldInternal::ReadAhead::Reach(const GameObject* g) {
     // Objects and parts: the front of the stream is kept kUp bytes past the object. An object
     // outside both streams' windows starts a new stream in place of the older; one inside the
     // other's window (back from a subtree made elsewhere) takes that one up again. Addresses as
