@@ -12,7 +12,8 @@
 // props' copies inside the frame): about 134 K instructions a copy (make 67 K, frame 67 K), 38 M
 // for the first 300 with 337 K LL misses (--cache-sim=yes --LL=524288,8,64; it models no
 // prefetcher, so the runs do not lower it). Not met: about 7-10 ms here on a shared machine.
-// The frame alone (steady iterations, LL 512 KB): 61 K instructions and 740 LL misses a copy.
+// The frame alone (steady iterations, LL 512 KB): 56 K instructions and 680 LL misses a copy
+// (63 K before the destroy walk read ahead in address order and kept its lists between frames).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

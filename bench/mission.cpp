@@ -136,6 +136,12 @@ uint64_t HashWorldPoses(engine::World& world) {
     return h;
 }
 
+// One measured frame, out of line so a profiler can collect just these:
+// --toggle-collect='*MeasuredFrame*' counts the measured frames and none of the load.
+[[gnu::noipa]] void MeasuredFrame(engine::World& world) {
+    world.Step(kFrame);
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -145,7 +151,9 @@ double Percentile(std::vector<double> v, double p) {
 
 // The busiest mission's game-logic frame: the fixture mission with the HUD up and a crowd of
 // 150 or 300 NPCs (with 8 or 16 vehicles, 4 or 8 flocks), 3 s after Play, then 2,000 frames each
-// timed. Budget: p50 under 0.5 ms and p99 under 1 ms (of the 28.6 ms frame).
+// timed. Budget: p50 under 0.5 ms and p99 under 1 ms (of the 28.6 ms frame). 300 NPCs now: 2.02 M
+// instructions and 30 k L2 read misses a frame (callgrind, measured frames only); p50 about 0.4 ms
+// on a quiet core, 0.6-0.7 ms with the machine loaded (the misses set it).
 void BM_CrowdedMissionFrame(benchmark::State& state) {
     const int npcs = int(state.range(0));
     Game game;
@@ -161,11 +169,17 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
     const size_t logBefore = game.LogLines();
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        world.Step(kFrame);
+        MeasuredFrame(world);
         const double ms = Ms(Clock::now() - t0);
         state.SetIterationTime(ms / 1000);
         frames.push_back(ms);
     }
+    if (const char* path = std::getenv("DT_BENCH_FRAME_LOG"))
+        if (FILE* f = std::fopen(path, "a")) {
+            for (double ms : frames) std::fprintf(f, "%.4f\n", ms);
+            std::fprintf(f, "-\n");
+            std::fclose(f);
+        }
     if (std::getenv("DT_BENCH_POSE_HASH"))
         std::fprintf(stderr, "pose hash %d NPCs, %zu frames: %016llx\n", npcs, frames.size(),
                      (unsigned long long)HashWorldPoses(world));
@@ -186,7 +200,8 @@ void BM_CrowdedMissionFrame(benchmark::State& state) {
     state.SetLabel("budget p50 < 0.5 ms, p99 < 1 ms");
 }
 // DT_BENCH_MISSION_FRAMES sets fewer frames for a profiler run (callgrind); DT_BENCH_POSE_HASH
-// prints the world poses' hash after the frames.
+// prints the world poses' hash after the frames; DT_BENCH_FRAME_LOG=file appends each frame's
+// milliseconds (a "-" line after each run).
 [[maybe_unused]] const bool gFrameRegistered = [] {
     const char* frames = std::getenv("DT_BENCH_MISSION_FRAMES");
     benchmark::RegisterBenchmark("BM_CrowdedMissionFrame", BM_CrowdedMissionFrame)

@@ -14,6 +14,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentType.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
 #include "platform/engine/Ref.h"
 
 namespace dt {
@@ -133,7 +134,7 @@ class HeroIndividualData : public engine::Component {
     engine::Ref<engine::GameObject> _LeftHandParent;
     engine::Ref<engine::GameObject> _GoggleParent;
     engine::TemplateRef _UpgradeScreenFocusPointPrefab;
-    std::vector<DynamicObjectContainer> mDynamicObjectContainerList;
+    engine::pool::Vector<DynamicObjectContainer> mDynamicObjectContainerList;  // pooled: made per copy
     engine::AssetRef _CharacterAvatar;
 
     engine::GameObject* PropsParent() const { return _RightHandPropsParent.Get(); }

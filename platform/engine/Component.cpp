@@ -91,6 +91,11 @@ bool Component::CallMessage(std::string_view name, const MessageArg& arg) {
         DT_LOG_ERROR("{} has no message '{}'", GetType().Name(), name);
         return false;
     }
+    return CallMessage(*m, name, arg);
+}
+
+bool Component::CallMessage(const MessageInfo& found, std::string_view name, const MessageArg& arg) {
+    const MessageInfo* m = &found;
     using P = MessageInfo::Param;
     MessageArg a;
     switch (m->param) {

@@ -75,6 +75,8 @@ public:
 
     // Calls a registered message of this component. False (and logged) if unknown or mistyped.
     bool CallMessage(std::string_view name, const MessageArg& arg = {});
+    // The same with the message already found in this component's type (FindMessage of `name`).
+    bool CallMessage(const MessageInfo& found, std::string_view name, const MessageArg& arg);
 
     virtual void Awake() {}
     virtual void OnEnable() {}

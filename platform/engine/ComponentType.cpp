@@ -507,10 +507,22 @@ void ComponentType::ForEachField(const std::function<void(const FieldInfo&)>& fn
 }
 
 const MessageInfo* ComponentType::FindMessage(std::string_view name) const {
-    for (const ComponentType* t = this; t; t = t->mBase)
+    // Most types (colliders, bodies, sources, renderers) take no message at all: known as such
+    // while no message was added to any type since.
+    if (mNoMessagesAt == sMessageAdds) return nullptr;
+    bool any = false;
+    for (const ComponentType* t = this; t; t = t->mBase) {
         for (auto& m : t->messages)
             if (m.name == name) return &m;
+        any = any || !t->messages.empty();
+    }
+    if (!any) mNoMessagesAt = sMessageAdds;
     return nullptr;
+}
+
+void ComponentType::AddMessage(MessageInfo message) {
+    messages.push_back(std::move(message));
+    ++sMessageAdds;
 }
 
 namespace {

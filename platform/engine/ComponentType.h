@@ -269,7 +269,11 @@ public:
     // Own fields first looked up, then the base's; ForEachField visits bases first.
     const FieldInfo* FindField(std::string_view name) const;
     void ForEachField(const std::function<void(const FieldInfo&)>& fn) const;
+    // Own messages first, then the base's.
     const MessageInfo* FindMessage(std::string_view name) const;
+    void AddMessage(MessageInfo message);
+    // Counts the messages added to any type: a MessageInfo* found stays valid while it is unchanged.
+    static uint64_t MessageAdds() { return sMessageAdds; }
 
     bool hasUpdate = false, hasLateUpdate = false, hasFixedUpdate = false;
     // False when the hook is the empty default. Without a Start a component counts as started once
@@ -287,13 +291,15 @@ public:
     using Factory = std::unique_ptr<Component> (*)();
     ComponentType(std::string name, const ComponentType* base, Factory factory, bool isTransform);
     std::vector<FieldInfo> fields;
-    std::vector<MessageInfo> messages;
+    std::vector<MessageInfo> messages;  // added through AddMessage
     // What Instantiate copies of this type's fields (bases first), made on the type's first copy.
     mutable const detail::CopyPlan* copyPlan = nullptr;
 
 private:
     static constexpr int kChain = 8;
     bool DeepIsA(const ComponentType& other) const;
+    static inline uint64_t sMessageAdds = 1;
+    mutable uint64_t mNoMessagesAt = 0;  // MessageAdds() when this type and its bases had none
     std::string mName;
     const ComponentType* mBase;
     int mDepth = 0;                            // 0 for a type right under Component
@@ -407,7 +413,7 @@ private:
     static T* Self(Component* c) { return static_cast<T*>(c); }
     TypeBuilder& Add(std::string name, MessageInfo::Param p,
                      std::function<void(Component*, const MessageArg&)> f) {
-        mType.messages.push_back({std::move(name), p, std::move(f)});
+        mType.AddMessage({std::move(name), p, std::move(f)});
         return *this;
     }
     ComponentType& mType;

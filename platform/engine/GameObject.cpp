@@ -120,22 +120,34 @@ int GameObject::SendMessageHere(std::string_view method, const MessageArg& arg) 
     if (!mActiveInHierarchy) return 0;
     // The receivers are taken before any runs (a receiver may add or remove components); an
     // object has a few, so they sit on the stack and a message allocates nothing.
+    // Each keeps the message found for it, good while no message is added to a type.
+    struct Receiver {
+        Ref<Component> component;
+        const MessageInfo* message = nullptr;
+    };
     constexpr size_t kOnStack = 8;
-    Ref<Component> onStack[kOnStack];
-    std::vector<Ref<Component>> more;
+    Receiver onStack[kOnStack];
+    std::vector<Receiver> more;
     size_t count = 0;
     for (auto& c : mComponents) {
-        if (!c->GetType().FindMessage(method)) continue;
+        const MessageInfo* m = c->GetType().FindMessage(method);
+        if (!m) continue;
         if (count < kOnStack)
-            onStack[count] = c.get();
+            onStack[count] = {c.get(), m};
         else
-            more.emplace_back(c.get());
+            more.push_back({c.get(), m});
         ++count;
     }
+    const uint64_t adds = ComponentType::MessageAdds();
     int n = 0;
-    for (size_t i = 0; i < count; ++i)
-        if (Component* c = (i < kOnStack ? onStack[i] : more[i - kOnStack]).Get())
-            n += c->CallMessage(method, arg) ? 1 : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Receiver& r = i < kOnStack ? onStack[i] : more[i - kOnStack];
+        if (Component* c = r.component.Get()) {
+            const bool called = adds == ComponentType::MessageAdds() ? c->CallMessage(*r.message, method, arg)
+                                                                     : c->CallMessage(method, arg);
+            n += called ? 1 : 0;
+        }
+    }
     return n;
 }
 

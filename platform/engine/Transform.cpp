@@ -13,6 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ObjectPool.h"
+#include "platform/engine/TransformCompose.h"
 #include "platform/engine/WorldInternal.h"
 
 namespace engine {
@@ -61,12 +62,6 @@ Transform::~Transform() {
 }
 
 namespace {
-template <int N>
-bool Finite(const glm::vec<N, float>& v) {
-    for (int i = 0; i < N; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
-}
 
 int gReadScopes = 0;
 uint64_t gReadScopeCount = 0;
@@ -92,10 +87,30 @@ bool SameValue(const V& a, const V& b) {
 #endif
 
 const glm::mat4& Transform::CachedWorld() const {
-    if (gReadScope && mCache && mCache->checkedIn == gReadScope) return mCache->world;
-    // The parent checked first, up the chain.
+    const uint64_t scope = gReadScope;
+    if (scope && mCache && mCache->checkedIn == scope) return mCache->world;
+    // The chain up to the first parent checked in this scope (or the root), then checked top-down:
+    // each against its parent as just checked.
+    constexpr int kChain = 32;
+    const Transform* chain[kChain];
+    int n = 0;
+    for (const Transform* t = this;;) {
+        chain[n++] = t;
+        const Transform* p = t->mParentTransform;
+        if (!p || (scope && p->mCache && p->mCache->checkedIn == scope)) break;
+        if (n == kChain) {  // a deeper chain: its upper part first
+            p->CachedWorld();
+            break;
+        }
+        t = p;
+    }
+    while (n > 0) chain[--n]->Check(scope);
+    return mCache->world;
+}
+
+void Transform::Check(uint64_t scope) const {
     const Transform* p = mParentTransform;
-    const uint64_t parentVersion = p ? (p->CachedWorld(), p->mCache->version) : 0;
+    const uint64_t parentVersion = p ? p->mCache->version : 0;
     if (!mCache) {
         void* block = pool::Enabled()
                           ? pool::Allocate(sizeof(WorldCache))
@@ -104,7 +119,7 @@ const glm::mat4& Transform::CachedWorld() const {
         mKindFlag = true;
     }
     WorldCache& c = *mCache;
-    c.checkedIn = gReadScope;
+    c.checkedIn = scope;
     if (c.version && c.parentVersion == parentVersion && c.stamp == mPoseStamp) {
 #ifndef NDEBUG
         if (!SameValue(c.position, mLocalPosition) || !SameValue(c.rotation, mLocalRotation) ||
@@ -114,46 +129,49 @@ const glm::mat4& Transform::CachedWorld() const {
             std::abort();
         }
 #endif
-        return c.world;
+        return;
     }
     Rebuild(p, parentVersion);
-    return c.world;
 }
 
 void Transform::Rebuild(const Transform* p, uint64_t parentVersion) const {
     static uint64_t versions = 0;
     WorldCache& c = *mCache;
     const glm::mat4* parentWorld = p ? &p->mCache->world : nullptr;
-    const bool finite =
-        (!p || p->mCache->finite) && Finite(mLocalPosition) && Finite(mLocalScale) &&
-        Finite(glm::vec4(mLocalRotation.x, mLocalRotation.y, mLocalRotation.z, mLocalRotation.w));
-    if (finite) {
-        // translate * rotate * scale and the parent's product without the terms that multiply the
-        // zeros and ones of affine matrices: the same sums in the same order.
-        const glm::mat3 r = glm::mat3_cast(mLocalRotation);
-        const glm::vec4 m0(r[0] * mLocalScale.x, 0), m1(r[1] * mLocalScale.y, 0), m2(r[2] * mLocalScale.z, 0);
-        if (parentWorld) {
-            const glm::mat4& w = *parentWorld;
-            c.world[0] = w[0] * m0[0] + w[1] * m0[1] + w[2] * m0[2];
-            c.world[1] = w[0] * m1[0] + w[1] * m1[1] + w[2] * m1[2];
-            c.world[2] = w[0] * m2[0] + w[1] * m2[1] + w[2] * m2[2];
-            c.world[3] = w[0] * mLocalPosition.x + w[1] * mLocalPosition.y + w[2] * mLocalPosition.z + w[3];
-        } else {
-            c.world = glm::mat4(m0, m1, m2, glm::vec4(mLocalPosition, 1));
-        }
+    // x - x is 0 for a finite number and NaN for an infinity or NaN, which the sums keep.
+    const glm::vec4 zeros =
+        (glm::vec4(mLocalPosition, mLocalScale.x) - glm::vec4(mLocalPosition, mLocalScale.x)) +
+        (glm::vec4(mLocalRotation.x, mLocalRotation.y, mLocalRotation.z, mLocalRotation.w) -
+         glm::vec4(mLocalRotation.x, mLocalRotation.y, mLocalRotation.z, mLocalRotation.w)) +
+        (glm::vec4(mLocalScale.y, mLocalScale.z, 0, 0) - glm::vec4(mLocalScale.y, mLocalScale.z, 0, 0));
+    const bool finite = (!p || p->mCache->finite) && (zeros.x + zeros.y) + (zeros.z + zeros.w) == 0;
+    if (finite && p) {
+        // The common case: the parent's pose and this local pose composed (TransformCompose.h).
+        const WorldCache& pc = *p->mCache;
+        detail::Compose(pc.world, pc.worldRotation, pc.worldScale, mLocalPosition, mLocalRotation,
+                        mLocalScale, {c.world, c.worldPosition, c.worldRotation, c.worldScale});
     } else {
-        const glm::mat4 m = glm::translate(glm::mat4(1), mLocalPosition) * glm::toMat4(mLocalRotation) *
-                            glm::scale(glm::mat4(1), mLocalScale);
-        c.world = parentWorld ? *parentWorld * m : m;
+        if (finite) {
+            const glm::mat3 r = glm::mat3_cast(mLocalRotation);
+            c.world = glm::mat4(glm::vec4(r[0] * mLocalScale.x, 0), glm::vec4(r[1] * mLocalScale.y, 0),
+                                glm::vec4(r[2] * mLocalScale.z, 0), glm::vec4(mLocalPosition, 1));
+        } else {
+            const glm::mat4 m = glm::translate(glm::mat4(1), mLocalPosition) * glm::toMat4(mLocalRotation) *
+                                glm::scale(glm::mat4(1), mLocalScale);
+            c.world = parentWorld ? *parentWorld * m : m;
+        }
+        // The same arithmetic as a walk up the chain would do, once per change.
+        c.worldPosition =
+            parentWorld ? glm::vec3(*parentWorld * glm::vec4(mLocalPosition, 1)) : mLocalPosition;
+        c.worldRotation = p ? glm::normalize(p->mCache->worldRotation * mLocalRotation) : mLocalRotation;
+        c.worldScale = p ? p->mCache->worldScale * mLocalScale : mLocalScale;
     }
     c.finite = finite;
-    // The same arithmetic as a walk up the chain would do, once per change.
-    c.worldPosition = parentWorld ? glm::vec3(*parentWorld * glm::vec4(mLocalPosition, 1)) : mLocalPosition;
-    c.worldRotation = p ? glm::normalize(p->mCache->worldRotation * mLocalRotation) : mLocalRotation;
-    c.worldScale = p ? p->mCache->worldScale * mLocalScale : mLocalScale;
+#ifndef NDEBUG
     c.position = mLocalPosition;
     c.rotation = mLocalRotation;
     c.scale = mLocalScale;
+#endif
     c.parentVersion = parentVersion;
     c.stamp = mPoseStamp;
     c.version = ++versions;
@@ -202,6 +220,12 @@ void Transform::SetEulerAngles(const glm::vec3& d) {
 glm::vec3 Transform::lossyScale() const {
     CachedWorld();
     return mCache->worldScale;
+}
+void Transform::GetWorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& lossyScale) const {
+    CachedWorld();
+    position = mCache->worldPosition;
+    rotation = mCache->worldRotation;
+    lossyScale = mCache->worldScale;
 }
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);

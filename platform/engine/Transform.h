@@ -40,6 +40,8 @@ class Transform : public Component {
     glm::vec3 eulerAngles() const;  // each in [0,360)
     void SetEulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const;
+    // position(), rotation() and lossyScale() from one look up the chain.
+    void GetWorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& lossyScale) const;
     void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
 
     glm::vec3 forward() const;
@@ -159,6 +161,8 @@ private:
         std::unique_ptr<InverseCache> inverse;
     };
     const glm::mat4& CachedWorld() const;
+    // This cache made sure of against the parent's, checked just before (its world is current).
+    void Check(uint64_t scope) const;
     // The cache made again from the local pose and the checked parent (out of the check's way).
     [[gnu::noinline]] void Rebuild(const Transform* parent, uint64_t parentVersion) const;
 };

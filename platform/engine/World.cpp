@@ -524,23 +524,60 @@ void WorldInternal::RunDisableHooks(std::vector<Component*>& listed) {
     }
 }
 
-void WorldInternal::CollectDoomed(GameObject* g, std::vector<Component*>& listed,
-                                  std::vector<Ref<Component>>& parts, size_t& count) {
-    count += 1 + g->mComponents.size();
-    const bool active = g->mActiveInHierarchy;
-    g->mActiveInHierarchy = false;
-    for (auto& up : g->mComponents) {
-        Component* c = up.get();
-        if (active) {
-            if (c->mEnableCalled && !(c->mHooks & ComponentType::kOnDisable)) {
-                c->mEnableCalled = false;
-                LeaveUpdateLists(c);
-            }
-            if (c->mEnableCalled || c->mRoutineCount > 0) listed.push_back(c);
+inline void WorldInternal::ReadAhead::Reach(const GameObject* g) {
+    // Objects and parts: the front of the stream is kept kUp bytes past the object. An object
+    // outside both streams' windows starts a new stream in place of the older; one inside the
+    // other's window (back from a subtree made elsewhere) takes that one up again. Addresses as
+    // numbers: the fronts may point past an object or at freed memory, and are never read.
+    constexpr uintptr_t kUp = 1024;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(g);
+    if (up[0] - at > kUp) {
+        if (up[1] - at <= kUp) {
+            std::swap(up[0], up[1]);
+        } else {
+            up[1] = up[0];
+            up[0] = at;
         }
-        if (ToForget(c)) parts.emplace_back(c);
     }
-    for (auto& ch : g->mChildren) CollectDoomed(ch.get(), listed, parts, count);
+    for (const uintptr_t want = at + kUp; up[0] < want; up[0] += 128) {
+        __builtin_prefetch(reinterpret_cast<const void*>(up[0]));
+        __builtin_prefetch(reinterpret_cast<const void*>(up[0] + 64));
+    }
+    // The lists, a few dozen bytes an object going down: the line a few objects on.
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(g->mComponents.data()) - 192));
+}
+
+void WorldInternal::CollectDoomed(GameObject* root, std::vector<Component*>& listed,
+                                  std::vector<Ref<Component>>& parts, size_t& count) {
+    // Depth-first, self first: the objects still to visit on a stack, each one's children pushed
+    // last first. No hook runs inside, so one stack serves every walk.
+    std::vector<GameObject*>& stack = mDoomedWalk;
+    if (stack.empty()) stack.resize(64);
+    size_t top = 0, n = 0;
+    stack[top++] = root;
+    while (top) {
+        GameObject* g = stack[--top];
+        mReadAhead.Reach(g);
+        n += 1 + g->mComponents.size();
+        const bool active = g->mActiveInHierarchy;
+        g->mActiveInHierarchy = false;
+        for (auto& up : g->mComponents) {
+            Component* c = up.get();
+            if (active) {
+                if (c->mEnableCalled && !(c->mHooks & ComponentType::kOnDisable)) {
+                    c->mEnableCalled = false;
+                    LeaveUpdateLists(c);
+                }
+                if (c->mEnableCalled || c->mRoutineCount > 0) listed.push_back(c);
+            }
+            if (ToForget(c)) parts.emplace_back(c);
+        }
+        const ObjectList& kids = g->mChildren;
+        if (top + kids.size() > stack.size()) stack.resize(2 * (top + kids.size()));
+        for (size_t i = kids.size(); i-- > 0;) stack[top++] = kids[i].get();
+    }
+    count += n;
 }
 
 void WorldInternal::RunAwakeEnable(std::vector<Component*>& batch, bool inHookOrder) {
@@ -672,38 +709,8 @@ void WorldInternal::DestroyNow(Object* o) {
     if (auto* s = dynamic_cast<Scene*>(o)) UnloadSceneNow(s);
 }
 
-void WorldInternal::PrefetchHierarchy(const GameObject* root) {
-    auto lines = [](const void* p, size_t bytes) {
-        for (size_t line = 0; line < bytes; line += 64)
-            __builtin_prefetch(static_cast<const char*>(p) + line);
-    };
-    constexpr size_t kLag = 4;          // objects between asking for an object's lists and reading them
-    constexpr size_t kPartBytes = 128;  // most parts' blocks
-    auto& queue = mPrefetchQueue;
-    queue.clear();
-    queue.push_back(root);
-    lines(root, sizeof(GameObject));
-    for (size_t asked = 0, read = 0; read < queue.size();) {
-        if (asked < queue.size() && asked < read + kLag) {
-            const GameObject* g = queue[asked++];
-            __builtin_prefetch(g->mComponents.data());
-            __builtin_prefetch(g->mChildren.data());
-            continue;
-        }
-        const GameObject* g = queue[read++];
-        // The transform's second line is read only when it has a world cache (rare).
-        for (size_t i = 0; i < g->mComponents.size(); ++i)
-            lines(g->mComponents[i].get(), i ? kPartBytes : 64);
-        for (auto& ch : g->mChildren) {
-            lines(ch.get(), sizeof(GameObject));
-            queue.push_back(ch.get());
-        }
-    }
-}
-
 bool WorldInternal::PrepareDestroy(GameObject* go, size_t* objects) {
     Ref<GameObject> keep(go);
-    PrefetchHierarchy(go);
     // One walk deactivates the hierarchy and lists the parts with an OnDestroy to run or something
     // to forget; the others only have their memory left, and a part a hook gives something later is
     // forgotten by its own destructor. The list stands unless an OnDisable moved, added or removed
@@ -745,13 +752,9 @@ void WorldInternal::DestroyGameObjectNow(GameObject* go) {
 }
 
 void WorldInternal::SweepDoomed(std::vector<Ref<GameObject>>& doomed) {
-    struct Entry {
-        ObjectList* list;
-        GameObject* go;
-        bool operator<(const Entry& o) const { return list != o.list ? list < o.list : go < o.go; }
-    };
-    std::vector<Entry> found;
-    found.reserve(doomed.size());
+    using Entry = DoomedEntry;
+    Scratch<Entry> kept(mSpareDoomedEntries);
+    std::vector<Entry>& found = kept.items;
     for (auto& r : doomed) {
         GameObject* g = r.Get();
         if (!g || g->mDoomed) continue;
@@ -761,8 +764,8 @@ void WorldInternal::SweepDoomed(std::vector<Ref<GameObject>>& doomed) {
     doomed.clear();
     std::sort(found.begin(), found.end());
     // One pass per list; entries are matched by address, so the other roots are not read.
-    std::vector<std::unique_ptr<GameObject>> grave;
-    grave.reserve(found.size());
+    Scratch<std::unique_ptr<GameObject>> graveList(mSpareGraves);
+    std::vector<std::unique_ptr<GameObject>>& grave = graveList.items;
     for (size_t first = 0; first < found.size();) {
         size_t last = first;
         while (last < found.size() && found[last].list == found[first].list) ++last;
@@ -791,16 +794,24 @@ void WorldInternal::RunDestroys() {
     for (int pass = 0; pass < 8 && !mDestroys.empty(); ++pass) {
         auto& list = mDestroys;
         double now = mTime + 1e-6;
-        auto split =
-            std::stable_partition(list.begin(), list.end(), [&](const auto& d) { return d.due > now; });
-        if (split == list.end()) break;
-        std::vector<PendingDestroy> due(split, list.end());
-        list.erase(split, list.end());
+        // The due requests move out in order; the later ones stay in theirs.
+        Scratch<PendingDestroy> dueList(mSpareDestroys);
+        std::vector<PendingDestroy>& due = dueList.items;
+        size_t later = 0;
+        for (auto& d : list) {
+            if (d.due > now)
+                list[later++] = std::move(d);
+            else
+                due.push_back(std::move(d));
+        }
+        list.erase(list.begin() + long(later), list.end());
+        if (due.empty()) break;
         // Hooks run object by object, in request order. The memory of destroyed objects goes a few
         // roots at a time, while it is still warm: once the objects since the last sweep outnumber
         // twice the entries of the lists they leave, so sweeping stays linear in the objects
         // destroyed (a sweep moves the rest of each list down once).
-        std::vector<Ref<GameObject>> doomed;
+        Scratch<Ref<GameObject>> doomedList(mSpareDoomed);
+        std::vector<Ref<GameObject>>& doomed = doomedList.items;
         size_t objects = 0, entries = 0;
         const ObjectList* lastList = nullptr;
         for (auto& d : due) {

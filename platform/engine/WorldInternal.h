@@ -4,6 +4,7 @@
 // World.h; nothing outside platform/engine includes this header.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -147,6 +148,12 @@ private:
         Ref<Object> target;
         double due;
     };
+    // An object of a sweep and the list it leaves, ordered by list, then address.
+    struct DoomedEntry {
+        ObjectList* list;
+        GameObject* go;
+        bool operator<(const DoomedEntry& o) const { return list != o.list ? list < o.list : go < o.go; }
+    };
 
     // World's side (World.cpp).
     Scene* CreateScene(const std::string& name, int buildIndex);
@@ -175,16 +182,26 @@ private:
     }
     void CollectDeactivated(GameObject* g, std::vector<Component*>& listed);
     static void PrefetchParts(const GameObject* g);
+    // The memory a destroy's walk reads next, asked for ahead of it. A copy's objects and parts lie
+    // in creation order, which is the walk's order (ObjectPool.h): objects upwards, their small
+    // lists downwards. Two streams, so a subtree made elsewhere (a prop made at its start) does not
+    // restart the copy's; they carry on from one root to the next, made after it.
+    struct ReadAhead {
+        uintptr_t up[2] = {};
+        void Reach(const GameObject* g);
+    };
     // CollectDeactivated over a whole hierarchy being destroyed, which also lists the parts with an
     // OnDestroy to run or something to forget and counts the objects and parts.
-    void CollectDoomed(GameObject* g, std::vector<Component*>& listed, std::vector<Ref<Component>>& parts,
+    void CollectDoomed(GameObject* root, std::vector<Component*>& listed, std::vector<Ref<Component>>& parts,
                        size_t& count);
+    // Asked of every part destroyed: the tests are or-ed without branches (usually all false).
     static bool ToForget(const Component* c) {
-        return (c->mAwakeCalled && (c->mHooks & ComponentType::kOnDestroy)) || NeedsForget(c);
+        return (c->mAwakeCalled & ((c->mHooks & ComponentType::kOnDestroy) != 0)) | NeedsForget(c);
     }
     static bool NeedsForget(const Component* c) {
-        return c->mRoutineCount > 0 || c->mHasInvokes || c->mStartQueued || c->mUpdateSlot >= 0 ||
-               c->mLateSlot >= 0 || c->mFixedSlot >= 0;
+        // A slot is -1 outside its list: the three and-ed are negative unless it is in one.
+        return (c->mRoutineCount > 0) | c->mHasInvokes | c->mStartQueued |
+               ((c->mUpdateSlot & c->mLateSlot & c->mFixedSlot) >= 0);
     }
     // inHookOrder: the batch is known to be in hook order already (a fresh copy's), not sorted again.
     void RunAwakeEnable(std::vector<Component*>& batch, bool inHookOrder = false);
@@ -199,10 +216,6 @@ private:
     // Disable and destroy hooks of a hierarchy; false when a hook destroyed it already. `objects`
     // receives how many objects and components it holds.
     bool PrepareDestroy(GameObject* go, size_t* objects = nullptr);
-    // The first touch of a hierarchy in a while (a destroy): asks for all of it before the walks
-    // read it, many objects in flight at once. An object is asked for when it is queued, its lists a
-    // few objects later and its children and parts after that, so no miss waits on another.
-    void PrefetchHierarchy(const GameObject* root);
     void SweepDoomed(std::vector<Ref<GameObject>>& doomed);
     static void AddTo(UpdateList& l, Component* c, int Component::*slot);
     static void RemoveFrom(UpdateList& l, Component* c, int Component::*slot);
@@ -227,7 +240,13 @@ private:
     std::vector<Ref<Component>> mStartQueue;
     std::vector<std::vector<Component*>> mSpareLists;
     std::vector<std::vector<Ref<Component>>> mSpareRefs;
-    std::vector<const GameObject*> mPrefetchQueue;
+    // The destroy pass's lists, kept from frame to frame.
+    std::vector<std::vector<PendingDestroy>> mSpareDestroys;
+    std::vector<std::vector<Ref<GameObject>>> mSpareDoomed;
+    std::vector<std::vector<DoomedEntry>> mSpareDoomedEntries;
+    std::vector<std::vector<std::unique_ptr<GameObject>>> mSpareGraves;
+    ReadAhead mReadAhead;
+    std::vector<GameObject*> mDoomedWalk;
     std::vector<PendingDestroy> mDestroys;
     // Moves of objects, parts added or removed, activations: a destroy's walk made before its
     // OnDisable hooks stands while this is unchanged.

@@ -211,6 +211,30 @@ TEST_F(Lifecycle, ADisableHookThatMovesObjectsInAndOutOfADestroyedHierarchy) {
     EXPECT_TRUE(outRef->activeInHierarchy());
 }
 
+// A destroyed hierarchy's hooks run depth-first, each object before its children, children in
+// order (a grandchild before its parent's next sibling).
+TEST_F(Lifecycle, DestroyHooksOfAHierarchyRunDepthFirstInChildOrder) {
+    auto make = [](const std::string& name, GameObject* parent) {
+        GameObject* g = GameObject::Create(name, parent ? parent->transform() : nullptr);
+        g->AddComponent<Probe>()->_label = name;
+        return g;
+    };
+    GameObject* root = make("root", nullptr);
+    GameObject* a = make("a", root);
+    make("a1", a);
+    make("a2x", make("a2", a));
+    make("b", root);
+    Destroy(root);
+    world.Step(0.1f);
+    Strings disables, destroys;
+    for (const char* name : {"root", "a", "a1", "a2", "a2x", "b"}) {
+        disables.push_back(std::string(name) + ".OnDisable");
+        destroys.push_back(std::string(name) + ".OnDestroy");
+    }
+    EXPECT_EQ(probes::Only("OnDisable"), disables);
+    EXPECT_EQ(probes::Only("OnDestroy"), destroys);
+}
+
 // A hook of the first root destroyed in a frame may destroy or take apart the next ones before
 // their turn.
 TEST_F(Lifecycle, AHookOfADestroyedRootChangesTheRootsDestroyedAfterIt) {

@@ -7,13 +7,21 @@
 namespace engine {
 
 namespace {
-LiveList<Renderer>& Live() {
-    static auto* live = new LiveList<Renderer>();
-    return *live;
+// Built before any code runs and never destroyed (renderers may outlive static destruction): no
+// first-use check on every renderer made, enabled, disabled or destroyed.
+template <class T>
+union Lasting {
+    T value;
+    constexpr Lasting() : value() {}
+    ~Lasting() {}
+};
+constinit Lasting<LiveList<Renderer>> gLive;
+constinit Lasting<LiveList<Renderer>> gEnabled;
+inline LiveList<Renderer>& Live() {
+    return gLive.value;
 }
-LiveList<Renderer>& EnabledList() {
-    static auto* enabled = new LiveList<Renderer>();
-    return *enabled;
+inline LiveList<Renderer>& EnabledList() {
+    return gEnabled.value;
 }
 std::vector<std::pair<std::string, std::function<void()>>>& BeforeDraw() {
     static auto* work = new std::vector<std::pair<std::string, std::function<void()>>>();

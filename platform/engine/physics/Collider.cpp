@@ -108,11 +108,8 @@ void Collider::RefreshBody() {
 }
 
 void Collider::SyncPose() {
-    const Transform* t = transform();
     physics::Pose pose;
-    pose.position = t->position();
-    pose.rotation = t->rotation();
-    pose.lossyScale = t->lossyScale();
+    transform()->GetWorldPose(pose.position, pose.rotation, pose.lossyScale);
     if (!SamePose(pose, mSyncedPose)) {
         mScene->world.SetColliderPose(mId, pose);
         mSyncedPose = pose;
