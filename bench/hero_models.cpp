@@ -14,6 +14,8 @@
 // prefetcher, so the runs do not lower it). Not met: about 7-10 ms here on a shared machine.
 // The frame alone (steady iterations, LL 512 KB): 56 K instructions and 680 LL misses a copy
 // (63 K before the destroy walk read ahead in address order and kept its lists between frames).
+// The make alone (steady iterations, the props' copies in the frame apart): 51 K instructions a
+// copy (59 K before the parts were activated as they are made and the copy's batch left unsorted).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
