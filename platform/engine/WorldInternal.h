@@ -79,10 +79,7 @@ public:
     // When the caller knows the component's type already.
     void AttachComponent(GameObject* go, std::unique_ptr<Component> c, const ComponentType& type) {
         ++mTreeEdits;
-        c->mGameObject = go;
-        c->mSequence = ++gComponentSequence;
-        c->mHooks = type.HookMask();
-        go->mComponents.push_back(std::move(c));
+        AttachCopiedPart(go, std::move(c), type.HookMask());
     }
     // A copy's part (CopyTree): its hook bits are the original's; the copy counts one tree edit.
     void AttachCopiedPart(GameObject* go, std::unique_ptr<Component> c, uint8_t hooks) {
